@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace Firebird {
+class IAttachment;
+}
+
+namespace zv::db {
+
+class Transaction;
+
+// One attachment to a Firebird database: a file path goes to the embedded
+// engine (local mode), "host:path" or "host/port:path" to a server.
+class Connection : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Connection(QObject* parent = nullptr);
+    ~Connection() override;
+
+    void setDatabaseName(const QString& name);
+    QString databaseName() const { return m_databaseName; }
+    void setUserName(const QString& user);
+    QString userName() const { return m_userName; }
+    void setPassword(const QString& password);
+    QString password() const { return m_password; }
+    // Connection character set; UTF8 unless changed.
+    void setCharacterSet(const QString& charset);
+    QString characterSet() const { return m_charset; }
+
+    void open();
+    // Ends every open transaction with its end action, then detaches.
+    void close();
+    bool isConnected() const { return m_attachment != nullptr; }
+
+    // Runs one statement without result on the given transaction
+    // (or a short transaction of its own that is committed at once).
+    void executeImmediate(const QString& sql, Transaction* transaction = nullptr);
+
+    // Creates a new database file (dialect 3) and leaves it closed.
+    static void createDatabase(const QString& name, const QString& user, const QString& password,
+                               const QString& defaultCharset = QStringLiteral("WIN1252"), int pageSize = 8192);
+
+    // Internal: for the layer's own classes.
+    Firebird::IAttachment* attachment() const;
+    void registerTransaction(Transaction* transaction);
+    void unregisterTransaction(Transaction* transaction);
+
+signals:
+    void opened();
+    void aboutToClose();
+    void closed();
+
+private:
+    QString m_databaseName;
+    QString m_userName = QStringLiteral("SYSDBA");
+    QString m_password;
+    QString m_charset = QStringLiteral("UTF8");
+    Firebird::IAttachment* m_attachment = nullptr;
+    QList<Transaction*> m_transactions;
+};
+
+} // namespace zv::db

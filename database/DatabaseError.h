@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+namespace zv::db {
+
+// The one exception type of the data layer. It carries the engine's message
+// text unchanged (the guard triggers' texts must reach the error handling as
+// they were raised), the engine's error codes and the statement text.
+class DatabaseError : public std::runtime_error
+{
+public:
+    explicit DatabaseError(const QString& message, const QString& sql = {},
+                           QList<long> codes = {}, int sqlCode = 0);
+
+    QString message() const { return m_message; }
+    QString sql() const { return m_sql; }
+    QList<long> codes() const { return m_codes; }
+    int sqlCode() const { return m_sqlCode; }
+    bool hasCode(long code) const { return m_codes.contains(code); }
+
+private:
+    QString m_message;
+    QString m_sql;
+    QList<long> m_codes;
+    int m_sqlCode;
+};
+
+} // namespace zv::db

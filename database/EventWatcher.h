@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+#include <QVector>
+
+namespace Firebird {
+class IEvents;
+}
+
+namespace zv::db {
+
+class Connection;
+class EventCallback;
+
+// Database events (POST_EVENT) of one connection, delivered on the thread of
+// this object (the GUI thread) with the number of posts since the last alert.
+class EventWatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit EventWatcher(Connection* connection, QObject* parent = nullptr);
+    ~EventWatcher() override;
+
+    void setEvents(const QStringList& names);
+    QStringList events() const { return m_names; }
+    void registerEvents();
+    void unregisterEvents();
+    bool isRegistered() const { return !m_blocks.isEmpty(); }
+
+signals:
+    void eventAlert(const QString& name, int count);
+
+private:
+    struct Block
+    {
+        QStringList names;
+        QByteArray buffer; // the counts last seen
+        EventCallback* callback = nullptr;
+        Firebird::IEvents* handle = nullptr;
+        bool baseline = false;
+    };
+
+    friend class EventCallback;
+    void deliver(int generation, int block, const QByteArray& counts);
+    void queue(Block& block);
+
+    Connection* m_connection;
+    QStringList m_names;
+    QVector<Block> m_blocks;
+    int m_generation = 0;
+};
+
+} // namespace zv::db

@@ -1,0 +1,30 @@
+-- Event occurrences and their delivery.
+--
+-- A row in EREIGNISSE_IB is an event for one user. Once it is committed, the program
+-- of that user learns of it through a database event named after the upper-cased
+-- login name (SYSTEM.TIMEREVENT = 0) or, when the programs poll instead
+-- (TIMEREVENT > 0), through a row in EVENT_NACHRICHTEN.
+
+SET TERM ^ ;
+
+/* Recipients are stored upper-cased; the program looks them up that way. */
+CREATE TRIGGER EREIGNISSE_IB_BI_USERNAME FOR EREIGNISSE_IB
+ACTIVE BEFORE INSERT POSITION 1 AS
+BEGIN
+    NEW.USERNAME = UPPER(NEW.USERNAME);
+END^
+
+CREATE TRIGGER EREIGNISSE_IB_AI_MELDEN FOR EREIGNISSE_IB
+ACTIVE AFTER INSERT POSITION 0 AS
+BEGIN
+    IF (COALESCE(NEW.USERNAME, '') <> '') THEN
+        POST_EVENT UPPER(NEW.USERNAME);
+
+    IF (EXISTS (SELECT 1 FROM SYSTEM WHERE TIMEREVENT > 0)) THEN
+        INSERT INTO EVENT_NACHRICHTEN (USERNAME, EVENT)
+        VALUES (UPPER(NEW.USERNAME), NEW.EREIGNISBEZ);
+END^
+
+SET TERM ; ^
+
+COMMIT;
