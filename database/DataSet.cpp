@@ -266,9 +266,16 @@ void DataSet::open()
     emit afterScroll();
 }
 
-void DataSet::fetchAll()
+void DataSet::ensureFields()
 {
-    m_select->exec();
+    if (!m_fields.isEmpty())
+        return;
+    m_select->prepare();
+    takeFields();
+}
+
+void DataSet::takeFields()
+{
     QVector<Column> fields = m_select->columns();
     for (const QString& name : std::as_const(m_calculated)) {
         Column c;
@@ -276,6 +283,12 @@ void DataSet::fetchAll()
         fields.append(c);
     }
     m_fields = fields;
+}
+
+void DataSet::fetchAll()
+{
+    m_select->exec();
+    takeFields();
     const int selected = static_cast<int>(m_select->columns().size());
     const int total = static_cast<int>(m_fields.size());
     QVector<QVector<QVariant>> rows;

@@ -100,6 +100,9 @@ public:
 
     void open();
     void close();
+    // Learns the fields from the statement without reading rows (for views
+    // that bind to a data set before it opens).
+    void ensureFields();
     // Reads the rows again and keeps the current row by key where possible.
     void refresh();
     bool isActive() const { return m_state != State::Inactive; }
@@ -165,6 +168,7 @@ private:
     void checkField(int index) const;
     void setState(State state);
     void fetchAll();
+    void takeFields();
     void bindMasterParams();
     void masterChanged();
     void runCalculations(QVector<QVariant>& row);

@@ -8,7 +8,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QDeadlineTimer>
+
 #include <functional>
+#include <memory>
 
 using zv::PromptButton;
 using zv::PromptButtons;
@@ -16,24 +19,34 @@ using zv::PromptKind;
 using zv::PromptType;
 
 Q_DECLARE_METATYPE(zv::PromptButton)
+Q_DECLARE_METATYPE(zv::PromptButtons)
 
 namespace {
 
-// Runs `act` on the first modal widget of type T once the event loop of the
-// dialog shows it; the dialog's own exec() drives the polling.
+// Runs `act` on the modal widget of type T as soon as the dialog's own event
+// loop shows it. `act` must close the dialog. Gives up after a few seconds so
+// that a dialog that never appears cannot leave the poller behind.
 template <typename T>
 void whenModalShown(std::function<void(T*)> act)
 {
     auto* timer = new QTimer(qApp);
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget()); widget && widget->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
+    const QDeadlineTimer deadline(5000);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, deadline] {
+        auto* widget = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (widget && widget->isVisible())
             act(widget);
-        }
+        else if (!deadline.hasExpired())
+            return;
+        timer->stop();
+        timer->deleteLater();
     });
     timer->start();
+}
+
+QString describe(const std::optional<QString>& answer)
+{
+    return answer ? *answer : QStringLiteral("<abgebrochen>");
 }
 
 QPushButton* buttonWithText(QMessageBox* box, const QString& text)
@@ -77,8 +90,9 @@ void TstPrompt::scriptedRecordsAndAnswers()
 
     QCOMPARE(zv::question(QStringLiteral("Adresse löschen?")), PromptButton::Yes);
     zv::error(QStringLiteral("Keine Verbindung"), QStringLiteral("Datenbank"));
-    QCOMPARE(zv::prompts().inputText(QStringLiteral("Suche"), QStringLiteral("Name:"), QStringLiteral("M"), true),
-             std::optional<QString>(QStringLiteral("Müller")));
+    QCOMPARE(describe(zv::prompts().inputText(QStringLiteral("Suche"), QStringLiteral("Name:"),
+                                              QStringLiteral("M"), true)),
+             QStringLiteral("Müller"));
     QCOMPARE(zv::prompts().openFile(QStringLiteral("Vorlage öffnen"), QStringLiteral("/tmp"),
                                     QStringLiteral("Word (*.docx)|*.docx")),
              QStringLiteral("/tmp/a.docx"));
@@ -145,7 +159,8 @@ void TstPrompt::scriptedWithNothingQueued()
 {
     zv::ScriptedPrompts scripted;
     QCOMPARE(zv::question(QStringLiteral("Speichern?")), PromptButton::No);
-    QCOMPARE(zv::prompts().inputText(QStringLiteral("T"), QStringLiteral("L")), std::nullopt);
+    QCOMPARE(describe(zv::prompts().inputText(QStringLiteral("T"), QStringLiteral("L"))),
+             QStringLiteral("<abgebrochen>"));
     QCOMPARE(zv::prompts().openFile(QStringLiteral("Öffnen")), QString());
     QCOMPARE(zv::prompts().saveFile(QStringLiteral("Speichern")), QString());
     QCOMPARE(zv::prompts().openFiles(QStringLiteral("Mehrere")), QStringList());
@@ -154,9 +169,10 @@ void TstPrompt::scriptedWithNothingQueued()
     // A cancelled input queued explicitly is not taken as a text answer.
     scripted.cancelInput();
     scripted.answerText(QStringLiteral("zweite"));
-    QCOMPARE(zv::prompts().inputText(QStringLiteral("T"), QStringLiteral("L")), std::nullopt);
-    QCOMPARE(zv::prompts().inputText(QStringLiteral("T"), QStringLiteral("L")),
-             std::optional<QString>(QStringLiteral("zweite")));
+    QCOMPARE(describe(zv::prompts().inputText(QStringLiteral("T"), QStringLiteral("L"))),
+             QStringLiteral("<abgebrochen>"));
+    QCOMPARE(describe(zv::prompts().inputText(QStringLiteral("T"), QStringLiteral("L"))),
+             QStringLiteral("zweite"));
     QVERIFY(!scripted.sawUnexpected);
 }
 
@@ -252,8 +268,6 @@ void TstPrompt::realBoxClosedGivesSafeAnswer()
     QFETCH(bool, escape);
     QFETCH(PromptButton, expected);
 
-    zv::QtPromptService service;
-    zv::PromptService::install(&service);
     QString shownText;
     whenModalShown<QMessageBox>([&](QMessageBox* box) {
         shownText = box->text();
@@ -265,7 +279,6 @@ void TstPrompt::realBoxClosedGivesSafeAnswer()
     // Yes as default: a box that fell back to its default would answer Yes.
     const PromptButton answer = zv::question(QStringLiteral("Löschen <b>nicht</b> rückgängig?"), offered,
                                              PromptButton::Yes);
-    zv::PromptService::install(nullptr);
     QCOMPARE(answer, expected);
     QCOMPARE(shownText, QStringLiteral("Löschen <b>nicht</b> rückgängig?"));
 }
@@ -273,21 +286,27 @@ void TstPrompt::realBoxClosedGivesSafeAnswer()
 void TstPrompt::realBoxReturnsClickedButton()
 {
     QMessageBox::ButtonRole defaultRole = QMessageBox::InvalidRole;
+    Qt::TextFormat format = Qt::AutoText;
+    QStringList texts;
     whenModalShown<QMessageBox>([&](QMessageBox* box) {
         if (auto* def = box->defaultButton())
             defaultRole = box->buttonRole(def);
-        QPushButton* ja = buttonWithText(box, QStringLiteral("&Ja"));
-        QVERIFY(ja);
-        QVERIFY(buttonWithText(box, QStringLiteral("&Nein")));
-        QVERIFY(buttonWithText(box, QStringLiteral("Abbrechen")));
-        QCOMPARE(box->textFormat(), Qt::PlainText);
-        ja->click();
+        format = box->textFormat();
+        for (QAbstractButton* button : box->buttons())
+            texts.append(button->text());
+        if (QPushButton* ja = buttonWithText(box, QStringLiteral("&Ja")))
+            ja->click();
+        else
+            box->close();
     });
     const PromptButton answer = zv::question(QStringLiteral("Speichern?"),
                                              PromptButton::Yes | PromptButton::No | PromptButton::Cancel,
                                              PromptButton::No);
     QCOMPARE(answer, PromptButton::Yes);
+    texts.sort();
+    QCOMPARE(texts, (QStringList{"&Ja", "&Nein", "Abbrechen"}));
     QCOMPARE(defaultRole, QMessageBox::NoRole);
+    QCOMPARE(format, Qt::PlainText);
 }
 
 void TstPrompt::realInputDialog()
@@ -298,13 +317,14 @@ void TstPrompt::realInputDialog()
         dialog->setTextValue(dialog->textValue() + QStringLiteral("ö"));
         dialog->accept();
     });
-    QCOMPARE(zv::prompts().inputText(QStringLiteral("Anmelden"), QStringLiteral("Kennwort:"),
-                                     QStringLiteral("geheim"), true),
-             std::optional<QString>(QStringLiteral("geheimö")));
+    QCOMPARE(describe(zv::prompts().inputText(QStringLiteral("Anmelden"), QStringLiteral("Kennwort:"),
+                                              QStringLiteral("geheim"), true)),
+             QStringLiteral("geheimö"));
     QCOMPARE(echo, QLineEdit::Password);
 
     whenModalShown<QInputDialog>([](QInputDialog* dialog) { dialog->reject(); });
-    QCOMPARE(zv::prompts().inputText(QStringLiteral("Suche"), QStringLiteral("Name:")), std::nullopt);
+    QCOMPARE(describe(zv::prompts().inputText(QStringLiteral("Suche"), QStringLiteral("Name:"))),
+             QStringLiteral("<abgebrochen>"));
 }
 
 QTEST_MAIN(TstPrompt)

@@ -1,0 +1,173 @@
+#include "database/ui/DataSetModel.h"
+
+#include "database/DataSet.h"
+#include "database/DatabaseError.h"
+#include "database/Decimal.h"
+#include "database/ValueText.h"
+
+#include <QFontMetrics>
+
+namespace zv::db {
+
+DataSetModel::DataSetModel(DataSet* dataSet, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_dataSet(dataSet)
+{
+    connect(dataSet, &DataSet::rowsReset, this, &DataSetModel::neuAufbauen);
+    connect(dataSet, &DataSet::rowInserted, this, [this](int row) {
+        beginInsertRows({}, row, row);
+        endInsertRows();
+    });
+    connect(dataSet, &DataSet::rowRemoved, this, [this](int row) {
+        beginRemoveRows({}, row, row);
+        endRemoveRows();
+    });
+    auto zeileGeaendert = [this](int row) {
+        if (row >= 0 && row < rowCount() && columnCount() > 0)
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    };
+    connect(dataSet, &DataSet::rowChanged, this, zeileGeaendert);
+    connect(dataSet, &DataSet::fieldChanged, this, [zeileGeaendert](int row, int) { zeileGeaendert(row); });
+    neuAufbauen();
+}
+
+void DataSetModel::setSpalten(const QVector<Spalte>& spalten)
+{
+    m_spalten = spalten;
+    neuAufbauen();
+}
+
+void DataSetModel::neuAufbauen()
+{
+    beginResetModel();
+    m_feldIndex.clear();
+    if (m_dataSet) {
+        if (m_spalten.isEmpty()) {
+            for (int i = 0; i < m_dataSet->fieldCount(); ++i)
+                m_feldIndex.append(i);
+        } else {
+            for (const Spalte& s : std::as_const(m_spalten))
+                m_feldIndex.append(m_dataSet->fieldIndex(s.feld));
+        }
+    }
+    endResetModel();
+}
+
+int DataSetModel::feldIndex(int spalte) const
+{
+    return spalte >= 0 && spalte < m_feldIndex.size() ? m_feldIndex[spalte] : -1;
+}
+
+int DataSetModel::spalteVon(const QString& feld) const
+{
+    for (int c = 0; c < columnCount(); ++c)
+        if (feldVon(c).compare(feld, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+QString DataSetModel::feldVon(int spalte) const
+{
+    if (!m_spalten.isEmpty())
+        return spalte >= 0 && spalte < m_spalten.size() ? m_spalten[spalte].feld : QString();
+    const int f = feldIndex(spalte);
+    return f >= 0 && m_dataSet ? m_dataSet->column(f).name : QString();
+}
+
+int DataSetModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() || !m_dataSet)
+        return 0;
+    return m_dataSet->recordCount();
+}
+
+int DataSetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_feldIndex.size());
+}
+
+QVariant DataSetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !m_dataSet)
+        return {};
+    const int f = feldIndex(index.column());
+    if (f < 0)
+        return {};
+    const QVariant v = m_dataSet->valueAt(index.row(), f);
+    const bool jaNein = !m_spalten.isEmpty() && m_spalten[index.column()].jaNein;
+    if (jaNein) {
+        if (role == Qt::CheckStateRole)
+            return v.toString().trimmed().toUpper() == QLatin1String("J") ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::DisplayRole)
+            return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(v);
+    case Qt::EditRole:
+        if (v.metaType() == QMetaType::fromType<Decimal>())
+            return displayText(v);
+        return v;
+    case Qt::TextAlignmentRole: {
+        const int type = v.metaType().id();
+        const bool zahl = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double
+            || v.metaType() == QMetaType::fromType<Decimal>();
+        return QVariant::fromValue(zahl ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    default:
+        return {};
+    }
+}
+
+bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || !m_dataSet || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    const int f = feldIndex(index.column());
+    if (f < 0)
+        return false;
+    QVariant neu = value;
+    if (m_spalten[index.column()].jaNein) {
+        if (role != Qt::CheckStateRole)
+            return false;
+        neu = value.toInt() == Qt::Checked ? QStringLiteral("J") : QStringLiteral("N");
+    } else if (role != Qt::EditRole) {
+        return false;
+    }
+    m_dataSet->moveTo(index.row());
+    m_dataSet->edit();
+    m_dataSet->setValue(f, neu);
+    return true;
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!index.isValid() || m_spalten.isEmpty())
+        return f;
+    const Spalte& s = m_spalten[index.column()];
+    if (s.jaNein) {
+        if (s.editierbar)
+            f |= Qt::ItemIsUserCheckable;
+        return f;
+    }
+    if (s.editierbar)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole) {
+        if (!m_spalten.isEmpty() && section < m_spalten.size())
+            return m_spalten[section].titel.isEmpty() ? m_spalten[section].feld : m_spalten[section].titel;
+        return feldVon(section);
+    }
+    if (role == Qt::UserRole && !m_spalten.isEmpty() && section < m_spalten.size())
+        return m_spalten[section].breite;
+    return {};
+}
+
+} // namespace zv::db

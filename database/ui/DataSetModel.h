@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include "database/DataSet.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVector>
+
+namespace zv::db {
+
+
+// A grid's view of a data set: one column per named field, in the order
+// given. J/N fields show as check boxes. Editing a cell puts the data set
+// into edit mode on that row; the row is posted when the grid leaves it.
+class DataSetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    struct Spalte
+    {
+        QString feld;           // field name
+        QString titel;          // header text; the field name when empty
+        int breite = 0;         // width in characters; 0 = the grid decides
+        bool jaNein = false;    // "J"/"N" as check box
+        bool editierbar = false;
+    };
+
+    explicit DataSetModel(DataSet* dataSet, QObject* parent = nullptr);
+
+    // Without columns every field of the data set is shown, read-only.
+    void setSpalten(const QVector<Spalte>& spalten);
+    const QVector<Spalte>& spalten() const { return m_spalten; }
+    DataSet* dataSet() const { return m_dataSet; }
+    // Column of a field, -1 when it is not shown.
+    int spalteVon(const QString& feld) const;
+    QString feldVon(int spalte) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    int feldIndex(int spalte) const;
+    void neuAufbauen();
+
+    QPointer<DataSet> m_dataSet;
+    QVector<Spalte> m_spalten;
+    QVector<int> m_feldIndex; // per shown column, -1 when the field is missing
+};
+
+} // namespace zv::db
