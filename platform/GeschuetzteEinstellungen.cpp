@@ -65,6 +65,7 @@ bool GeschuetzteEinstellungen::speichern(const QString& path, QString* fehler) c
     }
     for (const Feld& feld : kFelder)
         ini.writeString(kAbschnitt, QString::fromUtf16(feld.key), this->*feld.member);
+    ini.setFilePermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!ini.save()) {
         setzeFehler(fehler, ini.errorString());
         return false;
