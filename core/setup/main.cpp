@@ -60,26 +60,42 @@ int setupProgramFolder(const QCommandLineParser& p)
         return 1;
     }
 
+    // The ini file may come from the installation without customer number
+    // and password: those two are filled in where they are missing.
     const QString iniPath = dir.filePath(QStringLiteral("Zelvaris.ini"));
-    if (!QFileInfo::exists(iniPath)) {
-        zv::IniDatei ini(iniPath);
-        ini.writeInteger(QStringLiteral("Hauptfenster"), QStringLiteral("KdNr"), kdnr);
-        ini.writeString(QStringLiteral("Hauptfenster"), QStringLiteral("Passw"), zv::_Passwort_Verschluesseln(dbPassword, kdnr));
+    zv::IniDatei ini(iniPath);
+    const QString haupt = QStringLiteral("Hauptfenster");
+    int iniKdnr = kdnr;
+    bool geaendert = false;
+    if (ini.hasKey(haupt, QStringLiteral("KdNr")))
+        iniKdnr = ini.readInteger(haupt, QStringLiteral("KdNr"), 0);
+    else
+        geaendert = ini.writeInteger(haupt, QStringLiteral("KdNr"), kdnr);
+    QString vorhandenesPasswort;
+    const QString passw = ini.readString(haupt, QStringLiteral("Passw"), QString());
+    if (passw.isEmpty()) {
+        geaendert = ini.writeString(haupt, QStringLiteral("Passw"), zv::_Passwort_Verschluesseln(dbPassword, iniKdnr)) || geaendert;
+    } else if (!zv::_Passwort_Entschluesseln(passw, iniKdnr, vorhandenesPasswort)) {
+        err() << "Passw in " << iniPath << " passt nicht zur Kundennummer." << Qt::endl;
+        return 1;
+    }
+    if (geaendert) {
         if (!ini.save()) {
             err() << "Zelvaris.ini kann nicht geschrieben werden: " << ini.errorString() << Qt::endl;
             return 1;
         }
-        out() << "Angelegt: " << iniPath << Qt::endl;
+        out() << "Kundennummer und Passwort eingetragen: " << iniPath << Qt::endl;
     } else {
         out() << "Vorhanden, nicht verändert: " << iniPath << Qt::endl;
     }
+    const QString dbPasswort = vorhandenesPasswort.isEmpty() ? dbPassword : vorhandenesPasswort;
 
     for (const char* sub : {"Daten", "Reports", "Dokumente/Vorlagen", "Dokumente/Ausgang", "Dokumente/Eingang", "System", "Hilfe"})
         QDir().mkpath(dir.filePath(QString::fromLatin1(sub)));
 
     const QString dbPath = dir.filePath(QStringLiteral("Daten/Zelvaris.fdb"));
     if (!QFileInfo::exists(dbPath)) {
-        zv::db::schema::createDatabase(dbPath, QStringLiteral("SYSDBA"), dbPassword);
+        zv::db::schema::createDatabase(dbPath, QStringLiteral("SYSDBA"), dbPasswort);
         out() << "Angelegt: " << dbPath << Qt::endl;
     } else {
         out() << "Vorhanden, nicht verändert: " << dbPath << Qt::endl;

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+#include <random>
+
+namespace zv::db {
+class Connection;
+}
+
+namespace zv::bench {
+
+// One generated address with the values its contacts and actions build on.
+struct Adresse
+{
+    int nummer = 0;
+    QString suchname;
+    QString name;
+    QString bezeich;   // null when the address has no second line
+    QString abteilung; // null for most addresses
+    QString strasse;
+    QString land;
+    QString plz;
+    QString ort;
+    QString telefon;
+    QString fax;
+    QString email;
+    QString homepage;
+    QString kundennr;
+    int turnustage = 0;
+    QString username;
+
+    // Parts the contacts reuse: area code, main number, mail domain.
+    QString vorwahl;
+    QString rufnummer;
+    QString domain;
+};
+
+// A contact person of an address.
+struct Ansprechpartner
+{
+    QString anrede;
+    QString name; // first and last name
+    QString funktion;
+    QString telefon;
+    QString mobiltel;
+    QString fax;
+    QString email;
+    bool hauptansprechpartner = false;
+
+    QString anzeigename() const { return anrede + QLatin1Char(' ') + name; }
+    // As the object of a sentence ("mit Herrn Hans Müller").
+    QString imSatz() const
+    {
+        return (anrede == QLatin1String("Herr") ? QStringLiteral("Herrn") : anrede) + QLatin1Char(' ') + name;
+    }
+};
+
+// Fills a database with realistic German test data (addresses, contact
+// persons, actions, tasks). The same seed gives the same data on every
+// machine: only std::mt19937 output is used, no library distribution.
+class Datengenerator
+{
+public:
+    struct Umfang
+    {
+        int adressen = 1000;
+        int ansprechProAdresse = 2;
+        int aktionenProAdresse = 5;
+        int aufgabenProAdresse = 1;
+    };
+
+    struct Ergebnis
+    {
+        qint64 adressen = 0;
+        qint64 ansprechpartner = 0;
+        qint64 aktionen = 0;
+        qint64 aufgaben = 0;
+        int ersteAdresse = 0; // key of the first new address
+    };
+
+    // Called now and then with the addresses written so far.
+    using Fortschritt = std::function<void(int erledigt, int gesamt)>;
+
+    explicit Datengenerator(quint32 seed = 4711);
+
+    // The next address of the sequence, with the given key.
+    Adresse naechsteAdresse(int nummer);
+    // The next contact person for an address.
+    Ansprechpartner naechsterAnsprechpartner(const Adresse& adresse, bool hauptansprechpartner);
+
+    // The fifteen ADRESS columns every address fills (key first), and the
+    // values of an address in that order: shared by the generator and the
+    // benchmarks, so both write the same columns.
+    static QStringList adressSpalten();
+    static QVariantList adressWerte(const Adresse& adresse);
+
+    // Writes the data through prepared statements with bound values in one
+    // transaction, committed at the end (rolled back on failure). Keys come
+    // in one block per table from the tables' generators, so rows already
+    // in the database stay untouched. Small lookup tables (countries,
+    // categories, action types, ratings, projects) are filled when empty.
+    Ergebnis fuellen(db::Connection& verbindung, const Umfang& umfang, const Fortschritt& fortschritt = {});
+
+    // A fixed "today" for dates, so the data do not depend on the clock.
+    static QDateTime stichtag();
+
+private:
+    quint32 roh();
+    int zahl(int von, int bis); // both ends included
+    bool chance(int prozent);
+    template <std::size_t N>
+    QString wahl(const char* const (&liste)[N]);
+    QString ziffern(int anzahl);
+    QDateTime zeitpunkt(int tageVorher, int tageNachher);
+
+    std::mt19937 m_zufall;
+};
+
+} // namespace zv::bench

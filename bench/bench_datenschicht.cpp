@@ -1,0 +1,514 @@
+// bench_datenschicht: the data layer side by side with isql-fb, the engine's
+// own tool, doing the same work on the same machine in the same run.
+//
+//   insert  N ADRESS rows (15 columns): one prepared statement, one
+//           transaction, committed  vs.  isql-fb running a script of N
+//           literal INSERT statements and one COMMIT on a fresh database
+//   fetch   a data set on "select * from ADRESS" with all N rows in memory
+//           vs.  isql-fb running the same select with its output discarded
+//
+//   bench_datenschicht [--zeilen N] [--runden R] [--seed S] [--ordner DIR]
+//                      [--behalten] [--isql PROGRAMM]
+//
+// Times are wall clock; for isql-fb the whole process run. The ratio is
+// layer / isql-fb; at most 1.0 is the goal.
+
+#include "bench/Datengenerator.h"
+#include "database/Connection.h"
+#include "database/DataSet.h"
+#include "database/DatabaseError.h"
+#include "database/Query.h"
+#include "database/Schema.h"
+#include "database/Transaction.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <algorithm>
+#include <optional>
+
+#include <unistd.h>
+
+namespace {
+
+using zv::bench::Datengenerator;
+namespace db = zv::db;
+
+const QString kBenutzer = QStringLiteral("SYSDBA");
+const QString kPasswort = QStringLiteral("x");
+
+QTextStream& out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+double sekunden(const QElapsedTimer& uhr)
+{
+    return static_cast<double>(uhr.nsecsElapsed()) / 1e9;
+}
+
+struct SchichtEinfuegen
+{
+    double gesamt = 0;
+    double verbinden = 0;
+    double vorbereiten = 0;
+    double ausfuehren = 0;
+    double commit = 0;
+    double trennen = 0;
+};
+
+struct SchichtLesen
+{
+    double gesamt = 0;
+    double verbinden = 0;
+    double oeffnen = 0; // prepare, execute and fetch of every row
+    double schliessen = 0;
+    int zeilen = 0;
+};
+
+struct IsqlLauf
+{
+    double gesamt = 0;
+    bool ok = false;
+    QString meldung;
+};
+
+struct Runde
+{
+    SchichtEinfuegen schichtEinfuegen;
+    IsqlLauf isqlEinfuegen;
+    SchichtLesen schichtLesen;
+    IsqlLauf isqlLesen;
+};
+
+// A value as a literal of the isql-fb script.
+QString literal(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("NULL");
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QString::number(v.toLongLong());
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 17);
+    default: {
+        QString s = v.toString();
+        s.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + s + QLatin1Char('\'');
+    }
+    }
+}
+
+void skriptSchreiben(const QString& pfad, const QByteArray& inhalt)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(inhalt) != inhalt.size())
+        throw db::DatabaseError(QStringLiteral("Das Skript %1 kann nicht geschrieben werden.").arg(pfad));
+}
+
+QByteArray einfuegeSkript(const QStringList& spalten, const QVector<QVariantList>& zeilen)
+{
+    const QString kopf = QStringLiteral("INSERT INTO ADRESS (%1) VALUES (").arg(spalten.join(QStringLiteral(", ")));
+    QByteArray skript;
+    skript.reserve(zeilen.size() * 320);
+    QStringList werte;
+    for (const QVariantList& zeile : zeilen) {
+        werte.clear();
+        for (const QVariant& v : zeile)
+            werte.append(literal(v));
+        skript += (kopf + werte.join(QStringLiteral(", ")) + QStringLiteral(");\n")).toUtf8();
+    }
+    skript += "COMMIT;\n";
+    return skript;
+}
+
+void verbinden(db::Connection& c, const QString& datei)
+{
+    c.setDatabaseName(datei);
+    c.setUserName(kBenutzer);
+    c.setPassword(kPasswort);
+    c.open();
+}
+
+SchichtEinfuegen schichtEinfuegen(const QString& datei, const QStringList& spalten, const QVector<QVariantList>& zeilen)
+{
+    SchichtEinfuegen m;
+    QElapsedTimer gesamt;
+    QElapsedTimer teil;
+    gesamt.start();
+    teil.start();
+    db::Connection c;
+    verbinden(c, datei);
+    m.verbinden = sekunden(teil);
+
+    teil.restart();
+    db::Transaction tr(&c);
+    tr.start();
+    db::Query q(&c, &tr);
+    q.setSql(QStringLiteral("insert into ADRESS (%1) values (:%2)")
+                 .arg(spalten.join(QStringLiteral(", ")), spalten.join(QStringLiteral(", :"))));
+    q.prepare();
+    m.vorbereiten = sekunden(teil);
+
+    teil.restart();
+    for (const QVariantList& zeile : zeilen) {
+        for (int i = 0; i < spalten.size(); ++i)
+            q.setParam(spalten[i], zeile[i]);
+        q.exec();
+    }
+    m.ausfuehren = sekunden(teil);
+
+    teil.restart();
+    tr.commit();
+    m.commit = sekunden(teil);
+
+    teil.restart();
+    c.close();
+    m.trennen = sekunden(teil);
+    m.gesamt = sekunden(gesamt);
+    return m;
+}
+
+SchichtLesen schichtLesen(const QString& datei)
+{
+    SchichtLesen m;
+    QElapsedTimer gesamt;
+    QElapsedTimer teil;
+    gesamt.start();
+    teil.start();
+    db::Connection c;
+    verbinden(c, datei);
+    m.verbinden = sekunden(teil);
+
+    teil.restart();
+    db::Transaction tr(&c);
+    db::DataSet ds(&c, &tr);
+    ds.setSelectSql(QStringLiteral("select * from ADRESS"));
+    ds.open();
+    m.zeilen = ds.recordCount();
+    m.oeffnen = sekunden(teil);
+
+    teil.restart();
+    ds.close();
+    tr.commit();
+    c.close();
+    m.schliessen = sekunden(teil);
+    m.gesamt = sekunden(gesamt);
+    return m;
+}
+
+// Rows of ADRESS, read through the layer (not timed).
+qint64 zeilenZaehlen(const QString& datei)
+{
+    db::Connection c;
+    verbinden(c, datei);
+    db::Transaction tr(&c);
+    db::Query q(&c, &tr);
+    q.setSql(QStringLiteral("select count(*) from ADRESS"));
+    q.exec();
+    const qint64 n = q.next() ? q.value(0).toLongLong() : -1;
+    q.close();
+    tr.commit();
+    c.close();
+    return n;
+}
+
+IsqlLauf isqlAusfuehren(const QString& programm, const QString& datei, const QString& skript, bool ausgabeVerwerfen)
+{
+    QStringList argumente{QStringLiteral("-q"), QStringLiteral("-user"), kBenutzer, QStringLiteral("-password"),
+                          kPasswort, QStringLiteral("-ch"), QStringLiteral("UTF8")};
+    if (ausgabeVerwerfen)
+        argumente << QStringLiteral("-o") << QStringLiteral("/dev/null");
+    argumente << datei << QStringLiteral("-i") << skript;
+
+    QProcess p;
+    p.setProgram(programm);
+    p.setArguments(argumente);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardInputFile(QProcess::nullDevice());
+    IsqlLauf lauf;
+    QElapsedTimer uhr;
+    uhr.start();
+    p.start();
+    if (!p.waitForStarted(-1)) {
+        lauf.meldung = p.errorString();
+        return lauf;
+    }
+    p.waitForFinished(-1);
+    lauf.gesamt = sekunden(uhr);
+    const QString fehler = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    lauf.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && fehler.isEmpty();
+    if (!lauf.ok)
+        lauf.meldung = QStringLiteral("Exit-Code %1: %2").arg(p.exitCode()).arg(fehler.left(2000));
+    return lauf;
+}
+
+QString prozessAusgabe(const QString& programm, const QStringList& argumente)
+{
+    QProcess p;
+    p.setProgram(programm);
+    p.setArguments(argumente);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    if (!p.waitForFinished(10000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString prozessor()
+{
+    QFile f(QStringLiteral("/proc/cpuinfo"));
+    if (f.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& zeile : f.readAll().split('\n')) {
+            if (zeile.startsWith("model name")) {
+                const int doppelpunkt = zeile.indexOf(':');
+                return QString::fromUtf8(zeile.mid(doppelpunkt + 1)).trimmed();
+            }
+        }
+    }
+    return QSysInfo::currentCpuArchitecture();
+}
+
+QString engineVersion(const QString& datei)
+{
+    db::Connection c;
+    verbinden(c, datei);
+    db::Transaction tr(&c);
+    db::Query q(&c, &tr);
+    q.setSql(QStringLiteral("select cast(rdb$get_context(:NS, :NAME) as varchar(40)) from RDB$DATABASE"));
+    q.setParam(QStringLiteral("NS"), QStringLiteral("SYSTEM"));
+    q.setParam(QStringLiteral("NAME"), QStringLiteral("ENGINE_VERSION"));
+    q.exec();
+    const QString v = q.next() ? q.value(0).toString() : QString();
+    q.close();
+    tr.commit();
+    c.close();
+    return v;
+}
+
+double median(QVector<double> werte)
+{
+    if (werte.isEmpty())
+        return 0;
+    std::sort(werte.begin(), werte.end());
+    const qsizetype mitte = werte.size() / 2;
+    return werte.size() % 2 ? werte[mitte] : (werte[mitte - 1] + werte[mitte]) / 2;
+}
+
+QString verhaeltnis(double schicht, double isql)
+{
+    return isql > 0 ? QString::number(schicht / isql, 'f', 2) : QStringLiteral("-");
+}
+
+void tabellenzeile(const QString& runde, const QString& messung, int zeilen, double schicht, double isql)
+{
+    out() << QString::asprintf("%-7s %-8s %9d %12.3f %12.3f %8s", qPrintable(runde), qPrintable(messung), zeilen,
+                               schicht, isql, qPrintable(verhaeltnis(schicht, isql)))
+          << Qt::endl;
+}
+
+void schlusszeile(const QString& messung, double schicht, double isql)
+{
+    out() << QStringLiteral("%1: layer %2 s, isql-fb %3 s, ratio %4")
+                 .arg(messung, QString::number(schicht, 'f', 2), QString::number(isql, 'f', 2), verhaeltnis(schicht, isql))
+          << Qt::endl;
+}
+
+void datenbankAnlegen(const QString& pfad)
+{
+    db::schema::createDatabase(pfad, kBenutzer, kPasswort, true);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("bench_datenschicht"));
+
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Misst die Datenschicht gegen isql-fb (Einfügen und Lesen von ADRESS)."));
+    p.addHelpOption();
+    p.addOptions({
+        {QStringLiteral("zeilen"), QStringLiteral("Anzahl der Adresszeilen."), QStringLiteral("anzahl"), QStringLiteral("100000")},
+        {QStringLiteral("runden"), QStringLiteral("Wiederholungen; der Median zählt."), QStringLiteral("anzahl"), QStringLiteral("1")},
+        {QStringLiteral("seed"), QStringLiteral("Startwert des Datengenerators."), QStringLiteral("zahl"), QStringLiteral("4711")},
+        {QStringLiteral("ordner"), QStringLiteral("Arbeitsordner für Datenbanken und Skripte (sonst ein temporärer)."),
+         QStringLiteral("ordner")},
+        {QStringLiteral("behalten"), QStringLiteral("Datenbanken und Skripte der letzten Runde behalten.")},
+        {QStringLiteral("isql"), QStringLiteral("Das isql-Programm der Engine."), QStringLiteral("programm"),
+         QStringLiteral("isql-fb")},
+    });
+    p.process(app);
+
+    bool ok = false;
+    const int zeilen = p.value(QStringLiteral("zeilen")).toInt(&ok);
+    if (!ok || zeilen <= 0) {
+        err() << "--zeilen muss eine positive Zahl sein." << Qt::endl;
+        return 2;
+    }
+    const int runden = p.value(QStringLiteral("runden")).toInt(&ok);
+    if (!ok || runden <= 0) {
+        err() << "--runden muss eine positive Zahl sein." << Qt::endl;
+        return 2;
+    }
+    const quint32 seed = p.value(QStringLiteral("seed")).toUInt(&ok);
+    if (!ok) {
+        err() << "--seed muss eine Zahl sein." << Qt::endl;
+        return 2;
+    }
+    const QString isql = QStandardPaths::findExecutable(p.value(QStringLiteral("isql")));
+    if (isql.isEmpty()) {
+        err() << "isql-fb nicht gefunden (Paket firebird3.0-utils)." << Qt::endl;
+        return 2;
+    }
+
+    // The embedded engine of this process and of isql-fb needs a writable
+    // lock folder when not run as root; the child inherits the setting.
+    if (::geteuid() != 0 && qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+        const QString sperre = QDir::temp().filePath(QStringLiteral("zelvaris-bench-fblock-%1").arg(::geteuid()));
+        QDir().mkpath(sperre);
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(sperre));
+    }
+
+    std::optional<QTemporaryDir> temp;
+    QString ordner = p.value(QStringLiteral("ordner"));
+    if (ordner.isEmpty()) {
+        temp.emplace(QDir::temp().filePath(QStringLiteral("zv-bench-XXXXXX")));
+        if (!temp->isValid()) {
+            err() << "Kein temporärer Ordner." << Qt::endl;
+            return 1;
+        }
+        temp->setAutoRemove(!p.isSet(QStringLiteral("behalten")));
+        ordner = temp->path();
+    } else if (!QDir().mkpath(ordner)) {
+        err() << "Der Ordner " << ordner << " kann nicht angelegt werden." << Qt::endl;
+        return 1;
+    }
+    const QDir dir(ordner);
+    const QString schichtDatei = dir.absoluteFilePath(QStringLiteral("schicht.fdb"));
+    const QString isqlDatei = dir.absoluteFilePath(QStringLiteral("isql.fdb"));
+    const QString einfuegenSkript = dir.absoluteFilePath(QStringLiteral("insert.sql"));
+    const QString lesenSkript = dir.absoluteFilePath(QStringLiteral("select.sql"));
+
+    try {
+        // The same rows for both sides, from the generator.
+        const QStringList spalten = Datengenerator::adressSpalten();
+        QVector<QVariantList> daten;
+        daten.reserve(zeilen);
+        Datengenerator generator(seed);
+        for (int i = 1; i <= zeilen; ++i)
+            daten.append(Datengenerator::adressWerte(generator.naechsteAdresse(i)));
+        skriptSchreiben(einfuegenSkript, einfuegeSkript(spalten, daten));
+        skriptSchreiben(lesenSkript, "select * from ADRESS;\n");
+
+        datenbankAnlegen(schichtDatei);
+        out() << "bench_datenschicht: data layer vs. isql-fb" << Qt::endl;
+        out() << "  machine:  " << prozessor() << ", " << QThread::idealThreadCount() << " threads, "
+              << QSysInfo::prettyProductName() << Qt::endl;
+        out() << "  engine:   Firebird " << engineVersion(schichtDatei) << " embedded; "
+              << prozessAusgabe(isql, {QStringLiteral("-z"), QStringLiteral("-q")}).section(QLatin1Char('\n'), 0, 0)
+              << Qt::endl;
+        out() << "  build:    " << ZV_BUILD_TYPE << ", Qt " << qVersion() << Qt::endl;
+        out() << "  rows:     " << zeilen << " ADRESS rows, " << spalten.size() << " columns, seed " << seed << ", "
+              << runden << (runden == 1 ? " round" : " rounds") << Qt::endl;
+        out() << "  folder:   " << dir.absolutePath() << " (insert script "
+              << QString::number(QFileInfo(einfuegenSkript).size() / 1048576.0, 'f', 1) << " MB)" << Qt::endl
+              << Qt::endl;
+        out() << QString::asprintf("%-7s %-8s %9s %12s %12s %8s", "round", "measure", "rows", "layer [s]", "isql-fb [s]",
+                                   "ratio")
+              << Qt::endl;
+
+        QVector<Runde> ergebnisse;
+        bool fehlerfrei = true;
+        for (int r = 1; r <= runden; ++r) {
+            if (r > 1)
+                datenbankAnlegen(schichtDatei);
+            datenbankAnlegen(isqlDatei);
+
+            Runde runde;
+            runde.schichtEinfuegen = schichtEinfuegen(schichtDatei, spalten, daten);
+            runde.isqlEinfuegen = isqlAusfuehren(isql, isqlDatei, einfuegenSkript, false);
+            // The layer's connection is closed: isql-fb may open the same file.
+            runde.schichtLesen = schichtLesen(schichtDatei);
+            runde.isqlLesen = isqlAusfuehren(isql, schichtDatei, lesenSkript, true);
+
+            const qint64 beiSchicht = zeilenZaehlen(schichtDatei);
+            const qint64 beiIsql = zeilenZaehlen(isqlDatei);
+            if (beiSchicht != zeilen || beiIsql != zeilen || runde.schichtLesen.zeilen != zeilen) {
+                err() << "Zeilenzahl falsch: Schicht " << beiSchicht << ", isql-fb " << beiIsql << ", gelesen "
+                      << runde.schichtLesen.zeilen << " (erwartet " << zeilen << ")" << Qt::endl;
+                fehlerfrei = false;
+            }
+            for (const IsqlLauf* lauf : {&runde.isqlEinfuegen, &runde.isqlLesen}) {
+                if (!lauf->ok) {
+                    err() << "isql-fb: " << lauf->meldung << Qt::endl;
+                    fehlerfrei = false;
+                }
+            }
+
+            tabellenzeile(QString::number(r), QStringLiteral("insert"), zeilen, runde.schichtEinfuegen.gesamt,
+                          runde.isqlEinfuegen.gesamt);
+            tabellenzeile(QString::number(r), QStringLiteral("fetch"), zeilen, runde.schichtLesen.gesamt,
+                          runde.isqlLesen.gesamt);
+            ergebnisse.append(runde);
+        }
+
+        out() << Qt::endl << "layer in detail (median of the rounds):" << Qt::endl;
+        auto med = [&](auto wert) {
+            QVector<double> v;
+            for (const Runde& r : std::as_const(ergebnisse))
+                v.append(wert(r));
+            return median(v);
+        };
+        const double ausfuehren = med([](const Runde& r) { return r.schichtEinfuegen.ausfuehren; });
+        out() << QString::asprintf("  insert: attach %.3f s, prepare %.4f s, %d x setParam+exec %.3f s (%.1f us/row), "
+                                   "commit %.3f s, detach %.3f s",
+                                   med([](const Runde& r) { return r.schichtEinfuegen.verbinden; }),
+                                   med([](const Runde& r) { return r.schichtEinfuegen.vorbereiten; }), zeilen, ausfuehren,
+                                   ausfuehren * 1e6 / zeilen, med([](const Runde& r) { return r.schichtEinfuegen.commit; }),
+                                   med([](const Runde& r) { return r.schichtEinfuegen.trennen; }))
+              << Qt::endl;
+        const double oeffnen = med([](const Runde& r) { return r.schichtLesen.oeffnen; });
+        out() << QString::asprintf("  fetch:  attach %.3f s, open (prepare, execute, fetch %d rows) %.3f s (%.1f us/row), "
+                                   "close+commit+detach %.3f s",
+                                   med([](const Runde& r) { return r.schichtLesen.verbinden; }), zeilen, oeffnen,
+                                   oeffnen * 1e6 / zeilen, med([](const Runde& r) { return r.schichtLesen.schliessen; }))
+              << Qt::endl
+              << Qt::endl;
+
+        schlusszeile(QStringLiteral("insert"), med([](const Runde& r) { return r.schichtEinfuegen.gesamt; }),
+                     med([](const Runde& r) { return r.isqlEinfuegen.gesamt; }));
+        schlusszeile(QStringLiteral("fetch"), med([](const Runde& r) { return r.schichtLesen.gesamt; }),
+                     med([](const Runde& r) { return r.isqlLesen.gesamt; }));
+
+        if (!p.isSet(QStringLiteral("behalten")) && !temp) {
+            for (const QString& f : {schichtDatei, isqlDatei, einfuegenSkript, lesenSkript})
+                QFile::remove(f);
+        }
+        return fehlerfrei ? 0 : 1;
+    } catch (const db::DatabaseError& e) {
+        err() << e.message() << Qt::endl;
+        if (!e.sql().isEmpty())
+            err() << e.sql() << Qt::endl;
+        return 1;
+    }
+}

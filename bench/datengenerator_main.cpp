@@ -1,0 +1,99 @@
+// zv-datengenerator: creates a database from the schema and fills it with
+// generated test data.
+//
+//   zv-datengenerator --datei FILE --adressen N [--seed S] [--ersetzen]
+
+#include "bench/Datengenerator.h"
+#include "database/Connection.h"
+#include "database/DatabaseError.h"
+#include "database/Schema.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zv-datengenerator"));
+
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "Legt eine Datenbank aus dem Schema an und füllt sie mit Testdaten: Adressen mit je 2 Ansprechpartnern, "
+        "5 Aktionen und 1 Aufgabe."));
+    p.addHelpOption();
+    p.addOptions({
+        {QStringLiteral("datei"), QStringLiteral("Die anzulegende Datenbankdatei."), QStringLiteral("datei")},
+        {QStringLiteral("adressen"), QStringLiteral("Anzahl der Adressen."), QStringLiteral("anzahl"), QStringLiteral("1000")},
+        {QStringLiteral("seed"), QStringLiteral("Startwert des Zufallsgenerators."), QStringLiteral("zahl"), QStringLiteral("4711")},
+        {QStringLiteral("ersetzen"), QStringLiteral("Eine vorhandene Datei ersetzen.")},
+        {QStringLiteral("passwort"), QStringLiteral("Passwort für SYSDBA."), QStringLiteral("passwort"), QStringLiteral("masterkey")},
+    });
+    p.process(app);
+
+    const QString datei = p.value(QStringLiteral("datei"));
+    if (datei.isEmpty()) {
+        err() << "Bitte --datei angeben." << Qt::endl;
+        p.showHelp(2);
+    }
+    bool ok = false;
+    const int adressen = p.value(QStringLiteral("adressen")).toInt(&ok);
+    if (!ok || adressen < 0) {
+        err() << "--adressen muss eine Zahl ab 0 sein." << Qt::endl;
+        return 2;
+    }
+    const quint32 seed = p.value(QStringLiteral("seed")).toUInt(&ok);
+    if (!ok) {
+        err() << "--seed muss eine positive Zahl sein." << Qt::endl;
+        return 2;
+    }
+    const QString passwort = p.value(QStringLiteral("passwort"));
+
+    try {
+        QElapsedTimer uhr;
+        uhr.start();
+        zv::db::schema::createDatabase(datei, QStringLiteral("SYSDBA"), passwort, p.isSet(QStringLiteral("ersetzen")));
+        out() << "Datenbank angelegt: " << QFileInfo(datei).absoluteFilePath() << " (" << uhr.elapsed() << " ms)" << Qt::endl;
+
+        zv::db::Connection verbindung;
+        verbindung.setDatabaseName(datei);
+        verbindung.setPassword(passwort);
+        verbindung.open();
+        uhr.restart();
+        zv::bench::Datengenerator generator(seed);
+        zv::bench::Datengenerator::Umfang umfang;
+        umfang.adressen = adressen;
+        const auto ergebnis = generator.fuellen(verbindung, umfang, [](int erledigt, int gesamt) {
+            if (erledigt % 10000 == 0 || erledigt == gesamt)
+                out() << "  " << erledigt << " / " << gesamt << " Adressen" << Qt::endl;
+        });
+        verbindung.close();
+        out() << "Geschrieben: " << ergebnis.adressen << " Adressen, " << ergebnis.ansprechpartner << " Ansprechpartner, "
+              << ergebnis.aktionen << " Aktionen, " << ergebnis.aufgaben << " Aufgaben in "
+              << QString::number(uhr.elapsed() / 1000.0, 'f', 2) << " s (Seed " << seed << ")" << Qt::endl;
+    } catch (const zv::db::DatabaseError& e) {
+        err() << e.message() << Qt::endl;
+        if (!e.sql().isEmpty())
+            err() << e.sql() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
