@@ -663,8 +663,7 @@ void DataSet::writeGiven(const QString& sql, bool inserting)
     Q_UNUSED(inserting);
     Query q(m_connection, m_transaction);
     q.setSql(sql);
-    for (const QString& p : q.paramNames())
-        q.setParam(p, namedValue(p));
+    bindNamed(q);
     q.exec();
     if (!q.columns().isEmpty() && q.next())
         applyReturned(q);
@@ -714,22 +713,32 @@ void DataSet::writeGenerated(bool inserting)
         }
         if (sets.isEmpty())
             return; // nothing changed: nothing to write
-        if (m_keyFields.isEmpty())
-            throw DatabaseError(QStringLiteral("Die Datenmenge hat keinen Schlüssel zum Speichern."), m_selectSql);
-        QStringList where;
-        for (const QString& k : std::as_const(m_keyFields)) {
-            const int i = fieldIndex(k);
-            if (i < 0 || isNull(m_old[i]))
-                throw DatabaseError(QStringLiteral("Der Schlüssel \"%1\" des Datensatzes fehlt.").arg(k), m_selectSql);
-            where.append(quoted(k) + QStringLiteral(" = ?"));
-            values.append(m_old[i]);
-        }
-        sql = QStringLiteral("update %1 set %2 where %3")
-                  .arg(quoted(m_updateTable), sets.join(QLatin1String(", ")), where.join(QLatin1String(" and ")));
+        const QString where = keyCondition(m_old, values);
+        sql = QStringLiteral("update %1 set %2 where %3").arg(quoted(m_updateTable), sets.join(QLatin1String(", ")), where);
     }
     if (!returning.isEmpty())
         sql += QStringLiteral(" returning ") + returning.join(QLatin1String(", "));
 
+    runGenerated(sql, values, !inserting);
+}
+
+QString DataSet::keyCondition(const QVector<QVariant>& row, QVariantList& values) const
+{
+    if (m_keyFields.isEmpty())
+        throw DatabaseError(QStringLiteral("Die Datenmenge hat keinen Schlüssel zum Speichern."), m_selectSql);
+    QStringList where;
+    for (const QString& k : m_keyFields) {
+        const int i = fieldIndex(k);
+        if (i < 0 || isNull(row.value(i)))
+            throw DatabaseError(QStringLiteral("Der Schlüssel \"%1\" des Datensatzes fehlt.").arg(k), m_selectSql);
+        where.append(quoted(k) + QStringLiteral(" = ?"));
+        values.append(row[i]);
+    }
+    return where.join(QLatin1String(" and "));
+}
+
+void DataSet::runGenerated(const QString& sql, const QVariantList& values, bool mustHitRow)
+{
     Query q(m_connection, m_transaction);
     q.setParamCheck(false);
     q.setSql(sql);
@@ -737,10 +746,16 @@ void DataSet::writeGenerated(bool inserting)
     for (int k = 0; k < values.size(); ++k)
         q.setParam(k, values[k]);
     q.exec();
-    if (!inserting && q.rowsAffected() == 0)
+    if (mustHitRow && q.rowsAffected() == 0)
         throw DatabaseError(QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer geändert oder gelöscht."), sql);
     if (!q.columns().isEmpty() && q.next())
         applyReturned(q);
+}
+
+void DataSet::bindNamed(Query& query) const
+{
+    for (const QString& p : query.paramNames())
+        query.setParam(p, namedValue(p));
 }
 
 void DataSet::applyReturned(const Query& query)
@@ -762,8 +777,7 @@ void DataSet::readBack()
 {
     Query q(m_connection, m_transaction);
     q.setSql(m_refreshSql);
-    for (const QString& p : q.paramNames())
-        q.setParam(p, namedValue(p));
+    bindNamed(q);
     q.exec();
     if (!q.next())
         return;
@@ -830,29 +844,12 @@ void DataSet::remove()
     if (!m_deleteSql.trimmed().isEmpty()) {
         Query q(m_connection, m_transaction);
         q.setSql(m_deleteSql);
-        for (const QString& p : q.paramNames())
-            q.setParam(p, namedValue(p));
+        bindNamed(q);
         q.exec();
-    } else if (!m_updateTable.isEmpty() && !m_keyFields.isEmpty()) {
-        QStringList where;
+    } else if (!m_updateTable.isEmpty()) {
         QVariantList values;
-        for (const QString& k : std::as_const(m_keyFields)) {
-            const int i = fieldIndex(k);
-            if (i < 0 || isNull(m_rows[m_current][i]))
-                throw DatabaseError(QStringLiteral("Der Schlüssel \"%1\" des Datensatzes fehlt.").arg(k), m_selectSql);
-            where.append(quoted(k) + QStringLiteral(" = ?"));
-            values.append(m_rows[m_current][i]);
-        }
-        const QString sql = QStringLiteral("delete from %1 where %2").arg(quoted(m_updateTable), where.join(QLatin1String(" and ")));
-        Query q(m_connection, m_transaction);
-        q.setParamCheck(false);
-        q.setSql(sql);
-        q.prepare();
-        for (int k = 0; k < values.size(); ++k)
-            q.setParam(k, values[k]);
-        q.exec();
-        if (q.rowsAffected() == 0)
-            throw DatabaseError(QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer geändert oder gelöscht."), sql);
+        const QString where = keyCondition(m_rows[m_current], values);
+        runGenerated(QStringLiteral("delete from %1 where %2").arg(quoted(m_updateTable), where), values, true);
     } else {
         throw DatabaseError(QStringLiteral("Die Datenmenge kann nicht löschen: keine Anweisung zum Löschen."), m_selectSql);
     }

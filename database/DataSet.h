@@ -177,6 +177,9 @@ private:
     void writeGenerated(bool inserting);
     void writeGiven(const QString& sql, bool inserting);
     void applyReturned(const Query& query);
+    QString keyCondition(const QVector<QVariant>& row, QVariantList& values) const;
+    void runGenerated(const QString& sql, const QVariantList& values, bool mustHitRow);
+    void bindNamed(Query& query) const;
     void readBack();
     void scrollTo(int row);
     QVariant namedValue(const QString& name) const;

@@ -26,7 +26,10 @@ public:
 
     Connection* connection() const { return m_connection; }
 
-    // What happens to an open transaction at the end (destruction, closing the connection).
+    // What happens to an open transaction at the end (destruction, closing the
+    // connection). Rollback unless changed: work that was not committed on
+    // purpose is never committed by the layer; the main transaction of the
+    // program chooses commit.
     void setDefaultAction(EndAction action) { m_defaultAction = action; }
     EndAction defaultAction() const { return m_defaultAction; }
     // Wait for locks instead of failing at once; takes effect at the next start.
@@ -56,7 +59,7 @@ private:
 
     Connection* m_connection;
     Firebird::ITransaction* m_handle = nullptr;
-    EndAction m_defaultAction = EndAction::Commit;
+    EndAction m_defaultAction = EndAction::Rollback;
     bool m_wait = false;
     bool m_readOnly = false;
 };

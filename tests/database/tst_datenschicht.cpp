@@ -57,6 +57,22 @@ private slots:
         QVERIFY(b.isActive());
     }
 
+    void endeOhneCommitSchreibtNichts()
+    {
+        TestDatenbank db;
+        tabelleAnlegen(db);
+        {
+            Transaction offen(&db.verbindung());
+            db.verbindung().executeImmediate(QStringLiteral("insert into T (ID) values (50)"), &offen);
+        } // rolled back: the layer commits nothing on its own
+        {
+            Transaction gewollt(&db.verbindung());
+            gewollt.setDefaultAction(Transaction::EndAction::Commit);
+            db.verbindung().executeImmediate(QStringLiteral("insert into T (ID) values (51)"), &gewollt);
+        }
+        QCOMPARE(db.wert(QStringLiteral("select list(ID) from T where ID >= 50")).toString(), QStringLiteral("51"));
+    }
+
     void commitRetainingHaeltDatenmengeUndCursorOffen()
     {
         TestDatenbank db;

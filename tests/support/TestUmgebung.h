@@ -5,16 +5,26 @@
 
 namespace zv::test {
 
-// A temporary folder per test with its own settings location.
+// A temporary folder per test that stands for the program folder, with the
+// per-user registry redirected into it, and a writer for a test Zelvaris.ini.
 class TestUmgebung
 {
 public:
     TestUmgebung();
+    ~TestUmgebung();
+    TestUmgebung(const TestUmgebung&) = delete;
+    TestUmgebung& operator=(const TestUmgebung&) = delete;
+
     QString pfad(const QString& relativ = {}) const;
     bool gueltig() const { return m_dir.isValid(); }
 
+    // Writes Zelvaris.ini with customer number and scrambled password; extra
+    // lines ("Section/Key=Value") are added as given.
+    void schreibeIni(int kdnr, const QString& passwort, const QStringList& weitere = {});
+
 private:
     QTemporaryDir m_dir;
+    QString m_alteRegistry;
 };
 
 } // namespace zv::test
