@@ -1,6 +1,7 @@
 #include "platform/Prompt.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QApplication>
 #include <QFileDialog>
 #include <QHash>
@@ -145,6 +146,11 @@ QStringList PromptService::openFiles(const QString& title, const QString& dir, c
 QString PromptService::saveFile(const QString& title, const QString& dir, const QString& filter)
 {
     return showFileDialog(fileRequest(PromptType::SaveFile, title, dir, filter)).value(0);
+}
+
+int PromptService::execDialog(QDialog& dialog)
+{
+    return showDialog(dialog);
 }
 
 QString PromptService::chooseFolder(const QString& title, const QString& dir)
@@ -298,6 +304,17 @@ std::optional<QString> QtPromptService::showInput(const PromptRequest& request)
     return dialog.textValue();
 }
 
+int QtPromptService::showDialog(QDialog& dialog)
+{
+    // A modal window that is closing cannot host another modal loop.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && !modal->isVisible()) {
+        dialog.show();
+        return QDialog::Rejected;
+    }
+    return dialog.exec();
+}
+
 QStringList QtPromptService::showFileDialog(const PromptRequest& request)
 {
     if (!canShowWidgets()) {
@@ -320,6 +337,7 @@ QStringList QtPromptService::showFileDialog(const PromptRequest& request)
         break;
     case PromptType::Message:
     case PromptType::Input:
+    case PromptType::Dialog:
         break;
     }
     return chosen.isEmpty() ? QStringList() : QStringList{chosen};
@@ -434,6 +452,16 @@ std::optional<QString> ScriptedPrompts::showInput(const PromptRequest& request)
         unexpected(QStringLiteral("Unerwartete Eingabe: %1").arg(request.label));
     shown.append(record);
     return record.answerText;
+}
+
+int ScriptedPrompts::showDialog(QDialog& dialog)
+{
+    PromptRecord record;
+    record.type = PromptType::Dialog;
+    record.title = dialog.windowTitle();
+    record.text = dialog.objectName();
+    shown.append(record);
+    return onDialog ? onDialog(dialog) : int(QDialog::Rejected);
 }
 
 QStringList ScriptedPrompts::showFileDialog(const PromptRequest& request)

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+
+class QDialog;
 
 namespace zv {
 
@@ -43,7 +46,7 @@ PromptButton safeAnswer(PromptButtons offered);
 // without an extension are listed. A Qt-style filter is returned unchanged.
 QString qtFileFilter(const QString& filter);
 
-enum class PromptType { Message, Input, OpenFile, OpenFiles, SaveFile, ChooseFolder };
+enum class PromptType { Message, Input, OpenFile, OpenFiles, SaveFile, ChooseFolder, Dialog };
 
 // One request to the prompt service, as the implementations receive it.
 struct PromptRequest
@@ -87,6 +90,10 @@ public:
     QStringList openFiles(const QString& title, const QString& dir = {}, const QString& filter = {});
     QString saveFile(const QString& title, const QString& dir = {}, const QString& filter = {});
     QString chooseFolder(const QString& title, const QString& dir = {});
+    // Shows a window of the program modally and returns its result code. When
+    // it cannot be shown modally (a modal window is closing), it is shown
+    // without waiting and Rejected comes back at once.
+    int execDialog(QDialog& dialog);
 
     // Installs a service and returns the one installed before (nullptr for
     // the default). Installing nullptr restores the default QtPromptService.
@@ -97,6 +104,7 @@ protected:
     virtual PromptButton showMessage(const PromptRequest& request) = 0;
     virtual std::optional<QString> showInput(const PromptRequest& request) = 0;
     virtual QStringList showFileDialog(const PromptRequest& request) = 0;
+    virtual int showDialog(QDialog& dialog) = 0;
 };
 
 PromptService& prompts();
@@ -121,6 +129,7 @@ protected:
     PromptButton showMessage(const PromptRequest& request) override;
     std::optional<QString> showInput(const PromptRequest& request) override;
     QStringList showFileDialog(const PromptRequest& request) override;
+    int showDialog(QDialog& dialog) override;
 };
 
 // What a scripted responder was asked and what it answered.
@@ -152,6 +161,10 @@ public:
     qsizetype pendingAnswers() const;
 
     QList<PromptRecord> shown;
+    // Program windows shown through execDialog are recorded (title = window
+    // title, text = object name) and handed here before they "close"; without
+    // a handler they close at once with Rejected.
+    std::function<int(QDialog&)> onDialog;
     // A queued button that the box did not offer always sets sawUnexpected
     // (and the box gets its safe answer); a prompt with nothing queued for it
     // does so only when failOnUnexpected is set. problems says what happened.
@@ -163,6 +176,7 @@ protected:
     PromptButton showMessage(const PromptRequest& request) override;
     std::optional<QString> showInput(const PromptRequest& request) override;
     QStringList showFileDialog(const PromptRequest& request) override;
+    int showDialog(QDialog& dialog) override;
 
 private:
     void unexpected(const QString& what);

@@ -1,6 +1,7 @@
 #include "platform/Prompt.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -65,6 +66,25 @@ class TstPrompt : public QObject
     Q_OBJECT
 
 private slots:
+    void programmFensterGehenDurchDenDienst()
+    {
+        zv::ScriptedPrompts scripted;
+        QDialog fenster;
+        fenster.setObjectName(QStringLiteral("FFehler"));
+        fenster.setWindowTitle(QStringLiteral("Fehler"));
+        QCOMPARE(zv::prompts().execDialog(fenster), int(QDialog::Rejected));
+        QString gesehen;
+        scripted.onDialog = [&](QDialog& d) {
+            gesehen = d.objectName();
+            return int(QDialog::Accepted);
+        };
+        QCOMPARE(zv::prompts().execDialog(fenster), int(QDialog::Accepted));
+        QCOMPARE(gesehen, QStringLiteral("FFehler"));
+        QCOMPARE(scripted.shown.size(), 2);
+        QCOMPARE(scripted.shown[0].type, zv::PromptType::Dialog);
+        QCOMPARE(scripted.shown[0].title, QStringLiteral("Fehler"));
+    }
+
     void scriptedRecordsAndAnswers();
     void safeAnswer_data();
     void safeAnswer();
