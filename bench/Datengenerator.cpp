@@ -259,7 +259,8 @@ Datengenerator::Datengenerator(quint32 seed)
 
 QDateTime Datengenerator::stichtag()
 {
-    return QDateTime(QDate(2025, 3, 31), QTime(12, 0));
+    static const QDateTime tag(QDate(2025, 3, 31), QTime(12, 0));
+    return tag;
 }
 
 quint32 Datengenerator::roh()

@@ -96,6 +96,7 @@ struct Runde
     IsqlLauf isqlEinfuegen;
     SchichtLesen schichtLesen;
     IsqlLauf isqlLesen;
+    IsqlLauf isqlLeer;
 };
 
 // A value as a literal of the isql-fb script.
@@ -408,6 +409,7 @@ int main(int argc, char* argv[])
     const QString isqlDatei = dir.absoluteFilePath(QStringLiteral("isql.fdb"));
     const QString einfuegenSkript = dir.absoluteFilePath(QStringLiteral("insert.sql"));
     const QString lesenSkript = dir.absoluteFilePath(QStringLiteral("select.sql"));
+    const QString leerSkript = dir.absoluteFilePath(QStringLiteral("leer.sql"));
 
     try {
         // The same rows for both sides, from the generator.
@@ -419,6 +421,7 @@ int main(int argc, char* argv[])
             daten.append(Datengenerator::adressWerte(generator.naechsteAdresse(i)));
         skriptSchreiben(einfuegenSkript, einfuegeSkript(spalten, daten));
         skriptSchreiben(lesenSkript, "select * from ADRESS;\n");
+        skriptSchreiben(leerSkript, "select 1 from RDB$DATABASE;\n");
 
         datenbankAnlegen(schichtDatei);
         out() << "bench_datenschicht: data layer vs. isql-fb" << Qt::endl;
@@ -450,6 +453,8 @@ int main(int argc, char* argv[])
             // The layer's connection is closed: isql-fb may open the same file.
             runde.schichtLesen = schichtLesen(schichtDatei);
             runde.isqlLesen = isqlAusfuehren(isql, schichtDatei, lesenSkript, true);
+            // What every isql-fb run costs besides its work: start, engine load, attach, detach.
+            runde.isqlLeer = isqlAusfuehren(isql, schichtDatei, leerSkript, true);
 
             const qint64 beiSchicht = zeilenZaehlen(schichtDatei);
             const qint64 beiIsql = zeilenZaehlen(isqlDatei);
@@ -458,7 +463,7 @@ int main(int argc, char* argv[])
                       << runde.schichtLesen.zeilen << " (erwartet " << zeilen << ")" << Qt::endl;
                 fehlerfrei = false;
             }
-            for (const IsqlLauf* lauf : {&runde.isqlEinfuegen, &runde.isqlLesen}) {
+            for (const IsqlLauf* lauf : {&runde.isqlEinfuegen, &runde.isqlLesen, &runde.isqlLeer}) {
                 if (!lauf->ok) {
                     err() << "isql-fb: " << lauf->meldung << Qt::endl;
                     fehlerfrei = false;
@@ -472,7 +477,7 @@ int main(int argc, char* argv[])
             ergebnisse.append(runde);
         }
 
-        out() << Qt::endl << "layer in detail (median of the rounds):" << Qt::endl;
+        out() << Qt::endl << "in detail (median of the rounds):" << Qt::endl;
         auto med = [&](auto wert) {
             QVector<double> v;
             for (const Runde& r : std::as_const(ergebnisse))
@@ -492,6 +497,9 @@ int main(int argc, char* argv[])
                                    "close+commit+detach %.3f s",
                                    med([](const Runde& r) { return r.schichtLesen.verbinden; }), zeilen, oeffnen,
                                    oeffnen * 1e6 / zeilen, med([](const Runde& r) { return r.schichtLesen.schliessen; }))
+              << Qt::endl;
+        out() << QString::asprintf("  isql-fb fixed cost per run (start, attach, one-row select, detach): %.3f s",
+                                   med([](const Runde& r) { return r.isqlLeer.gesamt; }))
               << Qt::endl
               << Qt::endl;
 
@@ -501,7 +509,7 @@ int main(int argc, char* argv[])
                      med([](const Runde& r) { return r.isqlLesen.gesamt; }));
 
         if (!p.isSet(QStringLiteral("behalten")) && !temp) {
-            for (const QString& f : {schichtDatei, isqlDatei, einfuegenSkript, lesenSkript})
+            for (const QString& f : {schichtDatei, isqlDatei, einfuegenSkript, lesenSkript, leerSkript})
                 QFile::remove(f);
         }
         return fehlerfrei ? 0 : 1;

@@ -1,55 +1,62 @@
 #include "core/Programm.h"
 
-#include "core/PasswortSchluessel.h"
-#include "database/Connection.h"
-#include "database/DatabaseError.h"
-#include "platform/IniDatei.h"
-#include "platform/Prompt.h"
-
-#include <QApplication>
 #include <QDir>
-#include <QMainWindow>
-#include <QMdiArea>
 
 namespace zv {
 
-// The start so far: configuration and database; the main window is a frame.
-int programmStarten(QApplication& app)
+namespace {
+QString gesetzterOrdner;
+std::function<void(const std::exception&)> fehlerbehandlung;
+} // namespace
+
+QString Programm::ordner()
 {
-    app.setApplicationName(QStringLiteral("Zelvaris"));
-    const QDir programmOrdner(QCoreApplication::applicationDirPath());
-    IniDatei ini(programmOrdner.filePath(QStringLiteral("Zelvaris.ini")));
-    const int kdnr = ini.readInteger(QStringLiteral("Hauptfenster"), QStringLiteral("KdNr"), 0);
-    QString passwort;
-    const QString verschluesselt = ini.readString(QStringLiteral("Hauptfenster"), QStringLiteral("Passw"), QString());
-    if (!verschluesselt.isEmpty())
-        _Passwort_Entschluesseln(verschluesselt, kdnr, passwort);
-    if (passwort.isEmpty()) {
-        zv::error(QStringLiteral("Sie haben kein Passwort in ihrer\r\nIni-Datei stehen."));
-        return 1;
-    }
+    QString o = gesetzterOrdner.isEmpty() ? QCoreApplication::applicationDirPath() : gesetzterOrdner;
+    if (!o.endsWith(QLatin1Char('/')))
+        o += QLatin1Char('/');
+    return o;
+}
 
-    QString datenOrdner = ini.readString(QStringLiteral("Pfade"), QStringLiteral("LokalDatenPfad"),
-                                         programmOrdner.filePath(QStringLiteral("Daten"))).trimmed();
-    const QString datei = QDir(datenOrdner).filePath(QStringLiteral("Zelvaris.fdb"));
-    db::Connection verbindung;
-    verbindung.setDatabaseName(datei);
-    verbindung.setPassword(passwort);
+void Programm::setOrdner(const QString& ordner)
+{
+    gesetzterOrdner = ordner;
+}
+
+void Programm::setzeFehlerbehandlung(std::function<void(const std::exception&)> behandlung)
+{
+    fehlerbehandlung = std::move(behandlung);
+}
+
+void Programm::fehlerBehandeln(const std::exception& e)
+{
+    if (fehlerbehandlung)
+        fehlerbehandlung(e);
+    else
+        qWarning("%s", e.what());
+}
+
+QString formKlassenName(const QObject* objekt)
+{
+    if (!objekt)
+        return {};
+    const QString name = QString::fromLatin1(objekt->metaObject()->className());
+    const qsizetype pos = name.lastIndexOf(QLatin1String("::"));
+    return pos < 0 ? name : name.mid(pos + 2);
+}
+
+ZvAnwendung::ZvAnwendung(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool ZvAnwendung::notify(QObject* receiver, QEvent* event)
+{
     try {
-        verbindung.open();
-    } catch (const db::DatabaseError&) {
-        zv::error(QStringLiteral("Die Datenbankdatei\r\n%1\r\nexistiert nicht,\r\noder falsche Passwortangabe in Zelvaris.ini!\r\n\r\n"
-                                 "Bitte Pfadangabe und Passwort in Zelvaris.ini überpüfen!").arg(datei));
-        return 1;
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        Programm::fehlerBehandeln(e);
     }
-
-    QMainWindow haupt;
-    haupt.setObjectName(QStringLiteral("FHaupt"));
-    haupt.setWindowTitle(QStringLiteral("Zelvaris  - LOKAL - "));
-    haupt.setCentralWidget(new QMdiArea(&haupt));
-    haupt.resize(1024, 768);
-    haupt.show();
-    return app.exec();
+    return false;
 }
 
 } // namespace zv

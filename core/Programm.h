@@ -1,11 +1,43 @@
 #pragma once
 
-class QApplication;
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+#include <functional>
 
 namespace zv {
 
-// Starts the program on the folder of the executable: reads Zelvaris.ini,
-// opens the database and runs the main window. Returns the exit code.
-int programmStarten(QApplication& app);
+// Facts of the running program that every part may read.
+class Programm
+{
+public:
+    // The program folder with a trailing "/": the folder of the executable,
+    // or the one a test set.
+    static QString ordner();
+    static void setOrdner(const QString& ordner);
+
+    static inline QString Titel;
+    static inline QString HilfeDatei;
+
+    // The application's exception handler: exceptions that leave an event
+    // handler go there (the main window installs its HandleException).
+    static void setzeFehlerbehandlung(std::function<void(const std::exception&)> behandlung);
+    static void fehlerBehandeln(const std::exception& e);
+};
+
+// The class name of a window without namespace, as layouts and rights store it.
+QString formKlassenName(const QObject* objekt);
+
+// The application object: hands exceptions that escape event handling to the
+// installed exception handler instead of ending the process.
+class ZvAnwendung : public QApplication
+{
+    Q_OBJECT
+
+public:
+    ZvAnwendung(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
 
 } // namespace zv

@@ -1,9 +1,11 @@
 #include "core/Programm.h"
-
-#include <QApplication>
+#include "core/programm/Programmblock.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    return zv::programmStarten(app);
+    zv::ZvAnwendung app(argc, argv);
+    QStringList argumente = app.arguments();
+    argumente.removeFirst();
+    zv::Programmblock programm(argumente);
+    return programm.ausfuehren(app);
 }

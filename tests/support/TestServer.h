@@ -30,7 +30,11 @@ public:
     // Builds the folder, creates the security database with a random SYSDBA
     // password and starts the server; returns once the port accepts connections.
     bool start(QString* fehler = nullptr);
+    // SIGTERM, then SIGKILL when the server has not ended in time (it waits
+    // for idle attached clients that never speak again).
     void stop();
+    // SIGKILL at once: the server dies as in a crash or a lost network.
+    void abbrechen();
     bool laeuft() const;
 
     int port() const { return m_port; }

@@ -1,0 +1,10 @@
+#include "activities/dataAktRea.h"
+
+namespace zv {
+
+T_dataAktRea::T_dataAktRea(QObject* parent)
+    : Datenmodul(_dataAktRea, QStringLiteral("_dataAktRea"), parent)
+{
+}
+
+} // namespace zv

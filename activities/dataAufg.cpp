@@ -1,0 +1,10 @@
+#include "activities/dataAufg.h"
+
+namespace zv {
+
+T_dataAufg::T_dataAufg(QObject* parent)
+    : Datenmodul(_dataAufg, QStringLiteral("_dataAufg"), parent)
+{
+}
+
+} // namespace zv

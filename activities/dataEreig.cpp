@@ -1,0 +1,10 @@
+#include "activities/dataEreig.h"
+
+namespace zv {
+
+T_dataEreig::T_dataEreig(QObject* parent)
+    : Datenmodul(_dataEreig, QStringLiteral("_dataEreig"), parent)
+{
+}
+
+} // namespace zv

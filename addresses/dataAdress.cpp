@@ -1,0 +1,10 @@
+#include "addresses/dataAdress.h"
+
+namespace zv {
+
+T_dataAdress::T_dataAdress(QObject* parent)
+    : Datenmodul(_dataAdress, QStringLiteral("_dataAdress"), parent)
+{
+}
+
+} // namespace zv

@@ -1,0 +1,182 @@
+#include "core/Fehler.h"
+
+#include "core/dataVersion.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace zv {
+
+namespace {
+
+QPlainTextEdit* nurLesen(QWidget* parent, const QString& name)
+{
+    auto* m = new QPlainTextEdit(parent);
+    m->setObjectName(name);
+    m->setReadOnly(true);
+    return m;
+}
+
+QLineEdit* zeileNurLesen(QWidget* parent, const QString& name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    return e;
+}
+
+} // namespace
+
+TFFehler::TFFehler(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FFehler"));
+    setWindowTitle(QStringLiteral("Zelvaris Fehlermeldungssystem"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QApplication::restoreOverrideCursor();
+
+    auto* haupt = new QVBoxLayout(this);
+
+    panOben = new QWidget(this);
+    panOben->setObjectName(QStringLiteral("panOben"));
+    auto* oben = new QHBoxLayout(panOben);
+    auto* bild = new QLabel(panOben);
+    bild->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
+    bild->setAlignment(Qt::AlignTop);
+    oben->addWidget(bild);
+    memFehler = nurLesen(panOben, QStringLiteral("memFehler"));
+    memFehler->setMaximumHeight(90);
+    oben->addWidget(memFehler, 1);
+    auto* knoepfe = new QVBoxLayout;
+    BitBtn4 = new QPushButton(QStringLiteral("Fehler melden / Details >>"), panOben);
+    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
+    BitBtn5 = new QPushButton(QStringLiteral("Schließen"), panOben);
+    BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
+    BitBtn5->setDefault(true);
+    knoepfe->addWidget(BitBtn4);
+    knoepfe->addWidget(BitBtn5);
+    knoepfe->addStretch();
+    oben->addLayout(knoepfe);
+    haupt->addWidget(panOben);
+
+    panDetail = new QWidget(this);
+    panDetail->setObjectName(QStringLiteral("panDetail"));
+    auto* detail = new QVBoxLayout(panDetail);
+    detail->addWidget(new QLabel(QStringLiteral("Bitte füllen Sie einfach die weißen Felder aus und schicken Sie die "
+                                                "Fehlermeldung an uns!"), panDetail));
+    detail->addWidget(new QLabel(QStringLiteral("Bitte eMail-Betreff nicht ändern!"), panDetail));
+    pageControl = new QTabWidget(panDetail);
+    pageControl->setObjectName(QStringLiteral("PageControl1"));
+
+    auto* allgemein = new QWidget(pageControl);
+    allgemein->setObjectName(QStringLiteral("tsAllgemein"));
+    auto* a = new QVBoxLayout(allgemein);
+    a->addWidget(new QLabel(QStringLiteral("Was wollten Sie tun? Wann trat der Fehler auf?"), allgemein));
+    a->addWidget(new QLabel(QStringLiteral("Ergänzen Sie bitte die Informationen!"), allgemein));
+    memVorgang = new QPlainTextEdit(allgemein);
+    memVorgang->setObjectName(QStringLiteral("memVorgang"));
+    a->addWidget(memVorgang);
+    cbSchonGemeldet = new QCheckBox(QStringLiteral("Diesen Fehler habe ich schon einmal gemeldet."), allgemein);
+    cbSchonGemeldet->setObjectName(QStringLiteral("cbSchonGemeldet"));
+    a->addWidget(cbSchonGemeldet);
+    cbBildBeilage = new QCheckBox(QStringLiteral("Bild des Formulars beilegen,"), allgemein);
+    cbBildBeilage->setObjectName(QStringLiteral("cbBildBeilage"));
+    auto* bildZeile = new QHBoxLayout;
+    bildZeile->addWidget(cbBildBeilage);
+    bildZeile->addWidget(new QLabel(QStringLiteral("in dem der Fehler auftrat"), allgemein));
+    bildZeile->addStretch();
+    a->addLayout(bildZeile);
+    auto* aForm = new QFormLayout;
+    edFormular = zeileNurLesen(allgemein, QStringLiteral("edFormular"));
+    aForm->addRow(QStringLiteral("Formular:"), edFormular);
+    cbDringlichkeit = new QComboBox(allgemein);
+    cbDringlichkeit->setObjectName(QStringLiteral("cbDringlichkeit"));
+    cbDringlichkeit->addItems({QStringLiteral("niedrig"), QStringLiteral("mittel"), QStringLiteral("hoch")});
+    cbDringlichkeit->setCurrentIndex(0);
+    aForm->addRow(QStringLiteral("Dringlichkeit der Fehlerbehebung:"), cbDringlichkeit);
+    a->addLayout(aForm);
+    ImageAnhang = new QLabel(allgemein);
+    ImageAnhang->setObjectName(QStringLiteral("ImageAnhang"));
+    ImageAnhang->setScaledContents(true);
+    ImageAnhang->setMaximumHeight(120);
+    ImageAnhang->hide();
+    a->addWidget(ImageAnhang);
+    pageControl->addTab(allgemein, QStringLiteral("Allgemein"));
+
+    auto* details = new QWidget(pageControl);
+    details->setObjectName(QStringLiteral("tsDetails"));
+    auto* d = new QVBoxLayout(details);
+    auto* hinweis = new QLabel(QStringLiteral("Diese Detail-Informationen werden an uns übermittelt. Sie helfen uns den "
+                                              "Fehler schneller zu finden."), details);
+    hinweis->setWordWrap(true);
+    d->addWidget(hinweis);
+    auto* dForm = new QFormLayout;
+    edForm = zeileNurLesen(details, QStringLiteral("edForm"));
+    edKunde = zeileNurLesen(details, QStringLiteral("edKunde"));
+    edBenutzer = zeileNurLesen(details, QStringLiteral("edBenutzer"));
+    edRoutine = zeileNurLesen(details, QStringLiteral("edRoutine"));
+    edVersion = zeileNurLesen(details, QStringLiteral("edVersion"));
+    dForm->addRow(QStringLiteral("Formular:"), edForm);
+    dForm->addRow(QStringLiteral("Kunde:"), edKunde);
+    dForm->addRow(QStringLiteral("Benutzer:"), edBenutzer);
+    dForm->addRow(QStringLiteral("Routine"), edRoutine);
+    dForm->addRow(QString(), edVersion);
+    d->addLayout(dForm);
+    auto* innen = new QTabWidget(details);
+    innen->setObjectName(QStringLiteral("PageControl2"));
+    memFehlertext = nurLesen(innen, QStringLiteral("memFehlertext"));
+    memMessage = nurLesen(innen, QStringLiteral("memMessage"));
+    memQuery = nurLesen(innen, QStringLiteral("memQuery"));
+    innen->addTab(memFehlertext, QStringLiteral("Fehlertext"));
+    innen->addTab(memMessage, QStringLiteral("Fehler-Message"));
+    innen->addTab(memQuery, QStringLiteral("Query"));
+    d->addWidget(innen);
+    pageControl->addTab(details, QStringLiteral("Details"));
+    detail->addWidget(pageControl);
+
+    btnMelden = new QPushButton(QStringLiteral("Fehler per eMail melden"), panDetail);
+    btnMelden->setObjectName(QStringLiteral("btnMelden"));
+    detail->addWidget(btnMelden, 0, Qt::AlignRight);
+    haupt->addWidget(panDetail);
+    panDetail->hide();
+
+    edVersion->setText(_dataVersion ? _dataVersion->VersionText : QString());
+    pageControl->setCurrentIndex(0);
+
+    connect(BitBtn4, &QPushButton::clicked, this, &TFFehler::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cbBildBeilage, &QCheckBox::clicked, this, &TFFehler::cbBildBeilageClick);
+    resize(560, 10);
+    hoeheAnpassen();
+}
+
+void TFFehler::hoeheAnpassen()
+{
+    // Without details the window is as high as the top panel and a margin.
+    if (!panDetail->isVisible())
+        resize(width(), panOben->sizeHint().height() + 35);
+}
+
+void TFFehler::BitBtn4Click()
+{
+    panDetail->show();
+    resize(width(), 490);
+    memVorgang->setFocus();
+}
+
+void TFFehler::cbBildBeilageClick()
+{
+    ImageAnhang->setVisible(cbBildBeilage->isChecked());
+}
+
+} // namespace zv

@@ -1,0 +1,246 @@
+#include "core/Haupt.h"
+
+#include "core/dataAdmin.h"
+#include "core/dataGlobal.h"
+#include "core/dataVersion.h"
+#include "core/Programm.h"
+#include "database/Connection.h"
+#include "database/DatabaseError.h"
+#include "database/Transaction.h"
+#include "platform/PasswordHash.h"
+#include "platform/Prompt.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace zv {
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
+TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
+    : QMainWindow(parent)
+{
+    FHaupt = this;
+    setObjectName(QStringLiteral("FHaupt"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    IBZelvaris = new db::Connection(this);
+    IBZelvaris->setObjectName(QStringLiteral("IBZelvaris"));
+    IBZelvaris->setUserName(QStringLiteral("SYSDBA"));
+    IBTransaction1 = new db::Transaction(IBZelvaris, this);
+    IBTransaction1->setObjectName(QStringLiteral("IBTransaction1"));
+    // Work still open when the program ends is committed, not rolled back.
+    IBTransaction1->setDefaultAction(db::Transaction::EndAction::CommitRetaining);
+
+    MdiArea = new QMdiArea(this);
+    MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    MdiArea->setBackground(Qt::white);
+    setCentralWidget(MdiArea);
+    AufgabenTimer = new QTimer(this);
+    AufgabenTimer->setObjectName(QStringLiteral("AufgabenTimer"));
+
+    panStatusleiste = new QWidget(this);
+    panStatusleiste->setObjectName(QStringLiteral("panStatusleiste"));
+    auto* leiste = new QHBoxLayout(panStatusleiste);
+    leiste->setContentsMargins(4, 0, 4, 0);
+    auto label = [this, leiste](const char* name) {
+        auto* l = new QLabel(panStatusleiste);
+        l->setObjectName(QString::fromLatin1(name));
+        leiste->addWidget(l);
+        return l;
+    };
+    lStatusUser = label("lStatusUser");
+    lStatusAblauf = label("lStatusAblauf");
+    lStatusAdmin = label("lStatusAdmin");
+    lDatenbank = label("lDatenbank");
+    leiste->addStretch();
+    statusBar()->addWidget(panStatusleiste, 1);
+
+    FormCreate(argumente);
+}
+
+TFHaupt::~TFHaupt()
+{
+    if (FHaupt == this)
+        FHaupt = nullptr;
+}
+
+void TFHaupt::statusAblauf(const QString& text)
+{
+    lStatusAblauf->setText(text);
+}
+
+void TFHaupt::FormCreate(const QStringList& argumente)
+{
+    _dataGlobal->_DebugMeldung(QStringLiteral("FHaupt.create"));
+    Programm::setzeFehlerbehandlung([this](const std::exception& e) { HandleException(e); });
+
+    statusAblauf(QStringLiteral("Startparameter auslesen..."));
+    _Startparameter_Auslesen(argumente, Start_User, Start_Passwort, Start_AdminPasswort, Start_KdNr, Start_Lokal, Start_Debug);
+
+    statusAblauf(QStringLiteral("Zelvarik.ini auslesen..."));
+    IniDatenGelesen = _dataGlobal->_IniDaten_Einlesen();
+    if (!IniDatenGelesen) {
+        close();
+        return;
+    }
+    statusAblauf(QStringLiteral("Pfade einstellen ..."));
+    DatenbankOffen = _Pfade_Einstellen();
+    statusAblauf(QStringLiteral("Systemparameter auslesen ..."));
+    _dataGlobal->_SystemParam_Einlesen();
+    statusAblauf(QString());
+}
+
+void TFHaupt::_Startparameter_Auslesen(const QStringList& argumente, QString& User, QString& Passwort, QString& AdminPasswort,
+                                       QString& KdNr, bool& Lokal, QString& Debug)
+{
+    User.clear();
+    Passwort.clear();
+    KdNr.clear();
+    Debug.clear();
+    Lokal = true;
+    for (const QString& arg : argumente) {
+        // Options are recognised by their exact spelling at the start of the
+        // argument; the value follows without a separator.
+        if (arg.startsWith(QLatin1String("/U"))) {
+            User = arg.mid(2);
+            UserName = User;
+        }
+        if (arg.startsWith(QLatin1String("/P")))
+            Passwort = arg.mid(2);
+        if (arg.startsWith(QLatin1String("/ADMINP"))) {
+            AdminPasswort = arg.mid(7);
+            const QString& hash = _dataGlobal->Einstellungen.adminPasswortHash;
+            if (_dataAdmin)
+                _dataAdmin->AdminModus = !hash.isEmpty() && PasswordHash::verify(AdminPasswort, hash);
+        }
+        if (arg.startsWith(QLatin1String("/KDNR")))
+            KdNr = arg.mid(5);
+        if (arg.startsWith(QLatin1String("/ONLINE")))
+            Lokal = false;
+        if (arg.startsWith(QLatin1String("/DEBUG"))) {
+            Debug = arg.mid(6);
+            if (Debug.isEmpty())
+                Debug = QStringLiteral("*");
+        }
+    }
+}
+
+bool TFHaupt::_Pfade_Einstellen()
+{
+    T_dataGlobal* g = _dataGlobal;
+    try {
+        IBZelvaris->close();
+    } catch (const db::DatabaseError&) {
+        // A connection that cannot close cleanly is reopened below anyway.
+    }
+    QString datei;
+    if (Start_Lokal) {
+        datei = g->LokalDatenPfad + QStringLiteral("Zelvaris.fdb");
+        g->ReportPfad = g->LokalReportPfad;
+        g->VorlagenPfad = g->LokalVorlagenPfad;
+        g->AusgangsdokumentePfad = g->LokalAusgangsdokumentePfad;
+        g->EingangsdokumentePfad = g->LokalEingangsdokumentePfad;
+        g->SystemPfad = g->LokalSystemPfad;
+        g->HilfePfad = g->LokalHilfePfad;
+    } else {
+        // The server folder is written as the database client understands it: "host:/folder/".
+        datei = g->ServerDatenPfad + QStringLiteral("Zelvaris.fdb");
+        g->ReportPfad = g->ServerReportPfad;
+        g->VorlagenPfad = g->ServerVorlagenPfad;
+        g->AusgangsdokumentePfad = g->ServerAusgangsdokumentePfad;
+        g->EingangsdokumentePfad = g->ServerEingangsdokumentePfad;
+        g->SystemPfad = g->ServerSystemPfad;
+        g->HilfePfad = g->ServerHilfePfad;
+    }
+    Programm::HilfeDatei = !g->HilfePfad.isEmpty() ? g->HilfePfad + QStringLiteral("ZelvarisHilfe.hlp")
+                                                     : Programm::ordner() + QStringLiteral("Hilfe/ZelvarisHilfe.hlp");
+    IBZelvaris->setDatabaseName(datei);
+    if (!g->DBPasswort.isEmpty())
+        IBZelvaris->setPassword(g->DBPasswort);
+    lDatenbank->setText(QStringLiteral("Datenbank: ") + datei);
+    try {
+        IBZelvaris->open();
+        return true;
+    } catch (const db::DatabaseError&) {
+        prompts().message(PromptKind::Error, QStringLiteral("Die Datenbankdatei") + kCrLf + datei + kCrLf + QStringLiteral("existiert nicht,")
+                                                 + kCrLf + QStringLiteral("oder falsche Passwortangabe in Zelvaris.ini!") + kCrLf + kCrLf
+                                                 + QStringLiteral("Bitte Pfadangabe und Passwort in Zelvaris.ini überpüfen!"));
+        return false;
+    }
+}
+
+void TFHaupt::HandleException(const std::exception& E)
+{
+    const QString text = fehlerText(E);
+    if (text.contains(QLatin1String("Loeschen verboten Serverdatensatz"))) {
+        prompts().message(PromptKind::Information, QStringLiteral("Ein Server-Datensatz kann im Offline-Betrieb nicht gelöscht werden!") + kCrLf
+                                                       + QStringLiteral("Sie können im Offline-Betrieb nur Daten löschen, die Sie auch "
+                                                                        "Offline erstellt haben."));
+    } else if (text.contains(QLatin1String("Aendern verboten Serverdatensatz"))) {
+        prompts().message(PromptKind::Information, QStringLiteral("Ein Server-Datensatz kann im Offline-Betrieb nicht geändert werden!") + kCrLf
+                                                       + QStringLiteral("Sie können im Offline-Betrieb nur Daten ändern, die Sie auch "
+                                                                        "Offline erstellt haben."));
+    } else if (text.contains(QStringLiteral("abhängige Datensätze"))) {
+        prompts().message(PromptKind::Information, QStringLiteral("Der Datensatz kann nicht gelöscht werden!") + kCrLf
+                                                       + QStringLiteral("Es existieren abhängige Detaildatensätze."));
+    } else {
+        _dataGlobal->_Fehler_Anzeigen(QStringLiteral("FHaupt.HandleException"), text, text, &E);
+    }
+}
+
+void TFHaupt::_TransStart()
+{
+    if (!IBTransaction1->isActive())
+        IBTransaction1->start();
+}
+
+void TFHaupt::_TransCommit()
+{
+    try {
+        if (IBTransaction1->isActive())
+            IBTransaction1->commitRetaining();
+    } catch (const std::exception& e) {
+        _dataGlobal->_Fehler_Anzeigen(QStringLiteral("_TransCommit"), QStringLiteral("Fehler beim Datenbank-Commit"), QString(), &e);
+    }
+}
+
+void TFHaupt::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_ersteAnzeige) {
+        m_ersteAnzeige = false;
+        FormShow();
+    }
+}
+
+void TFHaupt::FormShow()
+{
+    _dataGlobal->_DebugMeldung(QStringLiteral("FHaupt.show"));
+    if (!IniDatenGelesen || !DatenbankOffen || !AnwendungLaeuft) {
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+    setWindowTitle(QStringLiteral("Zelvaris-Varkasto   ") + (_dataVersion ? _dataVersion->VersionText : QString())
+                   + QStringLiteral(" Pro ") + (Start_Lokal ? QStringLiteral("  - LOKAL - ") : QStringLiteral("  - SERVER - ")));
+    _dataGlobal->OfflineModus = Start_Lokal;
+}
+
+void TFHaupt::closeEvent(QCloseEvent* event)
+{
+    // Child windows go first, without their own close handling: edits they
+    // have not posted are dropped.
+    while (!MdiArea->subWindowList().isEmpty())
+        delete MdiArea->subWindowList().first();
+    AufgabenTimer->stop();
+    event->accept();
+}
+
+} // namespace zv

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+
+class QLabel;
+class QMdiArea;
+class QTimer;
+
+namespace zv {
+
+namespace db {
+class Connection;
+class Transaction;
+} // namespace db
+
+// Values of the command line, set once at start.
+inline QString Start_User;
+inline QString Start_Passwort;
+inline QString Start_AdminPasswort;
+inline QString Start_KdNr;
+inline bool Start_Lokal = true;
+inline QString Start_Debug;
+
+// Hand-over slots between windows.
+inline int AdressNr_Anzeigen = 0;
+inline int VertNr_Anzeigen = 0;
+inline QString Dialog_Rueckgabe;
+
+struct TAdressKopie
+{
+    QString Nummer, Name, Bezeich, Abteilung, Strasse, PlzOrt, EMail, Homepage, Ansprechpartner;
+};
+inline TAdressKopie AdressKopie;
+
+// The multiple-document main window: owner of the database connection and
+// its main transaction, and holder of the start flags and the user state.
+class TFHaupt : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Creating the window runs the start sequence with the given command line
+    // arguments (without the program name).
+    explicit TFHaupt(const QStringList& argumente, QWidget* parent = nullptr);
+    ~TFHaupt() override;
+
+    db::Connection* IBZelvaris;
+    db::Transaction* IBTransaction1;
+    QMdiArea* MdiArea;
+    QTimer* AufgabenTimer;
+    QWidget* panStatusleiste;
+    QLabel* lStatusUser;
+    QLabel* lStatusAblauf;
+    QLabel* lStatusAdmin;
+    QLabel* lDatenbank;
+
+    QString UserName;
+    QString UserGruppe;
+    QString UserAnrede;
+    int UserNr = 0;
+    QString UserArbeitsverzeichnis;
+    bool AdressenOffen = false;
+    int AnzGesamt = 0, AnzNeu = 0, AnzUnerledigt = 0, AnzErinnern = 0;
+    bool IniDatenGelesen = false;
+    bool DatenbankOffen = false;
+    bool AnwendungLaeuft = false;
+
+    void _Startparameter_Auslesen(const QStringList& argumente, QString& User, QString& Passwort, QString& AdminPasswort,
+                                  QString& KdNr, bool& Lokal, QString& Debug);
+    bool _Pfade_Einstellen();
+    void HandleException(const std::exception& E);
+    void _TransStart();
+    void _TransCommit();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate(const QStringList& argumente);
+    void FormShow();
+    void statusAblauf(const QString& text);
+
+    bool m_ersteAnzeige = true;
+};
+
+inline TFHaupt* FHaupt = nullptr;
+
+} // namespace zv

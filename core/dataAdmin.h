@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/Datenmodul.h"
+
+#include <QObject>
+
+namespace zv {
+
+class T_dataAdmin;
+inline T_dataAdmin* _dataAdmin = nullptr;
+
+// Administrator mode and the users of the database server.
+// Created once at start in its fixed place in the order of the data modules.
+class T_dataAdmin : public Datenmodul<T_dataAdmin>
+{
+    Q_OBJECT
+
+public:
+    explicit T_dataAdmin(QObject* parent = nullptr);
+
+    bool AdminModus = false;
+};
+
+} // namespace zv

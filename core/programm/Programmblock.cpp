@@ -1,0 +1,83 @@
+#include "core/programm/Programmblock.h"
+
+#include "activities/dataAktRea.h"
+#include "activities/dataAufg.h"
+#include "activities/dataEreig.h"
+#include "activities/dataOleOffice.h"
+#include "addresses/dataAdress.h"
+#include "core/Haupt.h"
+#include "core/Programm.h"
+#include "core/dataAdmin.h"
+#include "core/dataGlobal.h"
+#include "core/dataUser.h"
+#include "core/dataVersion.h"
+#include "reports/dataReport.h"
+
+#include <QApplication>
+
+namespace zv {
+
+Programmblock::Programmblock(QStringList argumente)
+    : m_argumente(std::move(argumente))
+{
+}
+
+Programmblock::~Programmblock()
+{
+    beenden();
+}
+
+bool Programmblock::starten()
+{
+    m_gestartet = true;
+    Programm::Titel = QStringLiteral("Zelvaris Pro");
+    Programm::HilfeDatei = QStringLiteral("./Hilfe/ZelvarisHilfe.chm");
+    if (qApp)
+        qApp->setApplicationDisplayName(Programm::Titel);
+
+    m_module = {new T_dataVersion, new T_dataGlobal, new T_dataAdmin, new T_dataReport, new T_dataUser, new T_dataEreig,
+                new T_dataAufg, new T_dataAktRea, new T_dataAdress, new T_dataOleOffice};
+    m_module.append(new TFHaupt(m_argumente));
+
+    if (FHaupt->DatenbankOffen && FHaupt->IniDatenGelesen) {
+        FHaupt->AnwendungLaeuft = true;
+        return true;
+    }
+    return false;
+}
+
+int Programmblock::ausfuehren(QApplication& app)
+{
+    if (!starten())
+        return 0; // the failing step has told the user; a normal end
+    FHaupt->showMaximized();
+    try {
+        app.exec();
+    } catch (const std::exception&) {
+        // An exception that leaves the message loop ends it silently.
+    }
+    return 0;
+}
+
+void Programmblock::beenden()
+{
+    if (!m_gestartet)
+        return;
+    m_gestartet = false;
+    Programm::setzeFehlerbehandlung(nullptr);
+    // Reverse order of creation; the main window takes its connection with it.
+    delete FHaupt;
+    delete _dataOleOffice;
+    delete _dataAdress;
+    delete _dataAktRea;
+    delete _dataAufg;
+    delete _dataEreig;
+    delete _dataUser;
+    delete _dataReport;
+    delete _dataAdmin;
+    delete _dataGlobal;
+    delete _dataVersion;
+    m_module.clear();
+}
+
+} // namespace zv
