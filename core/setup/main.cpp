@@ -9,7 +9,10 @@
 // settings file are written only where they are missing.
 
 #include "core/PasswortSchluessel.h"
+#include "database/Connection.h"
 #include "database/DatabaseError.h"
+#include "database/Query.h"
+#include "database/Transaction.h"
 #include "database/Schema.h"
 #include "platform/GeschuetzteEinstellungen.h"
 #include "platform/IniDatei.h"
@@ -32,6 +35,21 @@ QTextStream& out()
 {
     static QTextStream s(stdout);
     return s;
+}
+
+// A new database gets the customer number of its installation at once.
+void interneKundennummerSetzen(const QString& datei, const QString& passwort, int kdnr)
+{
+    zv::db::Connection c;
+    c.setDatabaseName(datei);
+    c.setPassword(passwort);
+    c.open();
+    zv::db::Transaction t(&c);
+    zv::db::Query q(&c, &t);
+    q.setSql(QStringLiteral("update SYSTEM set INTERNKDNR = :KDNR"));
+    q.setParam(QStringLiteral("KDNR"), kdnr);
+    q.exec();
+    t.commit();
 }
 
 int createDatabaseOnly(const QString& path, bool replace)
@@ -96,6 +114,7 @@ int setupProgramFolder(const QCommandLineParser& p)
     const QString dbPath = dir.filePath(QStringLiteral("Daten/Zelvaris.fdb"));
     if (!QFileInfo::exists(dbPath)) {
         zv::db::schema::createDatabase(dbPath, QStringLiteral("SYSDBA"), dbPasswort);
+        interneKundennummerSetzen(dbPath, dbPasswort, iniKdnr);
         out() << "Angelegt: " << dbPath << Qt::endl;
     } else {
         out() << "Vorhanden, nicht verändert: " << dbPath << Qt::endl;

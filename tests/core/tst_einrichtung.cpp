@@ -64,10 +64,11 @@ private slots:
             c.open();
             zv::db::Transaction t(&c);
             zv::db::Query q(&c, &t);
-            q.setSql(QStringLiteral("select count(*) from SYSTEM"));
+            q.setSql(QStringLiteral("select count(*), max(INTERNKDNR) from SYSTEM"));
             q.exec();
             QVERIFY(q.next());
             QCOMPARE(q.value(0).toInt(), 1);
+            QCOMPARE(q.value(1).toInt(), 4711); // no warning at the first start
         }
 
         const QString schutz = zv::GeschuetzteEinstellungen::standardPfad(dir.path());
