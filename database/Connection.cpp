@@ -118,6 +118,16 @@ void Connection::executeImmediate(const QString& sql, Transaction* transaction)
     own.commit();
 }
 
+bool Connection::isServerName(const QString& name)
+{
+    const QString n = name.trimmed();
+    if (n.contains(QLatin1String("://")))
+        return true;
+    const qsizetype colon = n.indexOf(QLatin1Char(':'));
+    // A local path starts with "/" or has no colon; the host part comes before the first colon.
+    return colon > 0 && !n.startsWith(QLatin1Char('/'));
+}
+
 void Connection::createDatabase(const QString& name, const QString& user, const QString& password,
                                 const QString& defaultCharset, int pageSize)
 {

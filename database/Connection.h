@@ -41,6 +41,10 @@ public:
     // (or a short transaction of its own that is committed at once).
     void executeImmediate(const QString& sql, Transaction* transaction = nullptr);
 
+    // True for a server name ("host:path", "host/port:path", "inet://..."),
+    // false for a file of the embedded engine.
+    static bool isServerName(const QString& name);
+
     // Creates a new database file (dialect 3) and leaves it closed.
     static void createDatabase(const QString& name, const QString& user, const QString& password,
                                const QString& defaultCharset = QStringLiteral("WIN1252"), int pageSize = 8192);

@@ -7,7 +7,10 @@
 #include <QPointer>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <optional>
 
 namespace zv::db {
 
@@ -73,6 +76,14 @@ public:
             return; // cancellation
         const QByteArray counts(reinterpret_cast<const char*>(events), static_cast<qsizetype>(length));
         std::lock_guard lock(m_mutex);
+        if (!m_firstArrived) {
+            // The first answer only tells the counts as they are now: the
+            // registering thread waits for it and takes it as the baseline.
+            m_first = counts;
+            m_firstArrived = true;
+            m_arrived.notify_all();
+            return;
+        }
         if (!m_owner)
             return;
         EventWatcher* owner = m_owner;
@@ -88,9 +99,20 @@ public:
         m_owner = nullptr;
     }
 
+    std::optional<QByteArray> waitForFirst(std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_arrived.wait_for(lock, timeout, [this] { return m_firstArrived; }))
+            return std::nullopt;
+        return m_first;
+    }
+
 private:
     std::atomic<int> m_refs{1};
     std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    bool m_firstArrived = false;
+    QByteArray m_first;
     EventWatcher* m_owner;
     int m_generation;
     int m_block;
@@ -131,8 +153,18 @@ void EventWatcher::registerEvents()
         m_blocks.append(b);
     }
     try {
-        for (Block& b : m_blocks)
+        for (Block& b : m_blocks) {
             queue(b);
+            // Wait for the current counts, so that every post committed after
+            // this call returns is reported.
+            const auto first = b.callback->waitForFirst(std::chrono::seconds(10));
+            if (!first)
+                throw DatabaseError(QStringLiteral("Die Datenbank-Ereignisse konnten nicht angemeldet werden."));
+            b.handle->release(); // it has fired
+            b.handle = nullptr;
+            b.buffer = *first;
+            queue(b);
+        }
     } catch (...) {
         unregisterEvents();
         throw;
@@ -161,15 +193,12 @@ void EventWatcher::deliver(int generation, int index, const QByteArray& counts)
     const QByteArray previous = b.buffer;
     b.buffer = counts;
     QList<QPair<QString, int>> alerts;
-    if (b.baseline) {
-        for (int i = 0; i < b.names.size(); ++i) {
-            const quint32 now = countAt(counts, i);
-            const quint32 before = countAt(previous, i);
-            if (now > before)
-                alerts.append({b.names[i], static_cast<int>(now - before)});
-        }
+    for (int i = 0; i < b.names.size(); ++i) {
+        const quint32 now = countAt(counts, i);
+        const quint32 before = countAt(previous, i);
+        if (now > before)
+            alerts.append({b.names[i], static_cast<int>(now - before)});
     }
-    b.baseline = true; // the first answer only tells the current counts
     if (m_connection && m_connection->isConnected()) {
         try {
             queue(b);

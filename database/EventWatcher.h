@@ -40,7 +40,6 @@ private:
         QByteArray buffer; // the counts last seen
         EventCallback* callback = nullptr;
         Firebird::IEvents* handle = nullptr;
-        bool baseline = false;
     };
 
     friend class EventCallback;

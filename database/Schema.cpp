@@ -82,14 +82,16 @@ void applyScript(Connection& connection, const QString& script)
 
 void createDatabase(const QString& path, const QString& user, const QString& password, bool replace)
 {
+    // A database on a server is created by the server; local file rules do not apply.
+    const bool local = !Connection::isServerName(path);
     QFileInfo info(path);
-    if (info.exists()) {
+    if (local && info.exists()) {
         if (!replace)
             throw DatabaseError(QStringLiteral("Die Datenbankdatei \"%1\" gibt es schon.").arg(path));
         if (!QFile::remove(path))
             throw DatabaseError(QStringLiteral("Die Datenbankdatei \"%1\" kann nicht ersetzt werden.").arg(path));
     }
-    if (!QDir().mkpath(info.absolutePath()))
+    if (local && !QDir().mkpath(info.absolutePath()))
         throw DatabaseError(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(info.absolutePath()));
     Connection::createDatabase(path, user, password);
     try {
@@ -107,7 +109,8 @@ void createDatabase(const QString& path, const QString& user, const QString& pas
         }
         c.close();
     } catch (...) {
-        QFile::remove(path); // no half-built database is left behind
+        if (local)
+            QFile::remove(path); // no half-built database is left behind
         throw;
     }
 }

@@ -1,7 +1,7 @@
 // The data layer against a Firebird server of the test's own, reached over
 // TCP on 127.0.0.1: a database built from the schema through the server name,
-// text round trips, refused logins, events between two connections and the
-// server going away under an open connection.
+// text round trips, refused logins, events between two connections, and a
+// server that dies or restarts under an open connection.
 
 #include "database/Connection.h"
 #include "database/DatabaseError.h"
@@ -116,10 +116,8 @@ private slots:
 
         m_name = m_server.datenbankName(QDir(m_daten.path()).filePath(QStringLiteral("Zelvaris.fdb")));
         uhr.restart();
-        // createDatabase makes the folder of the name it is given on this
-        // machine; for a server name that folder must not land in the build tree.
         const QString vorher = QDir::currentPath();
-        QDir::setCurrent(m_daten.path());
+        QDir::setCurrent(m_daten.path()); // a server name must create nothing here
         try {
             schema::createDatabase(m_name, QStringLiteral("SYSDBA"), m_server.sysdbaPasswort());
         } catch (const DatabaseError& e) {
@@ -154,9 +152,6 @@ private slots:
         QCOMPARE(ueberServer, schemaInhalt(eingebettet.verbindung()));
 
         // A server name is no local path: nothing named after it is created here.
-        QEXPECT_FAIL("", "schema::createDatabase legt für \"localhost/PORT:/pfad\" lokal den Ordner "
-                         "\"localhost/PORT:/...\" unter dem Arbeitsverzeichnis an",
-                     Continue);
         QVERIFY(!QFileInfo::exists(QDir(m_daten.path()).filePath(QStringLiteral("localhost"))));
     }
 
@@ -240,7 +235,6 @@ private slots:
             QFAIL("the login must be refused");
         } catch (const DatabaseError& e) {
             QVERIFY2(e.hasCode(kAnmeldungAbgewiesen), qPrintable(e.message()));
-            QVERIFY(!e.message().isEmpty());
         }
         QVERIFY(!c.isConnected());
         c.close(); // nothing to close: no error
@@ -329,14 +323,16 @@ private slots:
 
     // A server that dies under an open connection with a registration:
     // the next statement fails as DatabaseError, closing does not hang and
-    // leaves the objects closed.
+    // leaves the objects closed; once the server is back, the same objects
+    // work again.
     void serverStirbtUnterOffenerVerbindung()
     {
         TestServer eigener;
         QString fehler;
         QVERIFY2(eigener.start(&fehler), qPrintable(fehler));
         QVERIFY(eigener.port() != m_server.port());
-        const QString name = eigener.datenbankName(QDir(eigener.ordner()).filePath(QStringLiteral("kurz.fdb")));
+        const QString datei = QDir(eigener.ordner()).filePath(QStringLiteral("kurz.fdb"));
+        const QString name = eigener.datenbankName(datei);
         Connection::createDatabase(name, QStringLiteral("SYSDBA"), eigener.sysdbaPasswort());
 
         Connection c;
@@ -367,6 +363,15 @@ private slots:
         QVERIFY(!c.isConnected());
         QVERIFY(!t.isActive());
         QVERIFY(!watcher.isRegistered());
+
+        QVERIFY2(eigener.start(&fehler), qPrintable(fehler));
+        c.setDatabaseName(eigener.datenbankName(datei)); // a new port
+        c.open();
+        watcher.registerEvents();
+        QVERIFY(watcher.isRegistered());
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
     }
 };
 

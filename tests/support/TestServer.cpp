@@ -146,6 +146,10 @@ bool TestServer::start(QString* fehler)
         return setzeFehler(fehler, QStringLiteral("Der Firebird-Server %1 fehlt (Paket firebird3.0-server).").arg(serverProgramm()));
     if (!m_dir.isValid())
         return setzeFehler(fehler, QStringLiteral("Kein temporärer Ordner für den Testserver: %1").arg(m_dir.errorString()));
+    // After stop() the folder is ready: the server comes back on a new port
+    // with the same password and databases.
+    if (QFileInfo::exists(QDir(m_dir.path()).filePath(QStringLiteral("security3.fdb"))))
+        return konfigurationSchreiben(fehler) && serverStarten(fehler);
     return ordnerEinrichten(fehler) && konfigurationSchreiben(fehler) && sicherheitsdatenbankAnlegen(fehler)
         && serverStarten(fehler);
 }

@@ -29,6 +29,7 @@ public:
 
     // Builds the folder, creates the security database with a random SYSDBA
     // password and starts the server; returns once the port accepts connections.
+    // May be called again after stop(); the port then changes.
     bool start(QString* fehler = nullptr);
     // SIGTERM, then SIGKILL when the server has not ended in time (it waits
     // for idle attached clients that never speak again).
