@@ -5,6 +5,7 @@
 #include "core/dataVersion.h"
 #include "core/Programm.h"
 #include "database/Connection.h"
+#include "database/DataSet.h"
 #include "database/DatabaseError.h"
 #include "database/Transaction.h"
 #include "platform/PasswordHash.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -23,7 +26,51 @@ namespace zv {
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
+
+// The picture in the centre of the empty frame area.
+QPixmap programmBild()
+{
+    QPixmap bild(320, 120);
+    bild.fill(Qt::white);
+    QPainter p(&bild);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x1f, 0x4e, 0x79), 3));
+    p.setBrush(QColor(0xe8, 0xf0, 0xf8));
+    p.drawRoundedRect(QRectF(4, 4, 312, 112), 14, 14);
+    QFont f = p.font();
+    f.setPointSize(30);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(0x1f, 0x4e, 0x79));
+    p.drawText(bild.rect(), Qt::AlignCenter, QStringLiteral("Zelvaris"));
+    return bild;
 }
+
+} // namespace
+
+class THauptFlaeche : public QMdiArea
+{
+public:
+    explicit THauptFlaeche(QWidget* parent)
+        : QMdiArea(parent)
+        , MyBitmap(programmBild())
+    {
+        setBackground(Qt::white);
+    }
+
+    QPixmap MyBitmap;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QMdiArea::paintEvent(event);
+        // Centred; the rest is the frame's colour (the background).
+        QPainter p(viewport());
+        const int top = viewport()->height() / 2 - MyBitmap.height() / 2;
+        const int left = viewport()->width() / 2 - MyBitmap.width() / 2;
+        p.drawPixmap(left, top, MyBitmap);
+    }
+};
 
 TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     : QMainWindow(parent)
@@ -40,9 +87,16 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     // Work still open when the program ends is committed, not rolled back.
     IBTransaction1->setDefaultAction(db::Transaction::EndAction::CommitRetaining);
 
-    MdiArea = new QMdiArea(this);
+    ibUserDaten = new db::DataSet(IBZelvaris, IBTransaction1, this);
+    ibUserDaten->setObjectName(QStringLiteral("ibUserDaten"));
+    ibUserDaten->setSelectSql(QStringLiteral("select * from USERDATEN"));
+    ibUserDaten->setUpdateTable(QStringLiteral("USERDATEN"));
+    tabApplicationGuard = new db::DataSet(IBZelvaris, IBTransaction1, this);
+    tabApplicationGuard->setObjectName(QStringLiteral("tabApplicationGuard"));
+    tabApplicationGuard->setSelectSql(QStringLiteral("select * from APPLICATIONGUARD order by NUMMER"));
+
+    MdiArea = new THauptFlaeche(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
-    MdiArea->setBackground(Qt::white);
     setCentralWidget(MdiArea);
     AufgabenTimer = new QTimer(this);
     AufgabenTimer->setObjectName(QStringLiteral("AufgabenTimer"));
@@ -231,6 +285,51 @@ void TFHaupt::FormShow()
     setWindowTitle(QStringLiteral("Zelvaris-Varkasto   ") + (_dataVersion ? _dataVersion->VersionText : QString())
                    + QStringLiteral(" Pro ") + (Start_Lokal ? QStringLiteral("  - LOKAL - ") : QStringLiteral("  - SERVER - ")));
     _dataGlobal->OfflineModus = Start_Lokal;
+    if (!DatenbankOffen)
+        return;
+
+    // The database learns which mode the last program ran in.
+    db::DataSet system(IBZelvaris, IBTransaction1);
+    system.setObjectName(QStringLiteral("ibSystem"));
+    system.setSelectSql(QStringLiteral("select * from SYSTEM"));
+    system.setUpdateTable(QStringLiteral("SYSTEM"));
+    try {
+        system.open();
+        system.edit();
+        system.setValue(QStringLiteral("OFFLINE"), Start_Lokal ? QStringLiteral("J") : QStringLiteral("N"));
+        _dataGlobal->_QrySpeichern(&system);
+        system.close();
+    } catch (const std::exception& e) {
+        HandleException(e);
+    }
+    statusAblauf(QStringLiteral("Auf Updates prüfen ..."));
+    _Userdaten_Holen();
+    statusAblauf(QString());
+    // The login runs from the message queue once the frame is visible.
+    QMetaObject::invokeMethod(this, &TFHaupt::_AppGuardDaten_Laden, Qt::QueuedConnection);
+}
+
+bool TFHaupt::_Userdaten_Holen()
+{
+    try {
+        ibUserDaten->close();
+        ibUserDaten->open();
+        // Exactly this name, with regard to case.
+        for (ibUserDaten->first(); !ibUserDaten->eof(); ibUserDaten->next()) {
+            if (ibUserDaten->field(QStringLiteral("USERNAME")).asString() == UserName)
+                return true;
+        }
+        return false;
+    } catch (const std::exception& e) {
+        _dataGlobal->_Fehler_Anzeigen(QStringLiteral("_Userdaten_Holen"), QStringLiteral("Die Benutzerdaten konnten nicht ermittelt werden!"),
+                                      QStringLiteral("Daten für Benutzer: ") + UserName, &e);
+        return false;
+    }
+}
+
+void TFHaupt::_AppGuardDaten_Laden()
+{
+    // Filled in with the rights component.
 }
 
 void TFHaupt::closeEvent(QCloseEvent* event)

@@ -14,8 +14,12 @@ namespace zv {
 
 namespace db {
 class Connection;
+class DataSet;
 class Transaction;
 } // namespace db
+
+// The frame's empty area: white, with the program's picture in the centre.
+class THauptFlaeche;
 
 // Values of the command line, set once at start.
 inline QString Start_User;
@@ -50,6 +54,8 @@ public:
 
     db::Connection* IBZelvaris;
     db::Transaction* IBTransaction1;
+    db::DataSet* ibUserDaten;
+    db::DataSet* tabApplicationGuard;
     QMdiArea* MdiArea;
     QTimer* AufgabenTimer;
     QWidget* panStatusleiste;
@@ -75,6 +81,13 @@ public:
     void HandleException(const std::exception& E);
     void _TransStart();
     void _TransCommit();
+    bool _Userdaten_Holen();
+    // The login, started once after the first show.
+    void _AppGuardDaten_Laden();
+
+signals:
+    // The program is to end (login refused, rights data unreadable).
+    void programmEnde();
 
 protected:
     void showEvent(QShowEvent* event) override;
