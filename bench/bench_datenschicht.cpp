@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <optional>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -64,9 +65,20 @@ double sekunden(const QElapsedTimer& uhr)
     return static_cast<double>(uhr.nsecsElapsed()) / 1e9;
 }
 
+// CPU time (user + system) of this process or of its finished children:
+// less disturbed than wall clock when other work shares the machine.
+double cpuSekunden(int wer)
+{
+    rusage r{};
+    ::getrusage(wer, &r);
+    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec)
+        + static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
 struct SchichtEinfuegen
 {
     double gesamt = 0;
+    double cpu = 0;
     double verbinden = 0;
     double vorbereiten = 0;
     double ausfuehren = 0;
@@ -77,6 +89,7 @@ struct SchichtEinfuegen
 struct SchichtLesen
 {
     double gesamt = 0;
+    double cpu = 0;
     double verbinden = 0;
     double oeffnen = 0; // prepare, execute and fetch of every row
     double schliessen = 0;
@@ -86,6 +99,7 @@ struct SchichtLesen
 struct IsqlLauf
 {
     double gesamt = 0;
+    double cpu = 0;
     bool ok = false;
     QString meldung;
 };
@@ -154,6 +168,7 @@ SchichtEinfuegen schichtEinfuegen(const QString& datei, const QStringList& spalt
     SchichtEinfuegen m;
     QElapsedTimer gesamt;
     QElapsedTimer teil;
+    const double cpu = cpuSekunden(RUSAGE_SELF);
     gesamt.start();
     teil.start();
     db::Connection c;
@@ -185,6 +200,7 @@ SchichtEinfuegen schichtEinfuegen(const QString& datei, const QStringList& spalt
     c.close();
     m.trennen = sekunden(teil);
     m.gesamt = sekunden(gesamt);
+    m.cpu = cpuSekunden(RUSAGE_SELF) - cpu;
     return m;
 }
 
@@ -193,6 +209,7 @@ SchichtLesen schichtLesen(const QString& datei)
     SchichtLesen m;
     QElapsedTimer gesamt;
     QElapsedTimer teil;
+    const double cpu = cpuSekunden(RUSAGE_SELF);
     gesamt.start();
     teil.start();
     db::Connection c;
@@ -213,6 +230,7 @@ SchichtLesen schichtLesen(const QString& datei)
     c.close();
     m.schliessen = sekunden(teil);
     m.gesamt = sekunden(gesamt);
+    m.cpu = cpuSekunden(RUSAGE_SELF) - cpu;
     return m;
 }
 
@@ -246,6 +264,7 @@ IsqlLauf isqlAusfuehren(const QString& programm, const QString& datei, const QSt
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardInputFile(QProcess::nullDevice());
     IsqlLauf lauf;
+    const double cpu = cpuSekunden(RUSAGE_CHILDREN);
     QElapsedTimer uhr;
     uhr.start();
     p.start();
@@ -255,6 +274,7 @@ IsqlLauf isqlAusfuehren(const QString& programm, const QString& datei, const QSt
     }
     p.waitForFinished(-1);
     lauf.gesamt = sekunden(uhr);
+    lauf.cpu = cpuSekunden(RUSAGE_CHILDREN) - cpu;
     const QString fehler = QString::fromUtf8(p.readAllStandardError()).trimmed();
     lauf.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && fehler.isEmpty();
     if (!lauf.ok)
@@ -319,10 +339,12 @@ QString verhaeltnis(double schicht, double isql)
     return isql > 0 ? QString::number(schicht / isql, 'f', 2) : QStringLiteral("-");
 }
 
-void tabellenzeile(const QString& runde, const QString& messung, int zeilen, double schicht, double isql)
+void tabellenzeile(const QString& runde, const QString& messung, int zeilen, double schicht, double isql,
+                   double schichtCpu, double isqlCpu)
 {
-    out() << QString::asprintf("%-7s %-8s %9d %12.3f %12.3f %8s", qPrintable(runde), qPrintable(messung), zeilen,
-                               schicht, isql, qPrintable(verhaeltnis(schicht, isql)))
+    out() << QString::asprintf("%-6s %-7s %7d %10.3f %12.3f %6s   %9.3f %10.3f %6s", qPrintable(runde),
+                               qPrintable(messung), zeilen, schicht, isql, qPrintable(verhaeltnis(schicht, isql)),
+                               schichtCpu, isqlCpu, qPrintable(verhaeltnis(schichtCpu, isqlCpu)))
           << Qt::endl;
 }
 
@@ -436,8 +458,10 @@ int main(int argc, char* argv[])
         out() << "  folder:   " << dir.absolutePath() << " (insert script "
               << QString::number(QFileInfo(einfuegenSkript).size() / 1048576.0, 'f', 1) << " MB)" << Qt::endl
               << Qt::endl;
-        out() << QString::asprintf("%-7s %-8s %9s %12s %12s %8s", "round", "measure", "rows", "layer [s]", "isql-fb [s]",
-                                   "ratio")
+        out() << QString::asprintf("%23s%-33s%s", "", "------- wall clock [s] -------", "------ CPU user+sys [s] ----")
+              << Qt::endl;
+        out() << QString::asprintf("%-6s %-7s %7s %10s %12s %6s   %9s %10s %6s", "round", "measure", "rows", "layer",
+                                   "isql-fb", "ratio", "layer", "isql-fb", "ratio")
               << Qt::endl;
 
         QVector<Runde> ergebnisse;
@@ -471,9 +495,9 @@ int main(int argc, char* argv[])
             }
 
             tabellenzeile(QString::number(r), QStringLiteral("insert"), zeilen, runde.schichtEinfuegen.gesamt,
-                          runde.isqlEinfuegen.gesamt);
+                          runde.isqlEinfuegen.gesamt, runde.schichtEinfuegen.cpu, runde.isqlEinfuegen.cpu);
             tabellenzeile(QString::number(r), QStringLiteral("fetch"), zeilen, runde.schichtLesen.gesamt,
-                          runde.isqlLesen.gesamt);
+                          runde.isqlLesen.gesamt, runde.schichtLesen.cpu, runde.isqlLesen.cpu);
             ergebnisse.append(runde);
         }
 
