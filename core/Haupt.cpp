@@ -3,6 +3,7 @@
 #include "core/dataAdmin.h"
 #include "core/dataGlobal.h"
 #include "core/dataVersion.h"
+#include "core/ApplicationGuard.h"
 #include "core/Programm.h"
 #include "database/Connection.h"
 #include "database/DataSet.h"
@@ -94,6 +95,24 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     tabApplicationGuard = new db::DataSet(IBZelvaris, IBTransaction1, this);
     tabApplicationGuard->setObjectName(QStringLiteral("tabApplicationGuard"));
     tabApplicationGuard->setSelectSql(QStringLiteral("select * from APPLICATIONGUARD order by NUMMER"));
+    ibApplicationGuard = new db::DataSet(IBZelvaris, IBTransaction1, this);
+    ibApplicationGuard->setObjectName(QStringLiteral("ibApplicationGuard"));
+    ibApplicationGuard->setSelectSql(QStringLiteral("select * from APPLICATIONGUARD order by NUMMER"));
+    ibApplicationGuard->setUpdateTable(QStringLiteral("APPLICATIONGUARD"));
+
+    // The rights component: login, users, groups and stored rights; it
+    // applies no rights to windows here (not active).
+    AppGuard = new TApplicationGuard(this);
+    AppGuard->setObjectName(QStringLiteral("AppGuard"));
+    AppGuard->setActive(false);
+    AppGuard->WindowOptions().Caption = QStringLiteral("Application-Guard V1.3");
+    AppGuard->WindowOptions().Color = palette().color(QPalette::Button);
+    AppGuard->WindowOptions().Left = 300;
+    AppGuard->WindowOptions().Top = 100;
+    AppGuard->WindowOptions().Height = 600;
+    AppGuard->WindowOptions().Width = 400;
+    AppGuard->OnLogInFailure = [this](bool& weiter) { AppGuardLogInFailure(weiter); };
+    AppGuard->OnEndPrepare = [this] { _AppGuardDaten_Speichern(); };
 
     MdiArea = new THauptFlaeche(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
@@ -123,6 +142,9 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
 
 TFHaupt::~TFHaupt()
 {
+    // The rights component calls back into this window while it goes away.
+    delete AppGuard;
+    AppGuard = nullptr;
     if (FHaupt == this)
         FHaupt = nullptr;
 }
@@ -142,6 +164,8 @@ void TFHaupt::FormCreate(const QStringList& argumente)
 
     statusAblauf(QStringLiteral("Zelvarik.ini auslesen..."));
     IniDatenGelesen = _dataGlobal->_IniDaten_Einlesen();
+    AppGuard->setAdminName(_dataGlobal->Einstellungen.adminName);
+    AppGuard->setAdminPasswordHash(_dataGlobal->Einstellungen.adminPasswortHash);
     if (!IniDatenGelesen) {
         close();
         return;
@@ -327,9 +351,82 @@ bool TFHaupt::_Userdaten_Holen()
     }
 }
 
+void TFHaupt::programmBeenden()
+{
+    emit programmEnde();
+    close();
+}
+
+void TFHaupt::AppGuardLogInFailure(bool& AContinue)
+{
+    ++LoginFehlversuche;
+    if (LoginFehlversuche > 2)
+        AContinue = false;
+}
+
 void TFHaupt::_AppGuardDaten_Laden()
 {
-    // Filled in with the rights component.
+    QString text;
+    try {
+        tabApplicationGuard->open();
+        if (!tabApplicationGuard->isEmpty())
+            text = tabApplicationGuard->field(QStringLiteral("APPGUARDDATA")).asString();
+        tabApplicationGuard->close();
+    } catch (const std::exception& e) {
+        tabApplicationGuard->close();
+        HandleException(e);
+        programmBeenden();
+        return;
+    }
+    if (!AppGuard->CustomData().LoadFromText(text)) {
+        prompts().message(PromptKind::Error, QStringLiteral("Application-Guard-Daten konnten nicht eingelesen werden!"));
+        programmBeenden();
+        return;
+    }
+    if (!AppGuard->Users().LogIn()) {
+        programmBeenden();
+        return;
+    }
+    const TApplicationGuardUser& user = AppGuard->User();
+    UserName = user.AnmeldeName;
+    lStatusUser->setText(UserName);
+    const bool zeileGefunden = _Userdaten_Holen();
+    UserGruppe = QStringLiteral("Allgemein");
+    // Filled from the user's rights data and user row: the per-user lists
+    // rely on a number of their own for every user.
+    UserNr = user.Nummer;
+    UserArbeitsverzeichnis = user.Arbeitsverzeichnis;
+    UserAnrede = zeileGefunden ? ibUserDaten->field(QStringLiteral("NAME")).asString() : user.Name;
+    // A password of older data was hashed at this login: store it at once.
+    if (AppGuard->CustomData().Modified) {
+        _AppGuardDaten_Speichern();
+        _TransCommit();
+    }
+}
+
+void TFHaupt::_AppGuardDaten_Speichern()
+{
+    if (!AppGuard->CustomData().Modified)
+        return;
+    try {
+        const QString text = AppGuard->CustomData().SaveToText();
+        if (!ibApplicationGuard->isActive())
+            ibApplicationGuard->open();
+        if (ibApplicationGuard->isEmpty()) {
+            ibApplicationGuard->append();
+        } else {
+            ibApplicationGuard->first();
+            ibApplicationGuard->edit();
+        }
+        ibApplicationGuard->setValue(QStringLiteral("APPGUARDDATA"), text);
+        ibApplicationGuard->post();
+        ibApplicationGuard->close();
+        AppGuard->CustomData().Modified = 0;
+    } catch (const std::exception& e) {
+        ibApplicationGuard->cancel();
+        ibApplicationGuard->close();
+        HandleException(e);
+    }
 }
 
 void TFHaupt::closeEvent(QCloseEvent* event)

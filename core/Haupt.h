@@ -20,6 +20,7 @@ class Transaction;
 
 // The frame's empty area: white, with the program's picture in the centre.
 class THauptFlaeche;
+class TApplicationGuard;
 
 // Values of the command line, set once at start.
 inline QString Start_User;
@@ -56,6 +57,9 @@ public:
     db::Transaction* IBTransaction1;
     db::DataSet* ibUserDaten;
     db::DataSet* tabApplicationGuard;
+    db::DataSet* ibApplicationGuard;
+    TApplicationGuard* AppGuard;
+    quint8 LoginFehlversuche = 0;
     QMdiArea* MdiArea;
     QTimer* AufgabenTimer;
     QWidget* panStatusleiste;
@@ -84,6 +88,9 @@ public:
     bool _Userdaten_Holen();
     // The login, started once after the first show.
     void _AppGuardDaten_Laden();
+    // Stores the rights data when it has unsaved changes.
+    void _AppGuardDaten_Speichern();
+    void AppGuardLogInFailure(bool& AContinue);
 
 signals:
     // The program is to end (login refused, rights data unreadable).
@@ -97,6 +104,7 @@ private:
     void FormCreate(const QStringList& argumente);
     void FormShow();
     void statusAblauf(const QString& text);
+    void programmBeenden();
 
     bool m_ersteAnzeige = true;
 };

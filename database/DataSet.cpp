@@ -289,16 +289,16 @@ void DataSet::fetchAll()
 {
     m_select->exec();
     takeFields();
-    const int selected = static_cast<int>(m_select->columns().size());
-    const int total = static_cast<int>(m_fields.size());
-    QVector<QVector<QVariant>> rows;
-    while (m_select->next()) {
-        QVector<QVariant> row = m_select->row();
-        if (total > selected) {
-            row.resize(total);
+    const int calculated = static_cast<int>(m_fields.size() - m_select->columns().size());
+    RowStore rows;
+    rows.reset(*m_select, calculated);
+    while (rows.fetchNext(*m_select)) {
+        if (calculated > 0) {
+            const int last = rows.size() - 1;
+            QVector<QVariant> row = rows.row(last);
             runCalculations(row);
+            rows.setExtra(last, row);
         }
-        rows.append(std::move(row));
     }
     m_rows = std::move(rows);
 }
@@ -352,13 +352,13 @@ void DataSet::refresh()
     const int oldRow = m_current;
     bindMasterParams();
     fetchAll();
-    m_current = m_rows.isEmpty() ? -1 : qBound(0, oldRow, static_cast<int>(m_rows.size()) - 1);
+    m_current = m_rows.isEmpty() ? -1 : qBound(0, oldRow, m_rows.size() - 1);
     if (!m_keyFields.isEmpty() && oldRow >= 0) {
         for (int r = 0; r < m_rows.size(); ++r) {
             bool match = true;
             for (int k = 0; k < m_keyFields.size() && match; ++k) {
                 const int f = fieldIndex(m_keyFields[k]);
-                match = f >= 0 && sameValue(m_rows[r][f], keyValues[k]);
+                match = f >= 0 && sameValue(m_rows.value(r, f), keyValues[k]);
             }
             if (match) {
                 m_current = r;
@@ -393,7 +393,7 @@ void DataSet::last()
 {
     checkActive();
     checkBrowseMode();
-    const int lastRow = static_cast<int>(m_rows.size()) - 1;
+    const int lastRow = m_rows.size() - 1;
     if (lastRow >= 0 && m_current != lastRow)
         scrollTo(lastRow);
     m_eof = true;
@@ -461,7 +461,7 @@ bool DataSet::locate(const QStringList& fields, const QVariantList& values, Loca
     for (int r = 0; r < m_rows.size(); ++r) {
         bool match = true;
         for (int k = 0; k < indexes.size() && match; ++k) {
-            const QVariant& have = m_rows[r][indexes[k]];
+            const QVariant have = m_rows.value(r, indexes[k]);
             const QVariant& want = values[k];
             if (options.testFlag(PartialKey) && want.metaType().id() == QMetaType::QString && !isNull(have))
                 match = displayText(have).startsWith(want.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
@@ -526,7 +526,7 @@ QVariant DataSet::value(int index) const
         return m_buffer[index];
     if (m_current < 0)
         return {};
-    return m_rows[m_current][index];
+    return m_rows.value(m_current, index);
 }
 
 QVariant DataSet::valueAt(int row, int fieldIndex) const
@@ -535,7 +535,7 @@ QVariant DataSet::valueAt(int row, int fieldIndex) const
         return {};
     if (row == m_current && (m_state == State::Edit || m_state == State::Insert))
         return m_buffer[fieldIndex];
-    return m_rows[row][fieldIndex];
+    return m_rows.value(row, fieldIndex);
 }
 
 void DataSet::setValue(const QString& name, const QVariant& value)
@@ -576,7 +576,7 @@ void DataSet::edit()
         insert();
         return;
     }
-    m_buffer = m_rows[m_current];
+    m_buffer = m_rows.row(m_current);
     m_old = m_buffer;
     m_modified = false;
     setState(State::Edit);
@@ -620,7 +620,7 @@ void DataSet::post()
     if (m_beforePost)
         m_beforePost(*this);
     writeRow();
-    m_rows[m_current] = m_buffer;
+    m_rows.replace(m_current, std::move(m_buffer));
     m_buffer.clear();
     m_old.clear();
     m_modified = false;
@@ -650,12 +650,12 @@ QVariant DataSet::namedValue(const QString& name) const
     if (upper.startsWith(QLatin1String("OLD_"))) {
         const int i = fieldIndex(upper.mid(4));
         if (i >= 0)
-            return m_old.isEmpty() ? m_rows.value(m_current).value(i) : m_old.value(i);
+            return m_old.isEmpty() ? m_rows.value(m_current, i) : m_old.value(i);
     }
     const int i = fieldIndex(upper);
     if (i < 0)
         throw DatabaseError(QStringLiteral("Feld \"%1\" nicht gefunden.").arg(name), m_selectSql);
-    return (m_state == State::Edit || m_state == State::Insert) ? m_buffer[i] : m_rows.value(m_current).value(i);
+    return (m_state == State::Edit || m_state == State::Insert) ? m_buffer[i] : m_rows.value(m_current, i);
 }
 
 void DataSet::writeGiven(const QString& sql, bool inserting)
@@ -805,7 +805,7 @@ void DataSet::cancel()
     if (was == State::Insert) {
         const int removed = m_current;
         m_rows.remove(removed);
-        m_current = m_rows.isEmpty() ? -1 : qMin(removed, static_cast<int>(m_rows.size()) - 1);
+        m_current = m_rows.isEmpty() ? -1 : qMin(removed, m_rows.size() - 1);
         setState(State::Browse);
         emit rowRemoved(removed);
         emit afterCancel();
@@ -848,14 +848,14 @@ void DataSet::remove()
         q.exec();
     } else if (!m_updateTable.isEmpty()) {
         QVariantList values;
-        const QString where = keyCondition(m_rows[m_current], values);
+        const QString where = keyCondition(m_rows.row(m_current), values);
         runGenerated(QStringLiteral("delete from %1 where %2").arg(quoted(m_updateTable), where), values, true);
     } else {
         throw DatabaseError(QStringLiteral("Die Datenmenge kann nicht löschen: keine Anweisung zum Löschen."), m_selectSql);
     }
     const int removed = m_current;
     m_rows.remove(removed);
-    m_current = m_rows.isEmpty() ? -1 : qMin(removed, static_cast<int>(m_rows.size()) - 1);
+    m_current = m_rows.isEmpty() ? -1 : qMin(removed, m_rows.size() - 1);
     m_eof = m_rows.isEmpty();
     emit rowRemoved(removed);
     emit afterDelete();

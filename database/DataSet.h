@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/Query.h"
+#include "database/RowStore.h"
 
 #include <QObject>
 #include <QPointer>
@@ -109,7 +110,7 @@ public:
     State state() const { return m_state; }
     bool isModified() const { return m_modified; }
 
-    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    int recordCount() const { return m_rows.size(); }
     bool isEmpty() const { return m_rows.isEmpty(); }
     int currentRow() const { return m_current; }
     bool bof() const { return m_bof; }
@@ -203,7 +204,7 @@ private:
 
     std::unique_ptr<Query> m_select;
     QVector<Column> m_fields;
-    QVector<QVector<QVariant>> m_rows;
+    RowStore m_rows;
     QVector<QVariant> m_buffer; // the row being edited or inserted
     QVector<QVariant> m_old;    // its values before the edit
     int m_current = -1;

@@ -3,6 +3,7 @@
 #include "database/Connection.h"
 #include "database/Decimal.h"
 #include "database/FbApi.h"
+#include "database/RowStore.h"
 #include "database/SqlText.h"
 #include "database/Transaction.h"
 
@@ -16,8 +17,6 @@ namespace zv::db {
 
 namespace {
 
-constexpr unsigned kCharsetNone = 0;
-constexpr unsigned kCharsetOctets = 1;
 constexpr unsigned kCharsetUtf8 = 4;
 constexpr unsigned kCharsetUnicodeFss = 3;
 constexpr unsigned kMaxSegment = 65535;
@@ -264,6 +263,13 @@ void Query::checkReady() const
         throw DatabaseError(QStringLiteral("Der Anweisung ist keine Transaktion zugeordnet."), m_sql);
 }
 
+fb::Status& Query::status()
+{
+    if (!m_status)
+        m_status = std::make_unique<fb::Status>();
+    return *m_status;
+}
+
 void Query::prepare()
 {
     if (m_statement)
@@ -288,6 +294,16 @@ void Query::prepare()
         builder->release();
         described->release();
         m_inBuffer = QByteArray(static_cast<qsizetype>(m_inMeta->getMessageLength(&status)), '\0');
+        m_inSlots.resize(static_cast<int>(inCount));
+        for (unsigned i = 0; i < inCount; ++i) {
+            InputSlot& in = m_inSlots[static_cast<int>(i)];
+            in.offset = m_inMeta->getOffset(&status, i);
+            in.nullOffset = m_inMeta->getNullOffset(&status, i);
+            in.type = m_inMeta->getType(&status, i) & ~1u;
+            in.length = m_inMeta->getLength(&status, i);
+            in.charset = m_inMeta->getCharSet(&status, i) & 0xFF;
+            in.scale = m_inMeta->getScale(&status, i);
+        }
 
         if (!m_paramCheck) {
             m_positions.clear();
@@ -308,6 +324,8 @@ void Query::prepare()
         m_outBuffer = QByteArray(static_cast<qsizetype>(m_outMeta->getMessageLength(&status)), '\0');
         m_columns.clear();
         m_columns.reserve(static_cast<int>(outCount));
+        m_outOffsets.resize(static_cast<int>(outCount));
+        m_outNullOffsets.resize(static_cast<int>(outCount));
         for (unsigned i = 0; i < outCount; ++i) {
             Column c;
             c.name = QString::fromUtf8(m_outMeta->getAlias(&status, i)).trimmed();
@@ -323,6 +341,8 @@ void Query::prepare()
             c.charLength = static_cast<int>(c.length) / bytesPerChar(c.charset);
             c.nullable = m_outMeta->isNullable(&status, i);
             m_columns.append(c);
+            m_outOffsets[static_cast<int>(i)] = m_outMeta->getOffset(&status, i);
+            m_outNullOffsets[static_cast<int>(i)] = m_outMeta->getNullOffset(&status, i);
         }
         m_row = QVector<QVariant>(static_cast<int>(outCount));
     } catch (const Firebird::FbException& e) {
@@ -389,25 +409,22 @@ void Query::clearParams()
 
 void Query::writeInput()
 {
-    fb::Status status;
     auto* buf = reinterpret_cast<unsigned char*>(m_inBuffer.data());
     Firebird::IAttachment* att = m_connection->attachment();
     for (int i = 0; i < m_positions.size(); ++i) {
-        const auto idx = static_cast<unsigned>(i);
         const QVariant& v = m_values[m_positions[i]];
         const QString& name = m_names[m_positions[i]];
-        const unsigned offset = m_inMeta->getOffset(&status, idx);
-        const unsigned nullOffset = m_inMeta->getNullOffset(&status, idx);
-        const unsigned type = m_inMeta->getType(&status, idx) & ~1u;
+        const InputSlot& in = m_inSlots[i];
+        const unsigned type = in.type;
         if (isNullValue(v, type)) {
-            put<short>(buf + nullOffset, -1);
+            put<short>(buf + in.nullOffset, -1);
             continue;
         }
-        put<short>(buf + nullOffset, 0);
-        unsigned char* at = buf + offset;
-        const unsigned length = m_inMeta->getLength(&status, idx);
-        const unsigned charset = m_inMeta->getCharSet(&status, idx) & 0xFF;
-        const int scale = m_inMeta->getScale(&status, idx);
+        put<short>(buf + in.nullOffset, 0);
+        unsigned char* at = buf + in.offset;
+        const unsigned length = in.length;
+        const unsigned charset = in.charset;
+        const int scale = in.scale;
         switch (type) {
         case SQL_VARYING:
         case SQL_TEXT: {
@@ -507,89 +524,47 @@ void Query::writeInput()
 
 void Query::readRow()
 {
-    fb::Status status;
-    const auto* buf = reinterpret_cast<const unsigned char*>(m_outBuffer.constData());
-    for (int i = 0; i < m_columns.size(); ++i) {
+    const int count = static_cast<int>(m_columns.size());
+    // A row still held by a caller stays as it is: the next one gets a vector
+    // of its own instead of a copy of the old values that is then overwritten.
+    if (m_row.size() != count || !m_row.isDetached())
+        m_row = QVector<QVariant>(count);
+    QVariant* cells = m_row.data();
+    const unsigned char* buf = message();
+    for (int i = 0; i < count; ++i) {
         const Column& c = m_columns[i];
-        const auto idx = static_cast<unsigned>(i);
-        if (get<short>(buf + m_outMeta->getNullOffset(&status, idx)) == -1) {
-            m_row[i] = QVariant();
+        if (get<short>(buf + m_outNullOffsets[i]) == -1) {
+            cells[i] = QVariant();
             continue;
         }
-        const unsigned char* at = buf + m_outMeta->getOffset(&status, idx);
+        const unsigned char* at = buf + m_outOffsets[i];
         switch (c.type) {
         case SQL_VARYING:
-        case SQL_TEXT: {
-            const char* data = reinterpret_cast<const char*>((c.type == SQL_VARYING) ? at + 2 : at);
-            const int len = (c.type == SQL_VARYING) ? get<unsigned short>(at) : static_cast<int>(c.length);
-            if (c.charset == kCharsetOctets) {
-                m_row[i] = QByteArray(data, len);
-            } else {
-                QString s = c.charset == kCharsetNone ? fb::decodeText(data, len) : QString::fromUtf8(data, len);
-                if (s.isNull())
-                    s = QStringLiteral(""); // an empty text is no NULL
-                // CHAR in a multi-byte character set comes padded to its byte length.
-                if (c.type == SQL_TEXT && s.size() > c.charLength)
-                    s.truncate(c.charLength);
-                m_row[i] = s;
-            }
+            cells[i] = cell::textValue(c, reinterpret_cast<const char*>(at + 2), get<unsigned short>(at));
             break;
-        }
-        case SQL_SHORT:
-        case SQL_LONG:
-        case SQL_INT64: {
-            const qint64 raw = c.type == SQL_SHORT ? get<short>(at) : c.type == SQL_LONG ? get<int>(at) : get<qint64>(at);
-            if (c.scale < 0)
-                m_row[i] = QVariant::fromValue(Decimal{raw, -c.scale});
-            else if (c.type == SQL_INT64)
-                m_row[i] = raw;
-            else
-                m_row[i] = static_cast<int>(raw);
+        case SQL_TEXT:
+            cells[i] = cell::textValue(c, reinterpret_cast<const char*>(at), static_cast<int>(c.length));
             break;
-        }
-        case SQL_FLOAT:
-            m_row[i] = static_cast<double>(get<float>(at));
-            break;
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
-            m_row[i] = get<double>(at);
-            break;
-        case SQL_TYPE_DATE: {
-            unsigned y, m, d;
-            fb::util()->decodeDate(get<ISC_DATE>(at), &y, &m, &d);
-            m_row[i] = QDate(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d));
-            break;
-        }
-        case SQL_TYPE_TIME: {
-            unsigned h, mi, s, f;
-            fb::util()->decodeTime(get<ISC_TIME>(at), &h, &mi, &s, &f);
-            m_row[i] = QTime(static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s), static_cast<int>(f / 10));
-            break;
-        }
-        case SQL_TIMESTAMP: {
-            const auto ts = get<ISC_TIMESTAMP>(at);
-            unsigned y, m, d, h, mi, s, f;
-            fb::util()->decodeDate(ts.timestamp_date, &y, &m, &d);
-            fb::util()->decodeTime(ts.timestamp_time, &h, &mi, &s, &f);
-            m_row[i] = QDateTime(QDate(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)),
-                                 QTime(static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s), static_cast<int>(f / 10)));
-            break;
-        }
         case SQL_BLOB: {
-            const QByteArray data = readBlob(m_connection->attachment(), m_transaction->ensureStarted(), get<ISC_QUAD>(at));
-            if (c.subType == 1)
-                m_row[i] = data.isEmpty() ? QStringLiteral("") : QString::fromUtf8(data);
-            else
-                m_row[i] = data;
+            const QByteArray data = blobAt(at);
+            cells[i] = cell::blobValue(c, data.constData(), static_cast<int>(data.size()));
             break;
         }
-        case SQL_BOOLEAN:
-            m_row[i] = get<unsigned char>(at) != 0;
-            break;
         default:
-            m_row[i] = QVariant();
+            cells[i] = cell::fixedValue(c, at);
             break;
         }
+    }
+}
+
+QByteArray Query::blobAt(const unsigned char* at)
+{
+    try {
+        return readBlob(m_connection->attachment(), m_transaction->ensureStarted(), get<ISC_QUAD>(at));
+    } catch (const Firebird::FbException& e) {
+        DatabaseError error = fb::toError(e.getStatus(), m_sql);
+        releaseCursor();
+        throw error;
     }
 }
 
@@ -609,17 +584,17 @@ void Query::exec()
     prepare();
     checkReady();
     Firebird::ITransaction* tr = m_transaction->ensureStarted();
-    fb::Status status;
+    fb::Status& st = status();
     m_rowsAffected = 0;
     try {
         writeInput();
         if (isSelect()) {
-            m_cursor = m_statement->openCursor(&status, tr, m_inMeta, m_inBuffer.data(), m_outMeta, 0);
+            m_cursor = m_statement->openCursor(&st, tr, m_inMeta, m_inBuffer.data(), m_outMeta, 0);
         } else {
             const bool hasOutput = !m_columns.isEmpty();
-            m_statement->execute(&status, tr, m_inMeta, m_inBuffer.data(), hasOutput ? m_outMeta : nullptr,
+            m_statement->execute(&st, tr, m_inMeta, m_inBuffer.data(), hasOutput ? m_outMeta : nullptr,
                                  hasOutput ? m_outBuffer.data() : nullptr);
-            m_rowsAffected = static_cast<qint64>(m_statement->getAffectedRecords(&status));
+            m_rowsAffected = static_cast<qint64>(m_statement->getAffectedRecords(&st));
             if (hasOutput) {
                 readRow();
                 m_pendingRow = true;
@@ -634,17 +609,26 @@ void Query::exec()
 bool Query::next()
 {
     if (m_pendingRow) {
+        m_pendingRow = false; // read by exec()
+        return true;
+    }
+    if (!fetchMessage())
+        return false;
+    readRow();
+    return true;
+}
+
+bool Query::fetchMessage()
+{
+    if (m_pendingRow) {
         m_pendingRow = false;
         return true;
     }
     if (!m_cursor)
         return false;
-    fb::Status status;
     try {
-        if (m_cursor->fetchNext(&status, m_outBuffer.data()) == Firebird::IStatus::RESULT_OK) {
-            readRow();
+        if (m_cursor->fetchNext(&status(), m_outBuffer.data()) == Firebird::IStatus::RESULT_OK)
             return true;
-        }
     } catch (const Firebird::FbException& e) {
         DatabaseError error = fb::toError(e.getStatus(), m_sql);
         releaseCursor();
@@ -659,9 +643,8 @@ void Query::close()
     m_pendingRow = false;
     if (!m_cursor)
         return;
-    fb::Status status;
     try {
-        m_cursor->close(&status); // frees the interface on success
+        m_cursor->close(&status()); // frees the interface on success
     } catch (const Firebird::FbException&) {
         m_cursor->release();
     }

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 namespace Firebird {
 class IStatement;
 class IMessageMetadata;
@@ -15,7 +17,12 @@ class IResultSet;
 
 namespace zv::db {
 
+namespace fb {
+class Status;
+}
+
 class Connection;
+class RowStore;
 class Transaction;
 
 // Description of a result column.
@@ -81,10 +88,29 @@ public:
     qint64 rowsAffected() const { return m_rowsAffected; }
 
 private:
+    friend class RowStore;
+
+    // Where a parameter goes in the input message, read once at prepare.
+    struct InputSlot
+    {
+        unsigned offset = 0;
+        unsigned nullOffset = 0;
+        unsigned type = 0;
+        unsigned length = 0;
+        unsigned charset = 0;
+        int scale = 0;
+    };
+
     void checkReady() const;
+    fb::Status& status();
     void writeInput();
     void readRow();
     void releaseCursor();
+    // Fetches the next row into the output message without converting it.
+    bool fetchMessage();
+    const unsigned char* message() const { return reinterpret_cast<const unsigned char*>(m_outBuffer.constData()); }
+    // Contents of the blob whose id is at `at` in the output message.
+    QByteArray blobAt(const unsigned char* at);
 
     Connection* m_connection;
     Transaction* m_transaction;
@@ -104,6 +130,10 @@ private:
     unsigned m_type = 0;
     QByteArray m_inBuffer;
     QByteArray m_outBuffer;
+    QVector<InputSlot> m_inSlots;
+    QVector<unsigned> m_outOffsets;
+    QVector<unsigned> m_outNullOffsets;
+    std::unique_ptr<fb::Status> m_status; // reused by every call of this statement
     QVector<Column> m_columns;
     QVector<QVariant> m_row;
     bool m_pendingRow = false;

@@ -2,6 +2,7 @@
 // database connection, settings row, saving, error windows, exception
 // handling and shutdown.
 
+#include "core/ApplicationGuardPWDlg.h"
 #include "core/Fehler.h"
 #include "core/Haupt.h"
 #include "core/Programm.h"
@@ -21,7 +22,10 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/TestUmgebung.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +56,7 @@ class TstProgrammstart : public QObject
     std::unique_ptr<test::TestUmgebung> m_umgebung;
     std::unique_ptr<ScriptedPrompts> m_prompts;
     QList<Fehlerfenster> m_fehlerfenster;
+    int m_anmeldeRunden = 0;
 
     void datenbankAnlegen()
     {
@@ -478,6 +483,109 @@ private slots:
         QCOMPARE(e, QStringLiteral("1"));
         _Dateiversion_Lesen(4, e);
         QCOMPARE(e, QStringLiteral("1.0.0.0"));
+    }
+
+    // Login after the first show: each entry is "name|password", "-" cancels.
+    void anmeldungVorbereiten(const QStringList& eingaben, const QString& rechteText = QString())
+    {
+        GeschuetzteEinstellungen s;
+        s.adminName = QStringLiteral("Admin");
+        s.setzeAdminPasswort(QStringLiteral("Start!1"));
+        QVERIFY(s.speichern(GeschuetzteEinstellungen::standardPfad(m_umgebung->pfad())));
+        m_umgebung->schreibeIni(1, kPasswort);
+        datenbankAnlegen();
+        if (!rechteText.isNull()) {
+            test::TestDatenbank::ausfuehrenIn(m_umgebung->pfad(QStringLiteral("Daten/Zelvaris.fdb")),
+                                             QStringLiteral("update APPLICATIONGUARD set APPGUARDDATA = :T"), rechteText);
+        }
+        auto rest = std::make_shared<QStringList>(eingaben);
+        m_prompts->onDialog = [this, rest](QDialog& d) {
+            auto* dlg = qobject_cast<TFrmApplicationGuardPWDlg*>(&d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            m_anmeldeRunden++;
+            const QString eingabe = rest->isEmpty() ? QStringLiteral("-") : rest->takeFirst();
+            if (eingabe == QLatin1String("-")) {
+                dlg->btAbbruch->click();
+                return dlg->result();
+            }
+            dlg->ComboBox->setCurrentIndex(dlg->ComboBox->findText(eingabe.section(QLatin1Char('|'), 0, 0)));
+            dlg->edPasswort->setText(eingabe.section(QLatin1Char('|'), 1));
+            dlg->btOk->click();
+            return dlg->result();
+        };
+        m_anmeldeRunden = 0;
+    }
+
+    void anmeldung_data()
+    {
+        QTest::addColumn<QStringList>("eingaben");
+        QTest::addColumn<bool>("angemeldet");
+        QTest::addColumn<int>("runden");
+        QTest::newRow("Administrator aus den Einstellungen") << QStringList{"Admin|Start!1"} << true << 1;
+        QTest::newRow("zweimal falsch, dann richtig") << QStringList{"Admin|x", "Admin|y", "Admin|Start!1"} << true << 3;
+        QTest::newRow("dreimal falsch beendet") << QStringList{"Admin|x", "Admin|y", "Admin|z", "Admin|Start!1"} << false << 3;
+        QTest::newRow("Abbruch beendet sofort") << QStringList{"-"} << false << 1;
+    }
+
+    void anmeldung()
+    {
+        QFETCH(QStringList, eingaben);
+        QFETCH(bool, angemeldet);
+        QFETCH(int, runden);
+        anmeldungVorbereiten(eingaben);
+        Programmblock programm({QStringLiteral("/UVorher")});
+        QVERIFY(programm.starten());
+        QSignalSpy ende(FHaupt, &TFHaupt::programmEnde);
+        FHaupt->show();
+        QTRY_COMPARE(m_anmeldeRunden, runden);
+        QCOMPARE(ende.count(), angemeldet ? 0 : 1);
+        if (angemeldet) {
+            QCOMPARE(FHaupt->UserName, QStringLiteral("Admin"));
+            QCOMPARE(FHaupt->lStatusUser->text(), QStringLiteral("Admin"));
+            QCOMPARE(FHaupt->UserGruppe, QStringLiteral("Allgemein"));
+            QVERIFY(FHaupt->isVisible());
+        } else {
+            QCOMPARE(FHaupt->UserName, QStringLiteral("Vorher"));
+            QVERIFY(!FHaupt->isVisible());
+        }
+    }
+
+    void benutzerNummernUndAlterKlartext()
+    {
+        const QString rechte = QStringLiteral("U~1~Anna Berg~Sommer~1~0~0~/home/anna~anna~\r\n"
+                                              "U~2~Otto Krämer~Winter~1~0~0~~otto~\r\n"
+                                              "G~1~ Default~1~\r\n");
+        anmeldungVorbereiten({QStringLiteral("otto|winter")}, rechte);
+        Programmblock programm({});
+        QVERIFY(programm.starten());
+        FHaupt->show();
+        QTRY_COMPARE(m_anmeldeRunden, 1);
+        QCOMPARE(FHaupt->UserName, QStringLiteral("otto"));
+        QCOMPARE(FHaupt->UserNr, 2);
+        QCOMPARE(FHaupt->UserAnrede, QStringLiteral("Otto Krämer"));
+        // The old clear-text password was replaced by its hash and stored at once.
+        db::Transaction t(FHaupt->IBZelvaris);
+        db::Query q(FHaupt->IBZelvaris, &t);
+        q.setSql(QStringLiteral("select APPGUARDDATA from APPLICATIONGUARD"));
+        q.exec();
+        QVERIFY(q.next());
+        const QString gespeichert = q.value(0).toString();
+        QVERIFY(!gespeichert.contains(QLatin1String("~Winter~")));
+        QVERIFY(gespeichert.contains(QLatin1String("~Sommer~"))); // anna did not log in
+        QVERIFY(gespeichert.contains(QLatin1String("pbkdf2-sha256$")));
+    }
+
+    void unlesbareRechtedaten()
+    {
+        anmeldungVorbereiten({QStringLiteral("Admin|Start!1")}, QStringLiteral("U~kaputt\r\nX~~~"));
+        Programmblock programm({});
+        QVERIFY(programm.starten());
+        QSignalSpy ende(FHaupt, &TFHaupt::programmEnde);
+        FHaupt->show();
+        QTRY_COMPARE(ende.count(), 1);
+        QVERIFY(meldungen().contains(QStringLiteral("Application-Guard-Daten konnten nicht eingelesen werden!")));
+        QCOMPARE(m_anmeldeRunden, 0);
     }
 
     void beendenGibtKinderVorDemTimerFrei()

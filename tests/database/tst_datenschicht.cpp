@@ -394,6 +394,335 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, q.exec());
         QVERIFY(!ds.isActive() || ds.recordCount() >= 0);
     }
+
+private:
+    // One column type with a value as SQL literal and as the data layer gives it back.
+    struct TypFall
+    {
+        QString typ;
+        QString literal;
+        QVariant erwartet;
+        bool schreibbar = true; // the value goes back through a parameter as it is
+    };
+
+    static QList<TypFall> typFaelle()
+    {
+        const QDateTime zeitstempel(QDate(2026, 12, 17), QTime(8, 5, 0, 500));
+        return {
+            {"smallint", "-32768", QVariant(-32768)},
+            {"integer", "2147483647", QVariant(2147483647)},
+            {"bigint", "-9223372036854775807", QVariant(Q_INT64_C(-9223372036854775807))},
+            {"numeric(4,1)", "-123.4", QVariant::fromValue(Decimal{-1234, 1})},
+            {"numeric(9,2)", "1234567.89", QVariant::fromValue(Decimal{123456789, 2})},
+            {"numeric(18,4)", "-12345678901234.5678", QVariant::fromValue(Decimal{-123456789012345678, 4})},
+            {"float", "1.5", QVariant(1.5)},
+            {"double precision", "0.1", QVariant(0.1)},
+            {"date", "'2024-02-29'", QVariant(QDate(2024, 2, 29))},
+            {"time", "'23:59:58.123'", QVariant(QTime(23, 59, 58, 123))},
+            {"timestamp", "'2026-12-17 08:05:00.5'", QVariant(zeitstempel)},
+            {"boolean", "true", QVariant(true)},
+            {"boolean", "false", QVariant(false)},
+            {"varchar(30)", "'Größe äöü ß €'", QVariant(QStringLiteral("Größe äöü ß €"))},
+            {"varchar(30)", "''", QVariant(QStringLiteral(""))},
+            {"varchar(10)", "'  a  '", QVariant(QStringLiteral("  a  "))},
+            {"char(5)", "'ab'", QVariant(QStringLiteral("ab   "))},
+            {"char(5)", "''", QVariant(QStringLiteral("     "))},
+            {"char(3)", "'äöü'", QVariant(QStringLiteral("äöü"))},
+            {"char(4)", "' a'", QVariant(QStringLiteral(" a  "))},
+            // NONE: the bytes as stored, UTF-8 where valid, else Latin-1.
+            {"varchar(10) character set none", "'Grüße'", QVariant(QStringLiteral("Grüße"))},
+            {"char(8) character set none", "'Grüße'", QVariant(QStringLiteral("Grüße "))},
+            {"char(4) character set none", "x'E4'", QVariant(QStringLiteral("ä   ")), false}, // parameters are UTF-8
+            {"varchar(4) character set octets", "x'00FF2000'", QVariant(QByteArray("\x00\xFF\x20\x00", 4))},
+            {"char(4) character set octets", "x'412020'", QVariant(QByteArray("A  \x00", 4))},
+            {"char(3) character set octets", "x'412020'", QVariant(QByteArray("A  "))}, // spaces are data here
+            {"blob sub_type text", "'Zeile 1' || ascii_char(13) || ascii_char(10) || 'Zeile 2 äöü'",
+             QVariant(QStringLiteral("Zeile 1\r\nZeile 2 äöü"))},
+            {"blob sub_type text", "''", QVariant(QStringLiteral(""))},
+            {"blob sub_type binary", "x'00FF7F'", QVariant(QByteArray("\x00\xFF\x7F", 3))},
+            {"blob sub_type binary", "x''", QVariant(QByteArray())},
+        };
+    }
+
+    // Which cells of a row of TYPEN hold their value; the rest are NULL.
+    enum class Muster { Alle, Keine, Gerade };
+
+    static bool belegt(Muster muster, int spalte)
+    {
+        return muster == Muster::Alle || (muster == Muster::Gerade && spalte % 2 == 0);
+    }
+
+    // TYPEN (ID, C0, C1, ...) with one column per case: ID 1 all values, 2 all NULL, 3 every other.
+    static void typTabelleAnlegen(TestDatenbank& db, const QList<TypFall>& faelle)
+    {
+        QStringList spalten{QStringLiteral("ID integer not null primary key")};
+        for (int k = 0; k < faelle.size(); ++k)
+            spalten << QStringLiteral("C%1 %2").arg(k).arg(faelle[k].typ);
+        db.ausfuehren(QStringLiteral("create table TYPEN (%1)").arg(spalten.join(QStringLiteral(", "))));
+        db.transaktion().commit();
+        const QList<QPair<int, Muster>> zeilen{{1, Muster::Alle}, {2, Muster::Keine}, {3, Muster::Gerade}};
+        for (const auto& [id, muster] : zeilen) {
+            QStringList werte{QString::number(id)};
+            for (int k = 0; k < faelle.size(); ++k)
+                werte << (belegt(muster, k) ? faelle[k].literal : QStringLiteral("null"));
+            db.ausfuehren(QStringLiteral("insert into TYPEN values (%1)").arg(werte.join(QStringLiteral(", "))));
+        }
+        db.transaktion().commit();
+    }
+
+    static QVector<QVariant> sollZeile(const QList<TypFall>& faelle, int id, Muster muster)
+    {
+        QVector<QVariant> soll{QVariant(id)};
+        for (int k = 0; k < faelle.size(); ++k)
+            soll << (belegt(muster, k) ? faelle[k].erwartet : QVariant());
+        return soll;
+    }
+
+    static QString beschreibung(const QVariant& v)
+    {
+        if (!v.isValid())
+            return QStringLiteral("NULL");
+        const QString text = v.metaType().id() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex())
+                             : v.metaType() == QMetaType::fromType<Decimal>() ? v.value<Decimal>().toString()
+                                                                               : v.toString();
+        return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(v.metaType().name()), text);
+    }
+
+    // Same type and value; texts and byte arrays also alike in being null.
+    static bool genau(const QVariant& a, const QVariant& b)
+    {
+        if (a.isValid() != b.isValid())
+            return false;
+        if (!a.isValid())
+            return true;
+        if (a.metaType() != b.metaType())
+            return false;
+        if (a.metaType() == QMetaType::fromType<Decimal>()) {
+            const Decimal x = a.value<Decimal>();
+            const Decimal y = b.value<Decimal>();
+            return x.units == y.units && x.scale == y.scale;
+        }
+        if (a.metaType().id() == QMetaType::QString && a.toString().isNull() != b.toString().isNull())
+            return false;
+        if (a.metaType().id() == QMetaType::QByteArray && a.toByteArray().isNull() != b.toByteArray().isNull())
+            return false;
+        return a == b;
+    }
+
+    // Every cell of a row through valueAt(), and through value() as the current row.
+    static void zeilePruefen(DataSet& ds, int zeile, const QVector<QVariant>& soll)
+    {
+        QCOMPARE(ds.fieldCount(), soll.size());
+        QVERIFY(ds.moveTo(zeile));
+        for (int f = 0; f < soll.size(); ++f) {
+            for (const QVariant& ist : {ds.valueAt(zeile, f), ds.value(f)})
+                QVERIFY2(genau(ist, soll[f]), qPrintable(QStringLiteral("Zeile %1, %2: %3 statt %4")
+                                                             .arg(zeile)
+                                                             .arg(ds.column(f).name, beschreibung(ist), beschreibung(soll[f]))));
+        }
+    }
+
+private slots:
+    void zeilenspeicherLiestJedenTyp()
+    {
+        const QList<TypFall> faelle = typFaelle();
+        TestDatenbank db;
+        typTabelleAnlegen(db, faelle);
+        const QVector<QVector<QVariant>> soll{sollZeile(faelle, 1, Muster::Alle), sollZeile(faelle, 2, Muster::Keine),
+                                              sollZeile(faelle, 3, Muster::Gerade)};
+
+        // Query reads row by row; a row held by the caller is not changed by the next one.
+        Query q(&db.verbindung(), &db.transaktion());
+        q.setSql(QStringLiteral("select * from TYPEN order by ID"));
+        q.exec();
+        QVector<QVector<QVariant>> gehalten;
+        while (q.next())
+            gehalten.append(q.row());
+        QCOMPARE(gehalten.size(), soll.size());
+        for (int r = 0; r < soll.size(); ++r)
+            for (int f = 0; f < soll[r].size(); ++f)
+                QVERIFY2(genau(gehalten[r][f], soll[r][f]),
+                         qPrintable(QStringLiteral("Query Zeile %1, Spalte %2: %3 statt %4")
+                                        .arg(r)
+                                        .arg(f)
+                                        .arg(beschreibung(gehalten[r][f]), beschreibung(soll[r][f]))));
+
+        DataSet ds(&db.verbindung(), &db.transaktion());
+        ds.setSelectSql(QStringLiteral("select * from TYPEN order by ID"));
+        ds.open();
+        QCOMPARE(ds.recordCount(), soll.size());
+        for (int r = 0; r < soll.size(); ++r) {
+            zeilePruefen(ds, r, soll[r]);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(!ds.valueAt(3, 0).isValid());
+        QVERIFY(!ds.valueAt(0, ds.fieldCount()).isValid());
+        ds.moveTo(2);
+        QCOMPARE(ds.field(1).asInteger(), -32768);
+        QVERIFY(ds.field(2).isNull());
+    }
+
+    void zeilenspeicherNachAenderungen()
+    {
+        const QList<TypFall> faelle = typFaelle();
+        TestDatenbank db;
+        typTabelleAnlegen(db, faelle);
+        QVector<QVector<QVariant>> soll{sollZeile(faelle, 1, Muster::Alle), sollZeile(faelle, 2, Muster::Keine),
+                                        sollZeile(faelle, 3, Muster::Gerade)};
+        DataSet ds(&db.verbindung(), &db.transaktion());
+        ds.setSelectSql(QStringLiteral("select * from TYPEN order by ID"));
+        ds.setUpdateTable(QStringLiteral("TYPEN"), {QStringLiteral("ID")});
+        ds.open();
+        auto allePruefen = [&] {
+            QCOMPARE(ds.recordCount(), soll.size());
+            for (int r = 0; r < soll.size() && !QTest::currentTestFailed(); ++r)
+                zeilePruefen(ds, r, soll[r]);
+        };
+        const int text = 1 + 13; // varchar(30) with umlauts
+        const int zahl = 1 + 4;  // numeric(9,2)
+
+        // Edit and cancel: nothing changes.
+        ds.moveTo(2);
+        ds.edit();
+        ds.setValue(text, QStringLiteral("verworfen"));
+        ds.cancel();
+        allePruefen();
+
+        // Edit and post: the row holds what the database returned, the others stay.
+        ds.moveTo(0);
+        ds.edit();
+        ds.setValue(text, QStringLiteral("geändert"));
+        ds.setValue(zahl, QStringLiteral("0,5"));
+        ds.post();
+        soll[0][text] = QStringLiteral("geändert");
+        soll[0][zahl] = QVariant::fromValue(Decimal{50, 2});
+        allePruefen();
+
+        // A whole row posted from values.
+        ds.append();
+        soll.append(sollZeile(faelle, 4, Muster::Alle));
+        for (int f = 1; f < ds.fieldCount(); ++f) {
+            if (faelle[f - 1].schreibbar)
+                ds.setValue(f, faelle[f - 1].erwartet);
+            else
+                soll.last()[f] = QVariant();
+        }
+        ds.setValue(0, 4);
+        ds.post();
+        allePruefen();
+
+        // Inserts that are cancelled leave the rows around them as they were.
+        ds.moveTo(1);
+        ds.insert();
+        QCOMPARE(ds.recordCount(), 5);
+        QVERIFY(!ds.valueAt(1, 0).isValid());
+        ds.cancel();
+        ds.append();
+        ds.cancel();
+        allePruefen();
+
+        // Deleting a row in the middle.
+        ds.moveTo(1);
+        ds.remove();
+        soll.remove(1);
+        allePruefen();
+
+        // Read again: the database holds the same.
+        ds.refresh();
+        allePruefen();
+        ds.close();
+        ds.open();
+        allePruefen();
+    }
+
+    void zeilenspeicherMitBerechnetenFeldern()
+    {
+        TestDatenbank db;
+        tabelleAnlegen(db);
+        DataSet ds(&db.verbindung(), &db.transaktion());
+        ds.setSelectSql(QStringLiteral("select ID, S from T order by ID"));
+        ds.setUpdateTable(QStringLiteral("T"), {QStringLiteral("ID")});
+        ds.addCalculatedField(QStringLiteral("ANZEIGE"));
+        ds.addCalculatedField(QStringLiteral("DOPPELT"));
+        ds.setCalcFields([](DataSet& d) {
+            d.setValue(QStringLiteral("ANZEIGE"), d.value(QStringLiteral("S")).toString() + QStringLiteral(" *"));
+            d.setValue(QStringLiteral("DOPPELT"), d.value(QStringLiteral("ID")).toInt() * 2);
+        });
+        ds.open();
+        auto anzeigen = [&] {
+            QStringList zeilen;
+            for (int r = 0; r < ds.recordCount(); ++r)
+                zeilen << QStringLiteral("%1|%2|%3").arg(ds.valueAt(r, 0).toString(), ds.valueAt(r, 2).toString(),
+                                                         ds.valueAt(r, 3).toString());
+            return zeilen;
+        };
+        QCOMPARE(anzeigen(), (QStringList{"1|Zeile 1 *|2", "2|Zeile 2 *|4", "3|Zeile 3 *|6"}));
+        QCOMPARE(ds.valueAt(0, 3).metaType().id(), QMetaType::Int);
+
+        ds.moveTo(1);
+        ds.edit();
+        ds.setValue(QStringLiteral("S"), QStringLiteral("neu"));
+        QCOMPARE(ds.value(QStringLiteral("ANZEIGE")).toString(), QStringLiteral("neu *"));
+        ds.post();
+        ds.append();
+        ds.setValue(QStringLiteral("ID"), 9);
+        ds.setValue(QStringLiteral("S"), QStringLiteral("neun"));
+        ds.post();
+        QCOMPARE(anzeigen(), (QStringList{"1|Zeile 1 *|2", "2|neu *|4", "3|Zeile 3 *|6", "9|neun *|18"}));
+        QVERIFY(ds.locate(QStringLiteral("DOPPELT"), 6));
+        QCOMPARE(ds.currentRow(), 2);
+
+        ds.refresh();
+        QCOMPARE(anzeigen(), (QStringList{"1|Zeile 1 *|2", "2|neu *|4", "3|Zeile 3 *|6", "9|neun *|18"}));
+        QCOMPARE(ds.currentRow(), 2);
+    }
+
+    void zeilenspeicherVieleUndGrosseZeilen()
+    {
+        TestDatenbank db;
+        db.ausfuehren(QStringLiteral("create table V (ID integer not null primary key, S varchar(300), B blob sub_type text)"));
+        db.transaktion().commit();
+        // Texts from empty to 300 characters, umlauts included, so that rows
+        // of every size fill several storage chunks.
+        const int anzahl = 6000;
+        db.ausfuehren(QStringLiteral("execute block as declare i integer = 1; begin "
+                                     "while (i <= %1) do begin "
+                                     "insert into V (ID, S) values (:i, rpad('', mod(:i * 7, 301), 'äx')); i = i + 1; "
+                                     "end end")
+                          .arg(anzahl));
+        // Blobs larger than the first chunks and larger than any chunk.
+        QMap<int, QString> blobs;
+        for (const auto& [id, groesse] : {std::pair{1, 100 * 1024}, std::pair{anzahl / 2, 3 * 1024 * 1024}}) {
+            QString text;
+            while (text.size() < groesse)
+                text += QStringLiteral("Große Zeile %1 äöü\n").arg(text.size());
+            blobs.insert(id, text);
+        }
+        Query q(&db.verbindung(), &db.transaktion());
+        q.setSql(QStringLiteral("update V set B = :B where ID = :ID"));
+        for (auto it = blobs.cbegin(); it != blobs.cend(); ++it) {
+            q.setParam(QStringLiteral("B"), it.value());
+            q.setParam(QStringLiteral("ID"), it.key());
+            q.exec();
+        }
+        db.transaktion().commit();
+
+        DataSet ds(&db.verbindung(), &db.transaktion());
+        ds.setSelectSql(QStringLiteral("select ID, S, B from V order by ID"));
+        ds.open();
+        QCOMPARE(ds.recordCount(), anzahl);
+        const QString muster = QStringLiteral("äx").repeated(151);
+        for (int r = 0; r < anzahl; ++r) {
+            const int id = r + 1;
+            QCOMPARE(ds.valueAt(r, 0).toInt(), id);
+            QCOMPARE(ds.valueAt(r, 1).toString(), muster.left(id * 7 % 301));
+            if (blobs.contains(id))
+                QCOMPARE(ds.valueAt(r, 2).toString(), blobs[id]);
+            else
+                QVERIFY(!ds.valueAt(r, 2).isValid());
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TstDatenschicht)

@@ -70,3 +70,20 @@ QVariant TestDatenbank::wert(const QString& sql)
 }
 
 } // namespace zv::test
+
+namespace zv::test {
+
+void TestDatenbank::ausfuehrenIn(const QString& datei, const QString& sql, const QVariant& wert)
+{
+    db::Connection c;
+    c.setDatabaseName(datei);
+    c.open();
+    db::Transaction t(&c);
+    db::Query q(&c, &t);
+    q.setSql(sql);
+    q.setParam(QStringLiteral("T"), wert);
+    q.exec();
+    t.commit();
+}
+
+} // namespace zv::test

@@ -31,6 +31,8 @@ public:
     // The template built from the schema, created on first use when the
     // test run has not built it yet.
     static QString vorlage();
+    // Runs one statement with one parameter :T on a database file and commits.
+    static void ausfuehrenIn(const QString& datei, const QString& sql, const QVariant& wert);
 
 private:
     QTemporaryDir m_dir;
