@@ -576,6 +576,30 @@ private slots:
         QVERIFY(gespeichert.contains(QLatin1String("pbkdf2-sha256$")));
     }
 
+    void ersteAnzeigeMerktModusUndFindetBenutzerGenau()
+    {
+        anmeldungVorbereiten({QStringLiteral("-")});
+        const QString datei = m_umgebung->pfad(QStringLiteral("Daten/Zelvaris.fdb"));
+        for (const char* name : {"meier", "Meier", "MEIER"})
+            test::TestDatenbank::ausfuehrenIn(datei, QStringLiteral("insert into USERDATEN (USERNAME) values (:T)"),
+                                             QString::fromLatin1(name));
+        Programmblock programm({QStringLiteral("/UMeier")});
+        QVERIFY(programm.starten());
+        QCOMPARE(FHaupt->lDatenbank->text(), QStringLiteral("Datenbank: ") + datei);
+        FHaupt->show();
+        // The row of exactly this name, not the first one that matches without case.
+        QCOMPARE(FHaupt->ibUserDaten->field(QStringLiteral("USERNAME")).asString(), QStringLiteral("Meier"));
+        db::Transaction t(FHaupt->IBZelvaris);
+        db::Query q(FHaupt->IBZelvaris, &t);
+        q.setSql(QStringLiteral("select OFFLINE from SYSTEM"));
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("J")); // committed at the first show
+        QVERIFY(FHaupt->_Userdaten_Holen());
+        FHaupt->UserName = QStringLiteral("mEIER");
+        QVERIFY(!FHaupt->_Userdaten_Holen());
+    }
+
     void unlesbareRechtedaten()
     {
         anmeldungVorbereiten({QStringLiteral("Admin|Start!1")}, QStringLiteral("U~kaputt\r\nX~~~"));
