@@ -31,6 +31,8 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include "platform/Konsole.h"
+
 #include <QTextStream>
 #include <QThread>
 
@@ -50,14 +52,12 @@ const QString kPasswort = QStringLiteral("x");
 
 QTextStream& out()
 {
-    static QTextStream s(stdout);
-    return s;
+    return zv::konsoleAus();
 }
 
 QTextStream& err()
 {
-    static QTextStream s(stderr);
-    return s;
+    return zv::konsoleFehler();
 }
 
 double sekunden(const QElapsedTimer& uhr)

@@ -12,20 +12,20 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include "platform/Konsole.h"
+
 #include <QTextStream>
 
 namespace {
 
 QTextStream& out()
 {
-    static QTextStream s(stdout);
-    return s;
+    return zv::konsoleAus();
 }
 
 QTextStream& err()
 {
-    static QTextStream s(stderr);
-    return s;
+    return zv::konsoleFehler();
 }
 
 } // namespace

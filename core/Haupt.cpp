@@ -220,25 +220,25 @@ bool TFHaupt::_Pfade_Einstellen()
     } catch (const db::DatabaseError&) {
         // A connection that cannot close cleanly is reopened below anyway.
     }
-    QString datei;
-    if (Start_Lokal) {
-        datei = g->LokalDatenPfad + QStringLiteral("Zelvaris.fdb");
-        g->ReportPfad = g->LokalReportPfad;
-        g->VorlagenPfad = g->LokalVorlagenPfad;
-        g->AusgangsdokumentePfad = g->LokalAusgangsdokumentePfad;
-        g->EingangsdokumentePfad = g->LokalEingangsdokumentePfad;
-        g->SystemPfad = g->LokalSystemPfad;
-        g->HilfePfad = g->LokalHilfePfad;
-    } else {
-        // The server folder is written as the database client understands it: "host:/folder/".
-        datei = g->ServerDatenPfad + QStringLiteral("Zelvaris.fdb");
-        g->ReportPfad = g->ServerReportPfad;
-        g->VorlagenPfad = g->ServerVorlagenPfad;
-        g->AusgangsdokumentePfad = g->ServerAusgangsdokumentePfad;
-        g->EingangsdokumentePfad = g->ServerEingangsdokumentePfad;
-        g->SystemPfad = g->ServerSystemPfad;
-        g->HilfePfad = g->ServerHilfePfad;
-    }
+    // The working folders of this run: the local set or the server set. A
+    // server folder is written as the database client understands it: "host:/folder/".
+    struct Ordnerwahl
+    {
+        QString T_dataGlobal::*ziel;
+        QString T_dataGlobal::*lokal;
+        QString T_dataGlobal::*server;
+    };
+    static const Ordnerwahl ordner[] = {
+        {&T_dataGlobal::ReportPfad, &T_dataGlobal::LokalReportPfad, &T_dataGlobal::ServerReportPfad},
+        {&T_dataGlobal::VorlagenPfad, &T_dataGlobal::LokalVorlagenPfad, &T_dataGlobal::ServerVorlagenPfad},
+        {&T_dataGlobal::AusgangsdokumentePfad, &T_dataGlobal::LokalAusgangsdokumentePfad, &T_dataGlobal::ServerAusgangsdokumentePfad},
+        {&T_dataGlobal::EingangsdokumentePfad, &T_dataGlobal::LokalEingangsdokumentePfad, &T_dataGlobal::ServerEingangsdokumentePfad},
+        {&T_dataGlobal::SystemPfad, &T_dataGlobal::LokalSystemPfad, &T_dataGlobal::ServerSystemPfad},
+        {&T_dataGlobal::HilfePfad, &T_dataGlobal::LokalHilfePfad, &T_dataGlobal::ServerHilfePfad},
+    };
+    for (const Ordnerwahl& o : ordner)
+        g->*o.ziel = g->*(Start_Lokal ? o.lokal : o.server);
+    const QString datei = (Start_Lokal ? g->LokalDatenPfad : g->ServerDatenPfad) + QStringLiteral("Zelvaris.fdb");
     Programm::HilfeDatei = !g->HilfePfad.isEmpty() ? g->HilfePfad + QStringLiteral("ZelvarisHilfe.hlp")
                                                      : Programm::ordner() + QStringLiteral("Hilfe/ZelvarisHilfe.hlp");
     IBZelvaris->setDatabaseName(datei);

@@ -21,20 +21,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include "platform/Konsole.h"
+
 #include <QTextStream>
 
 namespace {
 
 QTextStream& err()
 {
-    static QTextStream s(stderr);
-    return s;
+    return zv::konsoleFehler();
 }
 
 QTextStream& out()
 {
-    static QTextStream s(stdout);
-    return s;
+    return zv::konsoleAus();
 }
 
 // A new database gets the customer number of its installation at once.
