@@ -13,6 +13,7 @@
 // Times are wall clock; for isql-fb the whole process run. The ratio is
 // layer / isql-fb; at most 1.0 is the goal.
 
+#include "bench/BenchHilfen.h"
 #include "bench/Datengenerator.h"
 #include "database/Connection.h"
 #include "database/DataSet.h"
@@ -155,14 +156,6 @@ QByteArray einfuegeSkript(const QStringList& spalten, const QVector<QVariantList
     return skript;
 }
 
-void verbinden(db::Connection& c, const QString& datei)
-{
-    c.setDatabaseName(datei);
-    c.setUserName(kBenutzer);
-    c.setPassword(kPasswort);
-    c.open();
-}
-
 SchichtEinfuegen schichtEinfuegen(const QString& datei, const QStringList& spalten, const QVector<QVariantList>& zeilen)
 {
     SchichtEinfuegen m;
@@ -172,7 +165,7 @@ SchichtEinfuegen schichtEinfuegen(const QString& datei, const QStringList& spalt
     gesamt.start();
     teil.start();
     db::Connection c;
-    verbinden(c, datei);
+    zv::bench::verbinden(c, datei, kPasswort);
     m.verbinden = sekunden(teil);
 
     teil.restart();
@@ -213,7 +206,7 @@ SchichtLesen schichtLesen(const QString& datei)
     gesamt.start();
     teil.start();
     db::Connection c;
-    verbinden(c, datei);
+    zv::bench::verbinden(c, datei, kPasswort);
     m.verbinden = sekunden(teil);
 
     teil.restart();
@@ -238,7 +231,7 @@ SchichtLesen schichtLesen(const QString& datei)
 qint64 zeilenZaehlen(const QString& datei)
 {
     db::Connection c;
-    verbinden(c, datei);
+    zv::bench::verbinden(c, datei, kPasswort);
     db::Transaction tr(&c);
     db::Query q(&c, &tr);
     q.setSql(QStringLiteral("select count(*) from ADRESS"));
@@ -294,24 +287,10 @@ QString prozessAusgabe(const QString& programm, const QStringList& argumente)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-QString prozessor()
-{
-    QFile f(QStringLiteral("/proc/cpuinfo"));
-    if (f.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& zeile : f.readAll().split('\n')) {
-            if (zeile.startsWith("model name")) {
-                const int doppelpunkt = zeile.indexOf(':');
-                return QString::fromUtf8(zeile.mid(doppelpunkt + 1)).trimmed();
-            }
-        }
-    }
-    return QSysInfo::currentCpuArchitecture();
-}
-
 QString engineVersion(const QString& datei)
 {
     db::Connection c;
-    verbinden(c, datei);
+    zv::bench::verbinden(c, datei, kPasswort);
     db::Transaction tr(&c);
     db::Query q(&c, &tr);
     q.setSql(QStringLiteral("select cast(rdb$get_context(:NS, :NAME) as varchar(40)) from RDB$DATABASE"));
@@ -323,15 +302,6 @@ QString engineVersion(const QString& datei)
     tr.commit();
     c.close();
     return v;
-}
-
-double median(QVector<double> werte)
-{
-    if (werte.isEmpty())
-        return 0;
-    std::sort(werte.begin(), werte.end());
-    const qsizetype mitte = werte.size() / 2;
-    return werte.size() % 2 ? werte[mitte] : (werte[mitte - 1] + werte[mitte]) / 2;
 }
 
 QString verhaeltnis(double schicht, double isql)
@@ -447,7 +417,7 @@ int main(int argc, char* argv[])
 
         datenbankAnlegen(schichtDatei);
         out() << "bench_datenschicht: data layer vs. isql-fb" << Qt::endl;
-        out() << "  machine:  " << prozessor() << ", " << QThread::idealThreadCount() << " threads, "
+        out() << "  machine:  " << zv::bench::prozessor() << ", " << QThread::idealThreadCount() << " threads, "
               << QSysInfo::prettyProductName() << Qt::endl;
         out() << "  engine:   Firebird " << engineVersion(schichtDatei) << " embedded; "
               << prozessAusgabe(isql, {QStringLiteral("-z"), QStringLiteral("-q")}).section(QLatin1Char('\n'), 0, 0)
@@ -506,7 +476,7 @@ int main(int argc, char* argv[])
             QVector<double> v;
             for (const Runde& r : std::as_const(ergebnisse))
                 v.append(wert(r));
-            return median(v);
+            return zv::bench::median(v);
         };
         const double ausfuehren = med([](const Runde& r) { return r.schichtEinfuegen.ausfuehren; });
         out() << QString::asprintf("  insert: attach %.3f s, prepare %.4f s, %d x setParam+exec %.3f s (%.1f us/row), "

@@ -20,6 +20,8 @@
 // their steps relative to the parent's start stamp. The ratio is
 // zelvaris / minimal; at most 1.3 is the goal.
 
+#include "bench/BenchHilfen.h"
+#include "platform/Konsole.h"
 #include "bench/Datengenerator.h"
 #include "core/ApplicationGuardPWDlg.h"
 #include "core/Haupt.h"
@@ -68,14 +70,12 @@ const QString kMarke = QStringLiteral("zv-start");
 
 QTextStream& out()
 {
-    static QTextStream s(stdout);
-    return s;
+    return zv::konsoleAus();
 }
 
 QTextStream& err()
 {
-    static QTextStream s(stderr);
-    return s;
+    return zv::konsoleFehler();
 }
 
 qint64 monotonNs()
@@ -312,15 +312,6 @@ Lauf kindAusfuehren(const QString& art, const QString& ordner, const QString& da
     return lauf;
 }
 
-double median(QVector<double> werte)
-{
-    if (werte.isEmpty())
-        return 0;
-    std::sort(werte.begin(), werte.end());
-    const qsizetype mitte = werte.size() / 2;
-    return werte.size() % 2 ? werte[mitte] : (werte[mitte - 1] + werte[mitte]) / 2;
-}
-
 void tabellenzeile(const QString& runde, const QString& art, const Lauf& l)
 {
     QString zeile = QString::asprintf("%-6s %-9s", qPrintable(runde), qPrintable(art));
@@ -328,26 +319,6 @@ void tabellenzeile(const QString& runde, const QString& art, const Lauf& l)
         zeile += l.zeiten.contains(s) ? QString::asprintf(" %9.3f", l.zeiten.value(s)) : QStringLiteral("         -");
     zeile += QString::asprintf(" %9.3f", l.ende);
     out() << zeile << Qt::endl;
-}
-
-QString prozessor()
-{
-    QFile f(QStringLiteral("/proc/cpuinfo"));
-    if (f.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& zeile : f.readAll().split('\n')) {
-            if (zeile.startsWith("model name"))
-                return QString::fromUtf8(zeile.mid(zeile.indexOf(':') + 1)).trimmed();
-        }
-    }
-    return QSysInfo::currentCpuArchitecture();
-}
-
-void verbinden(db::Connection& c, const QString& datei)
-{
-    c.setDatabaseName(datei);
-    c.setUserName(kBenutzer);
-    c.setPassword(kPasswort);
-    c.open();
 }
 
 qint64 zaehlen(db::Connection& c, const QString& tabelle)
@@ -376,7 +347,7 @@ void datenbankBereitstellen(const QString& datei, int adressen, quint32 seed)
     db::schema::createDatabase(teil, kBenutzer, kPasswort, true);
     {
         db::Connection c;
-        verbinden(c, teil);
+        zv::bench::verbinden(c, teil, kPasswort);
         zv::bench::Datengenerator generator(seed);
         zv::bench::Datengenerator::Umfang umfang;
         umfang.adressen = adressen;
@@ -406,7 +377,7 @@ void programmordnerEinrichten(const QString& ordner, const QString& datei)
     ini.close();
 
     db::Connection c;
-    verbinden(c, datei);
+    zv::bench::verbinden(c, datei, kPasswort);
     c.executeImmediate(QStringLiteral("update SYSTEM set INTERNKDNR = %1").arg(kKundenNr));
     c.close();
 }
@@ -487,7 +458,7 @@ int eltern(int argc, char* argv[])
         datenbankBereitstellen(datei, adressen, seed);
         programmordnerEinrichten(ordner, datei);
         db::Connection c;
-        verbinden(c, datei);
+        zv::bench::verbinden(c, datei, kPasswort);
         zeilenAdress = zaehlen(c, QStringLiteral("ADRESS"));
         zeilenAktion = zaehlen(c, QStringLiteral("AKTION"));
         c.close();
@@ -499,7 +470,7 @@ int eltern(int argc, char* argv[])
     }
 
     out() << "bench_start: process start to login dialog vs. a minimal Qt program (window + attach)" << Qt::endl;
-    out() << "  machine:  " << prozessor() << ", " << QThread::idealThreadCount() << " threads, "
+    out() << "  machine:  " << zv::bench::prozessor() << ", " << QThread::idealThreadCount() << " threads, "
           << QSysInfo::prettyProductName() << Qt::endl;
     out() << "  build:    " << ZV_BUILD_TYPE << ", Qt " << qVersion() << ", QT_QPA_PLATFORM=offscreen" << Qt::endl;
     out() << "  database: " << datei << ", " << QString::number(QFileInfo(datei).size() / 1048576.0, 'f', 0) << " MB, "
@@ -539,12 +510,12 @@ int eltern(int argc, char* argv[])
                     v.append(l.zeiten.value(s));
             }
             if (!v.isEmpty())
-                m.zeiten.insert(s, median(v));
+                m.zeiten.insert(s, zv::bench::median(v));
         }
         QVector<double> v;
         for (const Lauf& l : std::as_const(laeufe[art]))
             v.append(l.ende);
-        m.ende = median(v);
+        m.ende = zv::bench::median(v);
         tabellenzeile(QStringLiteral("median"), art, m);
         bereit.insert(art, m.zeiten.value(QStringLiteral("bereit")));
     }
