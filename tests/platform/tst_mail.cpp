@@ -300,6 +300,20 @@ private slots:
         }
     }
 
+    void absenderNurMitAdresse()
+    {
+        AufzeichnenderMailVersand versand;
+        TMAPIMail mail;
+        mail.Recipients = {QStringLiteral("a@example.de")};
+        mail.SenderName = QStringLiteral("Vertrieb");
+        mail.Send();
+        QVERIFY(!kopfteil(versand.gesendet.last().mime).contains("From:"));
+        mail.SenderName.clear();
+        mail.SenderAddress = QStringLiteral("vertrieb@example.de");
+        mail.Send();
+        QVERIFY(kopfteil(versand.gesendet.last().mime).contains("\r\nFrom: vertrieb@example.de\r\n"));
+    }
+
     void versandUeberSendmail()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
