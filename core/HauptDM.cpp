@@ -102,6 +102,8 @@ bool THauptDM::_Auftragsdatei_Schreiben(const QString& Pfad, const QString& Betr
     // becomes a blank, so no value can add a key or a section. The full texts
     // travel in the numbered lines of NACHRICHT and SIGNATUR.
     IniDatei ini(Pfad);
+    // The mail's text is nobody else's business.
+    ini.setFilePermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QString adressen = QStringLiteral("ADRESSEN");
     const QString mail = QStringLiteral("MAIL");
     ini.writeString(adressen, QStringLiteral("EMPFAENGER_ADRESSE"), Empfaenger);
