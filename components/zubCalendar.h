@@ -92,6 +92,16 @@ struct TCalendarLook
 
     bool operator==(const TCalendarLook&) const = default;
 };
+// Sets one field of a look; true when the value changed.
+template <typename T>
+bool setLookField(TCalendarLook& look, T TCalendarLook::*field, const T& value)
+{
+    if (look.*field == value)
+        return false;
+    look.*field = value;
+    return true;
+}
+
 // The look of a new calendar: the colours above, button face and
 // highlight colours of the palette, bold title and weekday fonts.
 TCalendarLook defaultCalendarLook();
@@ -260,10 +270,8 @@ private:
     template <typename T>
     void setLook(T TCalendarLook::*field, const T& value)
     {
-        if (m_look.*field == value)
-            return;
-        m_look.*field = value;
-        RepaintChain();
+        if (setLookField(m_look, field, value))
+            RepaintChain();
     }
 
     // Cycle-safe walks of the chain.

@@ -1,4 +1,5 @@
 #include "components/Uhr.h"
+#include "tests/components/MenuSuche.h"
 #include "components/zubCalendar.h"
 #include "platform/Prompt.h"
 
@@ -23,18 +24,6 @@ QList<QDate> days(const QDate& from, const QDate& to)
     for (QDate d = from; d <= to; d = d.addDays(1))
         result.append(d);
     return result;
-}
-
-QAction* findAction(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text)
-            return action;
-        if (action->menu())
-            if (QAction* inner = findAction(action->menu(), text))
-                return inner;
-    }
-    return nullptr;
 }
 
 } // namespace
