@@ -156,8 +156,11 @@ void TvqcEdit::pasteFiltered()
 QMenu* TvqcEdit::createFilteredContextMenu()
 {
     QMenu* menu = createStandardContextMenu();
+    // The standard menu's paste is known by the shortcut shown in its text.
+    const QString pasteKey = QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
     for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String("edit-paste")) {
+        if (action->text().endsWith(pasteKey)) {
+            action->setObjectName(QStringLiteral("edit-paste"));
             disconnect(action, &QAction::triggered, nullptr, nullptr);
             connect(action, &QAction::triggered, this, &TvqcEdit::pasteFiltered);
         }

@@ -26,7 +26,8 @@ namespace {
 
 bool sameName(const QString& a, const QString& b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    // Upper-cased as the path is, so that "Größe" and "GRÖSSE" are one name.
+    return a.compare(b, Qt::CaseInsensitive) == 0 || a.toUpper() == b.toUpper();
 }
 
 // One path segment: the object name and which object of that name (from 1).
@@ -93,8 +94,10 @@ TJSONObject& walkCreating(TJSONObject& tree, const QString& path)
             entry.Name = segment.name;
             entry.Kind = jkObject;
             entry.Child = std::make_unique<TJSONObject>(segment.name, current);
-            next = entry.Child.get();
+            TJSONObject* created = entry.Child.get();
             TJSONAccess::entries(*current).push_back(std::move(entry));
+            if (existing + 1 == segment.index)
+                next = created;
         }
         current = next;
     }
