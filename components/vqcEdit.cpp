@@ -149,7 +149,8 @@ void TvqcEdit::pasteFiltered()
         paste();
         return;
     }
-    if (const auto text = filtered(clip))
+    // A copied table cell brings a line break along; it is not part of the value.
+    if (const auto text = filtered(clip.trimmed()))
         insert(*text);
 }
 

@@ -173,6 +173,7 @@ private slots:
         QTest::addColumn<QString>("left");
         QTest::newRow("number with point") << etNumeric << 2 << "" << "12.50" << "12,50" << "12,50";
         QTest::newRow("no number") << etNumeric << 2 << "" << "abc" << "" << "0,00";
+        QTest::newRow("table cell") << etNumeric << 2 << "" << "12,5\r\n" << "12,5" << "12,50";
         QTest::newRow("number with blank") << etNumeric << 2 << "7" << "1 000" << "7" << "7,00";
         QTest::newRow("second comma") << etNumeric << 2 << "1,5" << "2,5" << "1,5" << "1,50";
         QTest::newRow("thousands") << etNumeric << 2 << "" << "1.234,56" << "" << "0,00";
@@ -376,7 +377,7 @@ private slots:
         QVERIFY(!combo.isEnabled());
     }
 
-    void alignmentAndPasteOfPlainText()
+    void alignment()
     {
         TvqcEdit edit;
         edit.SetAlignment(taRightJustify);
