@@ -35,6 +35,13 @@ bool leavesField(Qt::FocusReason reason)
     return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
 }
 
+// Coming back from a popup menu, the field was never left. A window that
+// becomes active may hand the focus to a field that was never entered.
+bool entersField(Qt::FocusReason reason)
+{
+    return reason != Qt::PopupFocusReason;
+}
+
 } // namespace
 
 TvqcEdit::TvqcEdit(QWidget* parent) : QLineEdit(parent), TvqcValueBase(this)
@@ -200,7 +207,7 @@ QString TvqcEdit::undecorated(const QString& text) const
 
 void TvqcEdit::decorate()
 {
-    QString text = QLineEdit::text();
+    QString text = undecorated(QLineEdit::text());
     const TvqcEditOptions& o = m_editOptions;
     if (o.EditType == etNumeric && o.Decimals > 0) {
         QString number = text.trimmed();
@@ -225,7 +232,7 @@ void TvqcEdit::decorate()
 
 void TvqcEdit::focusInEvent(QFocusEvent* event)
 {
-    if (leavesField(event->reason())) {
+    if (entersField(event->reason())) {
         const QString value = undecorated(text());
         if (value != text())
             setText(value);

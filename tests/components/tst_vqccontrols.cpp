@@ -284,6 +284,24 @@ private slots:
         QCOMPARE(amount->GetValue(), QVariant(QStringLiteral("3,00")));
     }
 
+    void firstFieldOfAWindowIsEnteredOnce()
+    {
+        // The window hands its first field the focus when it becomes active.
+        Form form;
+        TvqcEdit* edit = makeEdit(form, etNumeric, 2, QStringLiteral("EUR "), QStringLiteral(" netto"));
+        edit->SetValue(QStringLiteral("5"));
+        QCOMPARE(edit->text(), QStringLiteral("EUR 5,00 netto"));
+        edit->setFocus();
+        QVERIFY(form.show());
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(edit->text(), QStringLiteral("5,00"));
+        form.other->setFocus();
+        QCOMPARE(edit->text(), QStringLiteral("EUR 5,00 netto"));
+        form.other->clearFocus();
+        edit->SetValue(QStringLiteral("7"));
+        QCOMPARE(edit->text(), QStringLiteral("EUR 7,00 netto"));
+    }
+
     void validationColoursTheLabelAndFillsTheCollector()
     {
         Form form;
