@@ -67,24 +67,38 @@ Decimal Decimal::fromDouble(double value, int scale)
     return Decimal{static_cast<qint64>(std::llround(value * static_cast<double>(pow10(scale)))), scale};
 }
 
-std::optional<Decimal> Decimal::rescaled(int newScale) const
+namespace {
+
+std::optional<Decimal> withScale(const Decimal& d, int newScale, bool round)
 {
     if (newScale < 0 || newScale > 18)
         return std::nullopt;
-    if (newScale == scale)
-        return *this;
-    if (newScale > scale) {
-        const qint64 f = pow10(newScale - scale);
-        if (units != 0 && std::llabs(units) > std::numeric_limits<qint64>::max() / f)
+    if (newScale == d.scale)
+        return d;
+    if (newScale > d.scale) {
+        const qint64 f = pow10(newScale - d.scale);
+        if (d.units != 0 && std::llabs(d.units) > std::numeric_limits<qint64>::max() / f)
             return std::nullopt;
-        return Decimal{units * f, newScale};
+        return Decimal{d.units * f, newScale};
     }
-    const qint64 f = pow10(scale - newScale);
-    qint64 q = units / f;
-    const qint64 r = units % f;
-    if (std::llabs(r) * 2 >= f)
-        q += units < 0 ? -1 : 1;
+    const qint64 f = pow10(d.scale - newScale);
+    qint64 q = d.units / f;
+    const qint64 r = d.units % f;
+    if (round && std::llabs(r) * 2 >= f)
+        q += d.units < 0 ? -1 : 1;
     return Decimal{q, newScale};
+}
+
+} // namespace
+
+std::optional<Decimal> Decimal::rescaled(int newScale) const
+{
+    return withScale(*this, newScale, true);
+}
+
+std::optional<Decimal> Decimal::truncated(int newScale) const
+{
+    return withScale(*this, newScale, false);
 }
 
 double Decimal::toDouble() const

@@ -20,6 +20,8 @@ struct Decimal
     // Same value with another number of decimals, rounded half away from zero.
     // Empty when the result does not fit into 64 bits.
     std::optional<Decimal> rescaled(int newScale) const;
+    // The same, but cut towards zero instead of rounded.
+    std::optional<Decimal> truncated(int newScale) const;
 
     double toDouble() const;
     QString toString(QChar decimalSeparator = QLatin1Char('.')) const;

@@ -16,6 +16,10 @@
 
 using namespace zv;
 
+namespace zv {
+QImage filterControlsBild();
+} // namespace zv
+
 namespace {
 
 struct Ansicht
@@ -99,6 +103,7 @@ QList<Ansicht> ansichten()
         {QStringLiteral("kalender-mai-2024-gross.png"), [] { return kalenderMai({390, 320}); }},
         {QStringLiteral("kalender-drei-monate-berlin.png"), dreiMonateMitZeitraum},
         {QStringLiteral("datumsauswahl-offen.png"), datumsauswahlOffen},
+        {QStringLiteral("controls.png"), filterControlsBild},
         // Further controls of the library add their views here.
     };
 }
