@@ -18,6 +18,7 @@ using namespace zv;
 
 namespace zv {
 QImage filterControlsBild();
+QImage zubButtonBild();
 } // namespace zv
 
 namespace {
@@ -104,6 +105,7 @@ QList<Ansicht> ansichten()
         {QStringLiteral("kalender-drei-monate-berlin.png"), dreiMonateMitZeitraum},
         {QStringLiteral("datumsauswahl-offen.png"), datumsauswahlOffen},
         {QStringLiteral("controls.png"), filterControlsBild},
+        {QStringLiteral("zubButton.png"), zubButtonBild},
         // Further controls of the library add their views here.
     };
 }
