@@ -9,6 +9,8 @@
 
 #include <exception>
 
+class QAbstractItemView;
+
 namespace zv {
 
 namespace db {
@@ -71,6 +73,10 @@ public:
     void _DBFehler_Anzeigen(db::DataSet* DataSet, const QString& Routine, const QString& Meldung,
                             const QString& Zusatztext, const std::exception* E = nullptr);
     void _DebugMeldung(const QString& Text);
+
+    // Shows the export dialog for the grid (core/Export.cpp); true when it
+    // ended with OK. A blank folder proposes the program folder.
+    bool _ExportGrid(QAbstractItemView* Grid, const QString& Verzeichnis);
 };
 
 // Folder rule: trimmed, "\" read as "/", one trailing "/" unless empty.
