@@ -29,7 +29,8 @@ const QString kSylkMime = QStringLiteral("application/x-openoffice-sylk;windows_
 struct Zelle
 {
     QString text;
-    QString zahl; // the value as a C-locale number; empty when it is no number
+    QString zahl;        // the value as a C-locale number; empty when it is no number
+    bool rechts = false; // shown right-aligned
 };
 
 QString zahlText(const QVariant& v)
@@ -100,35 +101,33 @@ public:
     // The text the grid shows; check boxes as "J" and "N".
     QString text(int zeile, int spalte) const
     {
-        const QModelIndex i = m_model->index(zeile, m_spalten[spalte], m_wurzel);
-        const QVariant v = i.data(Qt::DisplayRole);
-        if (v.metaType().id() == QMetaType::QString)
-            return v.toString();
-        if (!v.isValid()) {
-            const QVariant haken = i.data(Qt::CheckStateRole);
-            if (haken.isValid())
-                return haken.toInt() == Qt::Checked ? QStringLiteral("J") : QStringLiteral("N");
-        }
-        return db::displayText(v);
+        const QModelIndex i = index(zeile, spalte);
+        return anzeige(i, i.data(Qt::DisplayRole));
     }
 
-    // The text and, for a number, its value. A number is a numeric value,
-    // or a right-aligned text that reads as a German number (the grid model
-    // shows exact decimals as text).
-    Zelle zelle(int zeile, int spalte) const
+    // The text, whether it is shown right-aligned (numbers), and with
+    // mitZahl the value of a number in C notation. A number is a numeric
+    // value, or a right-aligned text that reads as a German number (the
+    // grid model shows exact decimals as text).
+    Zelle zelle(int zeile, int spalte, bool mitZahl) const
     {
-        Zelle z{text(zeile, spalte), {}};
+        const QModelIndex i = index(zeile, spalte);
+        const QVariant v = i.data(Qt::DisplayRole);
+        Zelle z{anzeige(i, v), {}, false};
         if (z.text.isEmpty())
             return z;
-        const QModelIndex i = m_model->index(zeile, m_spalten[spalte], m_wurzel);
-        const QVariant roh = i.data(Qt::EditRole);
-        if (db::isNumber(roh)) {
-            z.zahl = zahlText(roh);
+        if (db::isNumber(v)) {
+            z.rechts = true;
+            if (mitZahl)
+                z.zahl = zahlText(v);
         } else if (i.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight) {
-            bool ok = false;
-            const double d = QLocale(QLocale::German, QLocale::Germany).toDouble(z.text, &ok);
-            if (ok)
-                z.zahl = QString::number(d, 'g', 15);
+            z.rechts = true;
+            if (mitZahl) {
+                bool ok = false;
+                const double d = m_deutsch.toDouble(z.text, &ok);
+                if (ok)
+                    z.zahl = QString::number(d, 'g', 15);
+            }
         }
         return z;
     }
@@ -138,11 +137,28 @@ private:
     QModelIndex m_wurzel;
     QVector<int> m_spalten;
     QVector<int> m_zeilen;
+    QLocale m_deutsch{QLocale::German, QLocale::Germany};
+
+    QModelIndex index(int zeile, int spalte) const { return m_model->index(zeile, m_spalten[spalte], m_wurzel); }
+
+    static QString anzeige(const QModelIndex& i, const QVariant& v)
+    {
+        if (v.metaType().id() == QMetaType::QString)
+            return v.toString();
+        if (!v.isValid()) {
+            const QVariant haken = i.data(Qt::CheckStateRole);
+            if (haken.isValid())
+                return haken.toInt() == Qt::Checked ? QStringLiteral("J") : QStringLiteral("N");
+        }
+        return db::displayText(v);
+    }
 };
 
 // Line breaks and tabs become blanks where a value must stay on one line.
 QString einzeilig(QString s)
 {
+    if (!s.contains(QLatin1Char('\r')) && !s.contains(QLatin1Char('\n')) && !s.contains(QLatin1Char('\t')))
+        return s;
     s.replace(QLatin1String("\r\n"), QLatin1String(" "));
     for (QChar& c : s) {
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t'))
@@ -205,7 +221,7 @@ void schreibeSylk(const Quelle& q, const TExportEinstellungen& e, QTextStream& o
     }
     for (int zeile : q.zeilen()) {
         for (int s = 0; s < q.spalten(); ++s) {
-            const Zelle z = q.zelle(zeile, s);
+            const Zelle z = q.zelle(zeile, s, true);
             if (z.text.isEmpty())
                 continue;
             out << "C;Y" << y << ";X" << (s + 1) << ";K";
@@ -269,16 +285,16 @@ void schreibeFormatiert(const Quelle& q, const TExportEinstellungen& e, QTextStr
             const QString t = einzeilig(z.text);
             if (s > 0)
                 zeile += QLatin1Char(' ');
-            zeile += z.zahl.isEmpty() ? t.leftJustified(breite[s]) : t.rightJustified(breite[s]);
+            zeile += z.rechts ? t.rightJustified(breite[s]) : t.leftJustified(breite[s]);
         }
         while (zeile.endsWith(QLatin1Char(' ')))
             zeile.chop(1);
         out << zeile << '\n';
     };
     if (e.Ueberschriften)
-        zeileSchreiben([&](int s) { return Zelle{q.titel(s), {}}; });
+        zeileSchreiben([&](int s) { return Zelle{q.titel(s), {}, false}; });
     for (int zeile : q.zeilen())
-        zeileSchreiben([&](int s) { return q.zelle(zeile, s); });
+        zeileSchreiben([&](int s) { return q.zelle(zeile, s, false); });
 }
 
 void schreibeHtml(const Quelle& q, const TExportEinstellungen& e, QTextStream& out)
@@ -289,12 +305,27 @@ void schreibeHtml(const Quelle& q, const TExportEinstellungen& e, QTextStream& o
     if (!e.Titel.isEmpty())
         out << "<h1>" << e.Titel.toHtmlEscaped() << "</h1>\n";
     out << "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n";
-    auto html = [](const QString& s) {
-        QString r = s.toHtmlEscaped();
-        r.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
-        r.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-        r.replace(QLatin1Char('\r'), QLatin1String("<br>"));
-        return r;
+    // One pass: entities, and line breaks as <br>.
+    QString puffer;
+    auto html = [&puffer](const QString& s) -> const QString& {
+        puffer.clear();
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const QChar c = s[i];
+            switch (c.unicode()) {
+            case '<': puffer += QLatin1String("&lt;"); break;
+            case '>': puffer += QLatin1String("&gt;"); break;
+            case '&': puffer += QLatin1String("&amp;"); break;
+            case '"': puffer += QLatin1String("&quot;"); break;
+            case '\r':
+                if (i + 1 < s.size() && s[i + 1] == QLatin1Char('\n'))
+                    ++i;
+                puffer += QLatin1String("<br>");
+                break;
+            case '\n': puffer += QLatin1String("<br>"); break;
+            default: puffer += c;
+            }
+        }
+        return puffer;
     };
     if (e.Ueberschriften) {
         out << "<tr>";
@@ -306,8 +337,8 @@ void schreibeHtml(const Quelle& q, const TExportEinstellungen& e, QTextStream& o
     for (int zeile : q.zeilen()) {
         out << (e.WechselndeFarben && nr++ % 2 ? "<tr bgcolor=\"#E8E8E8\">" : "<tr>");
         for (int s = 0; s < q.spalten(); ++s) {
-            const Zelle z = q.zelle(zeile, s);
-            out << (z.zahl.isEmpty() ? "<td>" : "<td align=\"right\">") << html(z.text) << "</td>";
+            const Zelle z = q.zelle(zeile, s, false);
+            out << (z.rechts ? "<td align=\"right\">" : "<td>") << html(z.text) << "</td>";
         }
         out << "</tr>\n";
     }
