@@ -2,10 +2,13 @@
 
 #include "database/Connection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSysInfo>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace zv::bench {
 
@@ -36,6 +39,15 @@ void verbinden(db::Connection& c, const QString& datei, const QString& passwort)
     c.setUserName(QStringLiteral("SYSDBA"));
     c.setPassword(passwort);
     c.open();
+}
+
+void sperrordnerSetzen()
+{
+    if (::geteuid() != 0 && qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+        const QString sperre = QDir::temp().filePath(QStringLiteral("zelvaris-bench-fblock-%1").arg(::geteuid()));
+        QDir().mkpath(sperre);
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(sperre));
+    }
 }
 
 } // namespace zv::bench

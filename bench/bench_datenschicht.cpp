@@ -374,13 +374,7 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    // The embedded engine of this process and of isql-fb needs a writable
-    // lock folder when not run as root; the child inherits the setting.
-    if (::geteuid() != 0 && qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
-        const QString sperre = QDir::temp().filePath(QStringLiteral("zelvaris-bench-fblock-%1").arg(::geteuid()));
-        QDir().mkpath(sperre);
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(sperre));
-    }
+    zv::bench::sperrordnerSetzen();
 
     std::optional<QTemporaryDir> temp;
     QString ordner = p.value(QStringLiteral("ordner"));

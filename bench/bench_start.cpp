@@ -434,13 +434,7 @@ int eltern(int argc, char* argv[])
         err() << "--zeitlimit muss eine positive Zahl sein." << Qt::endl;
         return 2;
     }
-    // The embedded engine needs a writable lock folder when not run as root;
-    // the children inherit the setting.
-    if (::geteuid() != 0 && qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
-        const QString sperre = QDir::temp().filePath(QStringLiteral("zelvaris-bench-fblock-%1").arg(::geteuid()));
-        QDir().mkpath(sperre);
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(sperre));
-    }
+    zv::bench::sperrordnerSetzen();
 
     QString name = QStringLiteral("adressen-%1").arg(adressen);
     if (seed != 4711)

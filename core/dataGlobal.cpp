@@ -672,16 +672,6 @@ void T_dataGlobal::_EmailSenden(const QString& Empfaenger, const QString& Betref
     QApplication::restoreOverrideCursor();
 }
 
-bool T_dataGlobal::_ExportGrid(QAbstractItemView* Grid, const QString& Verzeichnis)
-{
-    const QString ordner = Verzeichnis.trimmed().isEmpty() ? Programm::ordner() : _Pfad_Backslash(Verzeichnis);
-    // The export dialog of the grid export opens here modally on Grid with
-    // `ordner` and its OK is the result; the call is wired when it lands.
-    Q_UNUSED(Grid);
-    Q_UNUSED(ordner);
-    return false;
-}
-
 void T_dataGlobal::_DataSet_Datenbank_Setzen(db::DataSet* DataSet)
 {
     if (!DataSet || DataSet->connection() || !FHaupt)

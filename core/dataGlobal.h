@@ -147,7 +147,8 @@ public:
     // own edit window first.
     void _EmailSenden(const QString& Empfaenger, const QString& Betreff, const QString& Nachricht, const QString& Anhang,
                       bool SofortSenden);
-    // The export dialog for a grid; the folder defaults to the program folder.
+    // Shows the export dialog for the grid (core/Export.cpp); true when it
+    // ended with OK. A blank folder proposes the program folder.
     bool _ExportGrid(QAbstractItemView* Grid, const QString& Verzeichnis);
 
     // A data set or statement without a connection gets the main connection

@@ -9,22 +9,6 @@ namespace zv::db {
 
 namespace {
 
-bool isNumber(const QVariant& v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return v.metaType() == QMetaType::fromType<Decimal>();
-    }
-}
-
 double numberOf(const QVariant& v)
 {
     if (v.metaType() == QMetaType::fromType<Decimal>())
@@ -33,6 +17,23 @@ double numberOf(const QVariant& v)
 }
 
 } // namespace
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return v.metaType() == QMetaType::fromType<Decimal>();
+    }
+}
 
 QString displayText(const QVariant& value)
 {
