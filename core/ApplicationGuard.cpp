@@ -1,11 +1,14 @@
 #include "core/ApplicationGuard.h"
 
 #include "core/ApplicationGuardPWDlg.h"
+#include "core/ApplicationGuardWindow.h"
 #include "core/Programm.h"
 #include "platform/PasswordHash.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
@@ -306,6 +309,81 @@ void TApplicationGuard::EndPrepare()
         OnStateChanged();
 }
 
+// ---- the rights editor --------------------------------------------------
+
+void TApplicationGuard::FillClassPictures()
+{
+    if (m_picturePath.isEmpty() || !m_classPictures.isEmpty())
+        return;
+    // One picture per component class, named after the class: the JPEG
+    // pictures in grey, the bitmaps only when there is no JPEG picture.
+    const QDir dir(m_picturePath);
+    auto load = [this, &dir](const QString& pattern, bool grey) {
+        for (const QFileInfo& file : dir.entryInfoList({pattern}, QDir::Files)) {
+            QImage image(file.absoluteFilePath());
+            if (image.isNull())
+                continue;
+            if (grey)
+                image = image.convertToFormat(QImage::Format_Grayscale8);
+            m_classPictures.insert(file.completeBaseName().toUpper(), QPixmap::fromImage(image));
+        }
+    };
+    load(QStringLiteral("*.jpg"), true);
+    if (m_classPictures.isEmpty())
+        load(QStringLiteral("*.bmp"), false);
+}
+
+TFrameApplicationGuardWindow* TApplicationGuard::PrepareFrame() const
+{
+    return m_frame;
+}
+
+TFrmApplicationGuardWindow* TApplicationGuard::PrepareWindow() const
+{
+    return m_window;
+}
+
+void TApplicationGuard::OpenPrepareWindow()
+{
+    if (!m_frame) {
+        m_frame = new TFrameApplicationGuardWindow;
+        m_frame->Init(this);
+    }
+    if (!m_window) {
+        m_window = new TFrmApplicationGuardWindow(this);
+        m_window->SetFrame(m_frame);
+    }
+}
+
+void TApplicationGuard::ShowPrepareWindow()
+{
+    if (!m_window)
+        return;
+    m_window->show();
+    m_window->raise();
+}
+
+void TApplicationGuard::HidePrepareWindow()
+{
+    if (m_window)
+        m_window->hide();
+}
+
+void TApplicationGuard::ClosePrepareWindow()
+{
+    if (m_window) {
+        m_window->close(); // keeps its place in WindowOptions
+        delete m_window.data();
+    }
+    delete m_frame.data();
+}
+
+void TApplicationGuard::PrepareShowForm(QWidget* form)
+{
+    if (m_frame)
+        m_frame->ShowForm(form);
+}
+
 QList<QWidget*> TApplicationGuard::ScreenForms() const
 {
     QList<QWidget*> forms;
@@ -349,7 +427,7 @@ bool TApplicationGuard::IsExcluded(const QObject* component) const
     return kExcluded.contains(u';' + formKlassenName(component).toUpper() + u';');
 }
 
-QObject* TApplicationGuard::findComponent(QWidget* form, const QString& name) const
+QObject* TApplicationGuard::FindComponent(QWidget* form, const QString& name) const
 {
     if (name.isEmpty())
         return nullptr;
@@ -377,7 +455,7 @@ void TApplicationGuard::SetFormAccess(TApplicationGuardFactoryForm* record)
         }
         QString gridName;
         const bool column = SplitColumnKey(entry.text, gridName, m_columnFieldName);
-        QObject* component = findComponent(form, column ? gridName : entry.text);
+        QObject* component = FindComponent(form, column ? gridName : entry.text);
         if (!component || isForm(component) || IsExcluded(component))
             continue; // no longer on the form
         DoBeforeSetComponentAccess(form, component, right);

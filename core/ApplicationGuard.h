@@ -10,7 +10,9 @@
 #include "core/ApplicationGuardData.h"
 
 #include <QColor>
+#include <QMap>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -77,6 +79,9 @@ struct TAGPrepareHintOptions
     QColor Color = QColor(255, 255, 225);
     bool Enabled = true;
 };
+
+class TFrameApplicationGuardWindow;
+class TFrmApplicationGuardWindow;
 
 enum class TAGSelectKey { pk_Shift, pk_Control };
 
@@ -192,6 +197,14 @@ public:
     void SetFormAccess(TApplicationGuardFactoryForm* form);
     void ResetFormAccess(TApplicationGuardFactoryForm* form);
     bool IsExcluded(const QObject* component) const;
+    // The component of a form with this name (without regard to case).
+    QObject* FindComponent(QWidget* form, const QString& name) const;
+
+    // The rights editor while it exists (prepare mode creates it).
+    TFrameApplicationGuardWindow* PrepareFrame() const;
+    TFrmApplicationGuardWindow* PrepareWindow() const;
+    // The picture of a component class from PicturePath; null when none.
+    QPixmap ClassPicture(const QString& className) const { return m_classPictures.value(className.toUpper()); }
 
     virtual void SetComponentAccess(TApplicationGuardFactoryForm* form, QObject* component, TAGRight right);
     virtual void ResetComponentAccess(QObject* component, bool enabled, bool visible);
@@ -222,12 +235,12 @@ protected:
 
     // Steps of prepare mode that the rights editor and the form watching
     // fill in; here they do nothing.
-    virtual void FillClassPictures() {}
-    virtual void OpenPrepareWindow() {}               // create editor frame and rights window if missing
-    virtual void ShowPrepareWindow() {}
-    virtual void HidePrepareWindow() {}
-    virtual void ClosePrepareWindow() {}              // on destruction
-    virtual void PrepareShowForm(QWidget* /*form*/) {} // the editor shows a form (or none)
+    virtual void FillClassPictures();
+    virtual void OpenPrepareWindow();           // create editor frame and rights window if missing
+    virtual void ShowPrepareWindow();
+    virtual void HidePrepareWindow();
+    virtual void ClosePrepareWindow();          // on destruction
+    virtual void PrepareShowForm(QWidget* form); // the editor shows a form (or none)
     virtual void HookPopupList() {}
     virtual void HideHint() {}
 
@@ -239,7 +252,6 @@ private:
     void enterLoggedIn();
     void enterLoggedOut();
     void takeBackAll();
-    QObject* findComponent(QWidget* form, const QString& name) const;
     void setState(TAGState state);
 
     bool m_active = true;
@@ -267,6 +279,9 @@ private:
     TApplicationGuardUsers m_users;
     TApplicationGuardCustomData m_customData;
     TApplicationGuardFactory m_factory;
+    QPointer<TFrameApplicationGuardWindow> m_frame;
+    QPointer<TFrmApplicationGuardWindow> m_window;
+    QMap<QString, QPixmap> m_classPictures; // upper-cased class name
 };
 
 } // namespace zv

@@ -12,14 +12,19 @@
 #include "platform/PasswordHash.h"
 #include "platform/Prompt.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -112,7 +117,19 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     AppGuard->WindowOptions().Height = 600;
     AppGuard->WindowOptions().Width = 400;
     AppGuard->OnLogInFailure = [this](bool& weiter) { AppGuardLogInFailure(weiter); };
-    AppGuard->OnEndPrepare = [this] { _AppGuardDaten_Speichern(); };
+    AppGuard->OnEndPrepare = [this] { AppGuardEndPrepare(); };
+    AppGuard->OnPrepareComponent = [this](QWidget* form, QObject*& component, bool& weiter) {
+        AppGuardPrepareComponent(form, component, weiter);
+    };
+
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    mnuSystem = MainMenu1->addMenu(QStringLiteral("S&ystem"));
+    mnuSystem->setObjectName(QStringLiteral("mnuSystem"));
+    mnuSystem->menuAction()->setObjectName(QStringLiteral("mnuSystemAction"));
+    mnuSicherheitseinstellung = mnuSystem->addAction(QStringLiteral("Sicherheitseinstellung"));
+    mnuSicherheitseinstellung->setObjectName(QStringLiteral("mnuSicherheitseinstellung"));
+    connect(mnuSicherheitseinstellung, &QAction::triggered, this, &TFHaupt::mnuSicherheitseinstellungClick);
 
     MdiArea = new THauptFlaeche(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
@@ -198,7 +215,7 @@ void TFHaupt::_Startparameter_Auslesen(const QStringList& argumente, QString& Us
             AdminPasswort = arg.mid(7);
             const QString& hash = _dataGlobal->Einstellungen.adminPasswortHash;
             if (_dataAdmin)
-                _dataAdmin->AdminModus = !hash.isEmpty() && PasswordHash::verify(AdminPasswort, hash);
+                _dataAdmin->_AdminModus_Setzen(!hash.isEmpty() && PasswordHash::verify(AdminPasswort, hash));
         }
         if (arg.startsWith(QLatin1String("/KDNR")))
             KdNr = arg.mid(5);
@@ -427,6 +444,28 @@ void TFHaupt::_AppGuardDaten_Speichern()
         ibApplicationGuard->close();
         HandleException(e);
     }
+}
+
+void TFHaupt::mnuSicherheitseinstellungClick()
+{
+    AppGuard->StartPrepare();
+}
+
+void TFHaupt::AppGuardEndPrepare()
+{
+    _AppGuardDaten_Speichern();
+    // The rights take effect at the next login, also after a crash.
+    _TransCommit();
+}
+
+void TFHaupt::AppGuardPrepareComponent(QWidget* /*Form*/, QObject*& Component, bool& /*AContinue*/)
+{
+    // A radio group is a group box of radio buttons: rights always cover
+    // the whole group.
+    const auto* control = qobject_cast<QWidget*>(Component);
+    auto* gruppe = control ? qobject_cast<QGroupBox*>(control->parentWidget()) : nullptr;
+    if (gruppe && !gruppe->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly).isEmpty())
+        Component = gruppe;
 }
 
 void TFHaupt::closeEvent(QCloseEvent* event)

@@ -6,8 +6,11 @@
 
 #include <exception>
 
+class QAction;
 class QLabel;
 class QMdiArea;
+class QMenu;
+class QMenuBar;
 class QTimer;
 
 namespace zv {
@@ -61,6 +64,10 @@ public:
     TApplicationGuard* AppGuard;
     quint8 LoginFehlversuche = 0;
     QMdiArea* MdiArea;
+    // The main menu; later items find their menu by its objectName.
+    QMenuBar* MainMenu1;
+    QMenu* mnuSystem;
+    QAction* mnuSicherheitseinstellung;
     QTimer* AufgabenTimer;
     QWidget* panStatusleiste;
     QLabel* lStatusUser;
@@ -91,6 +98,12 @@ public:
     // Stores the rights data when it has unsaved changes.
     void _AppGuardDaten_Speichern();
     void AppGuardLogInFailure(bool& AContinue);
+    // Rights editor: opening it, its end (saves and commits the rights
+    // data) and the choice of a component (a radio button stands for its
+    // radio group).
+    void mnuSicherheitseinstellungClick();
+    void AppGuardEndPrepare();
+    void AppGuardPrepareComponent(QWidget* Form, QObject*& Component, bool& AContinue);
 
 signals:
     // The program is to end (login refused, rights data unreadable).

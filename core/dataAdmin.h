@@ -19,6 +19,10 @@ public:
     explicit T_dataAdmin(QObject* parent = nullptr);
 
     bool AdminModus = false;
+
+    // Switches administrator mode; switching it on shows "Admin !" in the
+    // main window's status bar and enables "Sicherheitseinstellung".
+    void _AdminModus_Setzen(bool Ein);
 };
 
 } // namespace zv

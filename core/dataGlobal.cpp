@@ -4,14 +4,19 @@
 #include "core/Haupt.h"
 #include "core/Programm.h"
 #include "core/PasswortSchluessel.h"
+#include "core/ApplicationGuard.h"
+#include "core/ApplicationGuardData.h"
 #include "database/Connection.h"
 #include "database/DataSet.h"
 #include "database/DatabaseError.h"
+#include "database/Query.h"
 #include "database/Transaction.h"
 #include "platform/IniDatei.h"
 #include "platform/Prompt.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QMdiArea>
@@ -69,6 +74,14 @@ T_dataGlobal::T_dataGlobal(QObject* parent)
     AufgabenFensterAnzahl = 0;
     EreignisseAktiv = true;
     Einstellungen = GeschuetzteEinstellungen::laden(GeschuetzteEinstellungen::standardPfad(Programm::ordner()));
+
+    ibGetAnsprechData = nachschlageMenge(QStringLiteral("ibGetAnsprechData"), QStringLiteral("select * from ANSPRECH"));
+    ibGetAdressData = nachschlageMenge(QStringLiteral("ibGetAdressData"),
+                                       QStringLiteral("select Nummer, NAME, SUCHNAME,eMail,Telefon,Fax from ADRESS where Nummer = :Nummer"));
+    ibGetVertData = nachschlageMenge(QStringLiteral("ibGetVertData"),
+                                     QStringLiteral("select Name, BEZEICH, EMAIL from VERTFIRM where Nummer = :Nummer"));
+    ibGetArtikelData = nachschlageMenge(QStringLiteral("ibGetArtikelData"), QStringLiteral("select * from ARTIKEL where Nummer = :Nummer"));
+    ibGetArtGruppeBez = nachschlageMenge(QStringLiteral("ibGetArtGruppeBez"), QStringLiteral("select * from ARTGRUPPE where Nummer = :Nummer"));
 }
 
 bool T_dataGlobal::_IniDaten_Einlesen()
@@ -274,6 +287,415 @@ void T_dataGlobal::_DebugMeldung(const QString& Text)
             QApplication::restoreOverrideCursor();
         prompts().message(PromptKind::Plain, Text);
     }
+}
+
+// ---------------------------------------------------------------- lookups
+
+namespace {
+
+const QString kAnsprechFehler = QStringLiteral("Fehler beim Ermitteln von Ansprechpartner-Daten.");
+const QString kAnsprechSql = QStringLiteral("select * from ANSPRECH");
+
+// The owner condition of a contact person lookup; any other Art is refused.
+QString ansprechBesitzer(const QString& Art)
+{
+    if (Art == QLatin1String("Adresse"))
+        return QStringLiteral(" where ADRESSNR = :NR");
+    if (Art == QLatin1String("Vertretung"))
+        return QStringLiteral(" where VERTNR = :NR");
+    throw db::DatabaseError(QStringLiteral("Unbekannte Art \"%1\": erwartet wird \"Adresse\" oder \"Vertretung\".").arg(Art), kAnsprechSql);
+}
+
+} // namespace
+
+db::DataSet* T_dataGlobal::nachschlageMenge(const QString& name, const QString& sql)
+{
+    // Bound to the main connection at first use: the main window does not exist yet.
+    auto* ds = new db::DataSet(nullptr, nullptr, this);
+    ds->setObjectName(name);
+    ds->setSelectSql(sql);
+    return ds;
+}
+
+void T_dataGlobal::nachschlagen(db::DataSet* DataSet, const QList<QPair<QString, QVariant>>& Parameter, const QString& Routine,
+                                const QString& Meldung, const std::function<void(db::DataSet&)>& lesen, bool offenLassen)
+{
+    try {
+        _DataSet_Datenbank_Setzen(DataSet);
+        DataSet->close();
+        for (const auto& [name, wert] : Parameter)
+            DataSet->setParam(name, wert);
+        DataSet->open();
+        if (!DataSet->isEmpty()) {
+            DataSet->first();
+            lesen(*DataSet);
+        }
+        if (!offenLassen)
+            DataSet->close();
+    } catch (const std::exception& e) {
+        _DBFehler_Anzeigen(DataSet, Routine, Meldung, QString(), &e);
+    }
+}
+
+void T_dataGlobal::texteNachschlagen(db::DataSet* DataSet, const QList<QPair<QString, QVariant>>& Parameter, const QString& Routine,
+                                     const QString& Meldung, const QList<QPair<QString, QString*>>& Texte, bool offenLassen)
+{
+    for (const auto& [feld, ziel] : Texte)
+        ziel->clear();
+    nachschlagen(
+        DataSet, Parameter, Routine, Meldung,
+        [&](db::DataSet& ds) {
+            for (const auto& [feld, ziel] : Texte)
+                *ziel = ds.field(feld).asString();
+        },
+        offenLassen);
+}
+
+void T_dataGlobal::_GetAnsprechData(const QString& Art, int Nr, const QString& Name, int& Nummer, QString& Anrede,
+                                    QString& Telefon, QString& Fax, QString& EMail, QString& Mobiltel, QString& Funktion)
+{
+    QString nummer;
+    const QList<QPair<QString, QString*>> texte{{QStringLiteral("NUMMER"), &nummer},   {QStringLiteral("ANREDE"), &Anrede},
+                                                 {QStringLiteral("FUNKTION"), &Funktion}, {QStringLiteral("TELEFON"), &Telefon},
+                                                 {QStringLiteral("MOBILTEL"), &Mobiltel}, {QStringLiteral("FAX"), &Fax},
+                                                 {QStringLiteral("EMAIL"), &EMail}};
+    const QString routine = QStringLiteral("_dataGlobal._GetAnsprechData");
+    try {
+        ibGetAnsprechData->setSelectSql(kAnsprechSql); // what the error window shows for an unknown Art
+        // A missing salutation or name counts as empty, as the lists show it.
+        ibGetAnsprechData->setSelectSql(
+            kAnsprechSql + ansprechBesitzer(Art)
+            + QStringLiteral(" and trim(coalesce(ANREDE, '')) || ' ' || trim(coalesce(NAME, '')) = :NAME"));
+        texteNachschlagen(ibGetAnsprechData, {{QStringLiteral("NR"), Nr}, {QStringLiteral("NAME"), Name}}, routine, kAnsprechFehler,
+                          texte);
+    } catch (const std::exception& e) {
+        for (const auto& [feld, ziel] : texte)
+            ziel->clear();
+        _DBFehler_Anzeigen(ibGetAnsprechData, routine, kAnsprechFehler, QString(), &e);
+    }
+    Nummer = nummer.toInt();
+}
+
+void T_dataGlobal::_GetAnsprechDataByNummer(int Nummer, QString& Name, QString& Anrede, QString& Funktion, QString& Telefon,
+                                            QString& Mobiltel, QString& Fax, QString& EMail)
+{
+    ibGetAnsprechData->setSelectSql(kAnsprechSql + QStringLiteral(" where NUMMER = :NUMMER"));
+    texteNachschlagen(ibGetAnsprechData, {{QStringLiteral("NUMMER"), Nummer}}, QStringLiteral("_dataGlobal._GetAnsprechDataByNummer"),
+                      kAnsprechFehler,
+                      {{QStringLiteral("NAME"), &Name}, {QStringLiteral("ANREDE"), &Anrede}, {QStringLiteral("FUNKTION"), &Funktion},
+                       {QStringLiteral("TELEFON"), &Telefon}, {QStringLiteral("MOBILTEL"), &Mobiltel}, {QStringLiteral("FAX"), &Fax},
+                       {QStringLiteral("EMAIL"), &EMail}});
+}
+
+void T_dataGlobal::_GetAnsprechNameByNummer(int Nummer, QString& Name)
+{
+    Name.clear();
+    try {
+        QString anrede, funktion, telefon, mobiltel, fax, email;
+        _GetAnsprechDataByNummer(Nummer, Name, anrede, funktion, telefon, mobiltel, fax, email);
+    } catch (const std::exception& e) {
+        _Fehler_Anzeigen(QStringLiteral("_dataGlobal._GetAnsprechNameByNummer"), kAnsprechFehler, QString(), &e);
+    }
+}
+
+void T_dataGlobal::_GetAnsprechEMail(const QString& Art, int Nr, const QString& Name, QString& EMail)
+{
+    int nummer = 0;
+    QString anrede, telefon, fax, mobiltel, funktion;
+    _GetAnsprechData(Art, Nr, Name, nummer, anrede, telefon, fax, EMail, mobiltel, funktion);
+}
+
+int T_dataGlobal::_GetAnsprechHauptNr(const QString& Art, int Nr)
+{
+    const QString routine = QStringLiteral("_dataGlobal._GetAnsprechHauptNr");
+    const QString meldung = QStringLiteral("Fehler beim Ermitteln des Haupt-Ansprechpartners.");
+    try {
+        ibGetAnsprechData->setSelectSql(kAnsprechSql); // what the error window shows for an unknown Art
+        ibGetAnsprechData->setSelectSql(kAnsprechSql + ansprechBesitzer(Art) + QStringLiteral(" and ASPANSCHR = 'J'"));
+    } catch (const std::exception& e) {
+        _DBFehler_Anzeigen(ibGetAnsprechData, routine, meldung, QString(), &e);
+        return 0;
+    }
+    int nummer = 0;
+    nachschlagen(ibGetAnsprechData, {{QStringLiteral("NR"), Nr}}, routine, meldung,
+                 [&](db::DataSet& ds) { nummer = ds.field(QStringLiteral("NUMMER")).asInteger(); });
+    return nummer;
+}
+
+void T_dataGlobal::_GetAdressData(int Nummer, QString& Name, QString& Suchname, QString& EMail)
+{
+    texteNachschlagen(ibGetAdressData, {{QStringLiteral("NUMMER"), Nummer}}, QStringLiteral("_dataGlobal._GetAdressData"),
+                      QStringLiteral("Fehler beim Ermitteln der Adressdaten"),
+                      {{QStringLiteral("NAME"), &Name}, {QStringLiteral("SUCHNAME"), &Suchname}, {QStringLiteral("EMAIL"), &EMail}});
+}
+
+void T_dataGlobal::_GetAdressName(int Nummer, QString& Text)
+{
+    QString suchname, email;
+    _GetAdressData(Nummer, Text, suchname, email);
+}
+
+void T_dataGlobal::_GetAdressSuchname(int Nummer, QString& Text)
+{
+    QString name, email;
+    _GetAdressData(Nummer, name, Text, email);
+}
+
+void T_dataGlobal::_GetAdressEMail(int Nummer, QString& Text)
+{
+    QString name, suchname;
+    _GetAdressData(Nummer, name, suchname, Text);
+}
+
+void T_dataGlobal::_GetVertData(int Nummer, QString& Name, QString& Bezeich, QString& EMail)
+{
+    texteNachschlagen(ibGetVertData, {{QStringLiteral("NUMMER"), Nummer}}, QStringLiteral("_dataGlobal._GetVertData"),
+                      QStringLiteral("Fehler beim Ermitteln der Vertretungsdaten"),
+                      {{QStringLiteral("NAME"), &Name}, {QStringLiteral("BEZEICH"), &Bezeich}, {QStringLiteral("EMAIL"), &EMail}});
+}
+
+void T_dataGlobal::_GetVertName(int Nummer, QString& Name)
+{
+    QString bezeich, email;
+    _GetVertData(Nummer, Name, bezeich, email);
+}
+
+void T_dataGlobal::_GetArtikelData(int Nummer, QString& ArtikelNr, QString& Bezeich, double& Preis)
+{
+    ArtikelNr.clear();
+    Bezeich.clear();
+    Preis = -1.0;
+    nachschlagen(ibGetArtikelData, {{QStringLiteral("NUMMER"), Nummer}}, QStringLiteral("_dataGlobal._GetArtikelData"),
+                 QStringLiteral("Fehler beim Ermitteln der Artikeldaten"), [&](db::DataSet& ds) {
+                     ArtikelNr = ds.field(QStringLiteral("ARTIKELNR")).asString();
+                     Bezeich = ds.field(QStringLiteral("BEZEICH")).asString();
+                     Preis = ds.field(QStringLiteral("PREIS")).asDouble();
+                 });
+}
+
+void T_dataGlobal::_GetArtikelBez(int Nummer, QString& Bezeich)
+{
+    QString artikelNr;
+    double preis = -1.0;
+    _GetArtikelData(Nummer, artikelNr, Bezeich, preis);
+}
+
+void T_dataGlobal::_GetArtikelGruppeBez(int Nummer, QString& Bezeich)
+{
+    texteNachschlagen(ibGetArtGruppeBez, {{QStringLiteral("NUMMER"), Nummer}}, QStringLiteral("_dataGlobal._GetArtikelGruppeBez"),
+                      QStringLiteral("Fehler beim Ermitteln der Bezeichnung der Artikelgruppe"),
+                      {{QStringLiteral("BEZEICH"), &Bezeich}}, true);
+}
+
+bool T_dataGlobal::_User_Vorhanden(const QString& Name) const
+{
+    if (!FHaupt || !FHaupt->AppGuard)
+        return false;
+    return FHaupt->AppGuard->Users().GetLoginNames().contains(Name, Qt::CaseInsensitive);
+}
+
+// ---------------------------------------------------------------- text helpers
+
+bool T_dataGlobal::_EMail_Gueltig(const QString& Adresse)
+{
+    return !Adresse.trimmed().isEmpty() && Adresse.contains(QLatin1Char('@')) && Adresse.contains(QLatin1Char('.'));
+}
+
+QString T_dataGlobal::_Gueltige_EMail(const QString& EMail1, const QString& EMail2)
+{
+    if (_EMail_Gueltig(EMail1))
+        return EMail1;
+    if (_EMail_Gueltig(EMail2))
+        return EMail2;
+    return QString();
+}
+
+QString T_dataGlobal::_Wochentag_Kurz(const QDate& Datum)
+{
+    // The day zero of stored dates (30.12.1899) stands for "no date" as well.
+    if (!Datum.isValid() || Datum == QDate(1899, 12, 30))
+        return QString();
+    static const char* const tage[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
+    return QString::fromLatin1(tage[Datum.dayOfWeek() - 1]);
+}
+
+int T_dataGlobal::_AnzahlDatensaetze(const db::DataSet* DataSet)
+{
+    // The rows are buffered: counting them needs no walk that would move
+    // the current record or post a pending edit.
+    return DataSet && DataSet->isActive() ? DataSet->recordCount() : 0;
+}
+
+int T_dataGlobal::_IBSQL_RecordCount(db::Query& Statement)
+{
+    return static_cast<int>(Statement.recordCount());
+}
+
+QString T_dataGlobal::_Chr39(const QString& SQL)
+{
+    QString text = SQL;
+    return text.replace(QLatin1Char('"'), QLatin1Char('\''));
+}
+
+QString T_dataGlobal::_GrossBuchstaben(const QString& Text)
+{
+    QString text = Text;
+    for (QChar& c : text) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+        else if (c == u'ö')
+            c = u'Ö';
+        else if (c == u'ä')
+            c = u'Ä';
+        else if (c == u'ü')
+            c = u'Ü';
+    }
+    return text;
+}
+
+QString T_dataGlobal::_Delete_CRLF(const QString& Text)
+{
+    QString text = Text;
+    text.remove(QLatin1Char('\n'));
+    return text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+}
+
+int T_dataGlobal::_Blob_to_TStrings(const QString& Text, QStringList& Liste)
+{
+    Liste.clear();
+    qsizetype anfang = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        Liste.append(Text.mid(anfang, i - anfang));
+        if (c == u'\r' && i + 1 < Text.size() && Text.at(i + 1) == u'\n')
+            ++i;
+        anfang = i + 1;
+    }
+    if (anfang < Text.size())
+        Liste.append(Text.mid(anfang));
+    return static_cast<int>(Liste.size());
+}
+
+int T_dataGlobal::_Blob_to_TStrings(const db::Field& Feld, QStringList& Liste)
+{
+    Liste.clear();
+    try {
+        return _Blob_to_TStrings(Feld.asString(), Liste);
+    } catch (const std::exception& e) {
+        _Fehler_Anzeigen(QStringLiteral("_Blob_to_TStrings"), QStringLiteral("Fehler beim Umsetzen von Blob nach TStrings!"), QString(),
+                         &e);
+        return 0;
+    }
+}
+
+void T_dataGlobal::_BlobFelder_Neu_Zuweisen(db::DataSet* DataSet)
+{
+    if (!DataSet)
+        return;
+    for (int i = 0; i < DataSet->fieldCount(); ++i) {
+        if (!DataSet->column(i).isBlob())
+            continue;
+        const QVariant wert = DataSet->value(i);
+        DataSet->edit();
+        DataSet->setValue(i, wert);
+    }
+}
+
+// ---------------------------------------------------------------- files and mail
+
+namespace {
+
+// The message for a failed opening, by the shell's error number.
+void oeffnenFehlerMelden(int nummer)
+{
+    QString text;
+    switch (nummer) {
+    case 2:
+        text = QStringLiteral("Datei wurde nicht gefunden ! (Pfad,Datei)");
+        break;
+    case 3:
+        text = QStringLiteral("Datei-Pfad wurde nicht gefunden !");
+        break;
+    case 27:
+        text = QStringLiteral("Dateiverknüpfung falsch !");
+        break;
+    default:
+        text = QStringLiteral("Datei konnte nicht geöffnet werden !");
+        break;
+    }
+    prompts().message(PromptKind::Plain, text);
+}
+
+} // namespace
+
+void T_dataGlobal::_Datei_Oeffnen(const QString& Datei)
+{
+    const QFileInfo info(Datei);
+    if (!info.absoluteDir().exists()) {
+        oeffnenFehlerMelden(3);
+        return;
+    }
+    if (!info.exists()) {
+        oeffnenFehlerMelden(2);
+        return;
+    }
+    // Handing the file to the desktop is the shell helpers' work (the
+    // platform shell layer with its error numbers); this call is wired when
+    // they land: a number up to 32 from it goes to oeffnenFehlerMelden.
+}
+
+void T_dataGlobal::_EmailSenden(const QString& Empfaenger, const QString& Betreff, const QString& Nachricht, const QString& Anhang,
+                                bool SofortSenden)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        QStringList anhaenge;
+        if (!Anhang.trimmed().isEmpty()) {
+            if (QFileInfo(Anhang).isFile())
+                anhaenge.append(Anhang);
+            else
+                prompts().message(PromptKind::Warning, QStringLiteral("Die Datei ") + Anhang + kCrLf
+                                                           + QStringLiteral("konnte nicht an das E-Mail angehängt werden!"));
+        }
+        // Sending goes through the Simple MAPI mail component of the report
+        // output (recipient, subject, body, these attachments, its edit
+        // window unless SofortSenden); the call is wired when it lands.
+        Q_UNUSED(Empfaenger);
+        Q_UNUSED(Betreff);
+        Q_UNUSED(Nachricht);
+        Q_UNUSED(SofortSenden);
+    } catch (const std::exception& e) {
+        _Fehler_Anzeigen(QStringLiteral("_EmailSenden"), QStringLiteral("Fehler beim Erstellen des E-Mails!"), QString(), &e);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+bool T_dataGlobal::_ExportGrid(QAbstractItemView* Grid, const QString& Verzeichnis)
+{
+    const QString ordner = Verzeichnis.trimmed().isEmpty() ? Programm::ordner() : _Pfad_Backslash(Verzeichnis);
+    // The export dialog of the grid export opens here modally on Grid with
+    // `ordner` and its OK is the result; the call is wired when it lands.
+    Q_UNUSED(Grid);
+    Q_UNUSED(ordner);
+    return false;
+}
+
+void T_dataGlobal::_DataSet_Datenbank_Setzen(db::DataSet* DataSet)
+{
+    if (!DataSet || DataSet->connection() || !FHaupt)
+        return;
+    DataSet->setConnection(FHaupt->IBZelvaris);
+    DataSet->setTransaction(FHaupt->IBTransaction1);
+}
+
+void T_dataGlobal::_DataSet_Datenbank_Setzen(db::Query* Statement)
+{
+    if (!Statement || Statement->connection() || !FHaupt)
+        return;
+    Statement->setConnection(FHaupt->IBZelvaris);
+    Statement->setTransaction(FHaupt->IBTransaction1);
 }
 
 } // namespace zv

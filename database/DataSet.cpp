@@ -136,6 +136,16 @@ void DataSet::setTransaction(Transaction* transaction)
     }
 }
 
+void DataSet::setConnection(Connection* connection)
+{
+    if (m_connection == connection)
+        return;
+    if (isActive())
+        throw DatabaseError(QStringLiteral("Die Verbindung einer geöffneten Datenmenge kann nicht gewechselt werden."));
+    m_connection = connection;
+    m_select->setConnection(connection);
+}
+
 void DataSet::setSelectSql(const QString& sql)
 {
     if (isActive())

@@ -69,6 +69,8 @@ public:
     Connection* connection() const { return m_connection; }
     Transaction* transaction() const { return m_transaction; }
     void setTransaction(Transaction* transaction);
+    // Only while closed, like the transaction.
+    void setConnection(Connection* connection);
 
     void setSelectSql(const QString& sql);
     QString selectSql() const { return m_selectSql; }

@@ -200,6 +200,22 @@ QByteArray readBlob(Firebird::IAttachment* att, Firebird::ITransaction* tr, ISC_
 
 } // namespace
 
+bool Column::isText() const
+{
+    return type == SQL_TEXT || type == SQL_VARYING;
+}
+
+bool Column::isBlob() const
+{
+    return type == SQL_BLOB;
+}
+
+bool Column::isNumber() const
+{
+    return type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64 || type == SQL_FLOAT || type == SQL_DOUBLE
+        || type == SQL_D_FLOAT;
+}
+
 Query::Query(Connection* connection, Transaction* transaction, QObject* parent)
     : QObject(parent)
     , m_connection(connection)
@@ -225,6 +241,18 @@ void Query::setTransaction(Transaction* transaction)
     m_transaction = transaction;
     if (m_transaction)
         connect(m_transaction, &Transaction::aboutToEnd, this, &Query::releaseCursor);
+}
+
+void Query::setConnection(Connection* connection)
+{
+    if (m_connection == connection)
+        return;
+    unprepare();
+    if (m_connection)
+        disconnect(m_connection, nullptr, this, nullptr);
+    m_connection = connection;
+    if (m_connection)
+        connect(m_connection, &Connection::aboutToClose, this, &Query::unprepare);
 }
 
 void Query::setSql(const QString& sql)
@@ -586,6 +614,7 @@ void Query::exec()
     Firebird::ITransaction* tr = m_transaction->ensureStarted();
     fb::Status& st = status();
     m_rowsAffected = 0;
+    m_fetched = 0;
     try {
         writeInput();
         if (isSelect()) {
@@ -598,6 +627,7 @@ void Query::exec()
             if (hasOutput) {
                 readRow();
                 m_pendingRow = true;
+                m_fetched = 1;
             }
         }
     } catch (const Firebird::FbException& e) {
@@ -618,6 +648,15 @@ bool Query::next()
     return true;
 }
 
+qint64 Query::recordCount()
+{
+    if (m_fetched == 0 && m_cursor && !m_pendingRow && fetchMessage()) {
+        readRow();
+        m_pendingRow = true;
+    }
+    return m_fetched;
+}
+
 bool Query::fetchMessage()
 {
     if (m_pendingRow) {
@@ -627,8 +666,10 @@ bool Query::fetchMessage()
     if (!m_cursor)
         return false;
     try {
-        if (m_cursor->fetchNext(&status(), m_outBuffer.data()) == Firebird::IStatus::RESULT_OK)
+        if (m_cursor->fetchNext(&status(), m_outBuffer.data()) == Firebird::IStatus::RESULT_OK) {
+            ++m_fetched;
             return true;
+        }
     } catch (const Firebird::FbException& e) {
         DatabaseError error = fb::toError(e.getStatus(), m_sql);
         releaseCursor();

@@ -38,6 +38,10 @@ struct Column
     unsigned charset = 0;
     int charLength = 0;   // characters for text columns
     bool nullable = true;
+
+    bool isText() const;   // CHAR or VARCHAR
+    bool isBlob() const;   // any blob, text or binary
+    bool isNumber() const; // integers, scaled numbers and floating point
 };
 
 // One SQL statement with named parameters (":NAME"), prepared once and
@@ -54,6 +58,8 @@ public:
     void setTransaction(Transaction* transaction);
     Transaction* transaction() const { return m_transaction; }
     Connection* connection() const { return m_connection; }
+    // Moves the statement to another connection; it is prepared anew there.
+    void setConnection(Connection* connection);
 
     void setSql(const QString& sql);
     QString sql() const { return m_sql; }
@@ -86,6 +92,10 @@ public:
     QVariant value(const QString& name) const;
     const QVector<QVariant>& row() const { return m_row; }
     qint64 rowsAffected() const { return m_rowsAffected; }
+    // Rows read from the engine since exec(). A select that has not been read
+    // yet looks at its first row (kept for next()), so right after exec() the
+    // count is 1 when the result has a row and 0 when it is empty.
+    qint64 recordCount();
 
 private:
     friend class RowStore;
@@ -138,6 +148,7 @@ private:
     QVector<QVariant> m_row;
     bool m_pendingRow = false;
     qint64 m_rowsAffected = 0;
+    qint64 m_fetched = 0;
 };
 
 // Runs a stored procedure with named inputs and reads its outputs.

@@ -312,6 +312,16 @@ int IniDatei::insertionLine(const Section& section) const
 
 bool IniDatei::writeString(const QString& section, const QString& key, const QString& value)
 {
+    return store(section, key, value, true);
+}
+
+bool IniDatei::writeRawString(const QString& section, const QString& key, const QString& value)
+{
+    return store(section, key, value, false);
+}
+
+bool IniDatei::store(const QString& section, const QString& key, const QString& value, bool quoted)
+{
     const QString sectionName = trimBlanks(section);
     const QString keyName = trimBlanks(key);
     if (!validSectionName(sectionName)) {
@@ -323,17 +333,18 @@ bool IniDatei::writeString(const QString& section, const QString& key, const QSt
         return false;
     }
     const QString clean = withoutLineBreaks(value);
+    const QString text = quoted ? encodeValue(clean) : clean;
 
     if (const Entry* entry = findEntry(sectionName, keyName)) {
-        if (entry->value != clean)
-            m_lines[entry->line] = entry->key + u'=' + encodeValue(clean);
+        if (!quoted || entry->value != clean)
+            m_lines[entry->line] = entry->key + u'=' + text;
     } else if (const Section* s = findSection(sectionName)) {
-        m_lines.insert(insertionLine(*s), keyName + u'=' + encodeValue(clean));
+        m_lines.insert(insertionLine(*s), keyName + u'=' + text);
     } else {
         if (!m_lines.isEmpty() && !trimBlanks(m_lines.constLast()).isEmpty())
             m_lines.append(QString());
         m_lines.append(u'[' + sectionName + u']');
-        m_lines.append(keyName + u'=' + encodeValue(clean));
+        m_lines.append(keyName + u'=' + text);
     }
     reindex();
     return true;

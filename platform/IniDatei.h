@@ -61,6 +61,10 @@ public:
     // cannot be stored (empty, a line break, '=' or a leading '[' or ';' in a
     // key, ']' in a section).
     bool writeString(const QString& section, const QString& key, const QString& value);
+    // As writeString, but the value is written as it stands (line breaks
+    // still become blanks), the way the Windows profile functions write it:
+    // a value wholly in quotes loses that pair when it is read back.
+    bool writeRawString(const QString& section, const QString& key, const QString& value);
     bool writeInteger(const QString& section, const QString& key, int value);
     bool writeBool(const QString& section, const QString& key, bool value);
 
@@ -100,6 +104,7 @@ private:
     };
 
     void load();
+    bool store(const QString& section, const QString& key, const QString& value, bool quoted);
     void reindex();
     const Section* findSection(const QString& section) const;
     const Entry* findEntry(const QString& section, const QString& key) const;

@@ -6,6 +6,7 @@
 #include "activities/dataOleOffice.h"
 #include "addresses/dataAdress.h"
 #include "core/Haupt.h"
+#include "core/HauptDM.h"
 #include "core/Programm.h"
 #include "core/dataAdmin.h"
 #include "core/dataGlobal.h"
@@ -30,6 +31,9 @@ Programmblock::~Programmblock()
 bool Programmblock::starten()
 {
     m_gestartet = true;
+    // The mail hand-off exists before every other module and goes last.
+    if (!HauptDM)
+        new THauptDM;
     Programm::Titel = QStringLiteral("Zelvaris Pro");
     Programm::HilfeDatei = QStringLiteral("./Hilfe/ZelvarisHilfe.chm");
     if (qApp)
@@ -77,6 +81,7 @@ void Programmblock::beenden()
     delete _dataAdmin;
     delete _dataGlobal;
     delete _dataVersion;
+    delete HauptDM;
     m_module.clear();
 }
 

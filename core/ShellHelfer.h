@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace zv {
+
+// Error numbers that the helpers report, in the numbering of the German texts.
+namespace shellfehler {
+inline constexpr int DateiNichtGefunden = 2;
+inline constexpr int VerzeichnisNichtGefunden = 3;
+inline constexpr int ZugriffVerweigert = 5;
+inline constexpr int UngueltigesProgramm = 11;
+inline constexpr int KeineVerknuepfung = 31;
+} // namespace shellfehler
+
+// The German text of a shell error number; empty for a number without one.
+void _ShellFehlertext(int Nummer, QString& Text);
+QString _ShellFehlertext(int Nummer);
+
+// Opens a document, folder or web address with the desktop's program for it.
+// Files that would run as programs are refused: the name comes from data.
+// Failures are shown in an error box; the result tells whether it opened.
+// Parameter and Anzeige have no counterpart when a document is opened.
+bool _Datei_Ausfuehren(const QString& Datei, const QString& Parameter, int Anzeige);
+
+// Starts the program Datei with its parameters (split like a command line,
+// without a shell) in the folder Verzeichnis; a file that is not a program is
+// opened as a document. Failures show "Fehlernummer: " + number + " " + text.
+// Anzeigeart cannot be imposed on a Linux program's window.
+void _Datei_Starten(const QString& Datei, const QString& Parameter, const QString& Verzeichnis, int Anzeigeart);
+
+} // namespace zv
