@@ -145,7 +145,8 @@ public:
     void _Datei_Oeffnen(const QString& Datei);
     // One mail to one recipient; SofortSenden false shows the mail program's
     // own edit window first.
-    void _EmailSenden(const QString& Empfaenger, const QString& Betreff, const QString& Nachricht, const QString& Anhang,
+    // True when the mail program took the mail.
+    bool _EmailSenden(const QString& Empfaenger, const QString& Betreff, const QString& Nachricht, const QString& Anhang,
                       bool SofortSenden);
     // The export dialog for a grid; the folder defaults to the program folder.
     bool _ExportGrid(QAbstractItemView* Grid, const QString& Verzeichnis);
