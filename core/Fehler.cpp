@@ -1,10 +1,16 @@
 #include "core/Fehler.h"
 
+#include "core/Programm.h"
+#include "core/dataGlobal.h"
 #include "core/dataVersion.h"
+#include "platform/Prompt.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -151,11 +157,13 @@ TFFehler::TFFehler(QWidget* parent)
     panDetail->hide();
 
     edVersion->setText(_dataVersion ? _dataVersion->VersionText : QString());
+    bildschirmFotografieren();
     pageControl->setCurrentIndex(0);
 
     connect(BitBtn4, &QPushButton::clicked, this, &TFFehler::BitBtn4Click);
     connect(BitBtn5, &QPushButton::clicked, this, &QDialog::reject);
     connect(cbBildBeilage, &QCheckBox::clicked, this, &TFFehler::cbBildBeilageClick);
+    connect(btnMelden, &QPushButton::clicked, this, &TFFehler::btnMeldenClick);
     resize(560, 10);
     hoeheAnpassen();
 }
@@ -177,6 +185,80 @@ void TFFehler::BitBtn4Click()
 void TFFehler::cbBildBeilageClick()
 {
     ImageAnhang->setVisible(cbBildBeilage->isChecked());
+}
+
+void TFFehler::bildschirmFotografieren()
+{
+    // The whole desktop, all screens, as it is when the error is reported.
+    QScreen* bildschirm = QGuiApplication::primaryScreen();
+    if (!bildschirm)
+        return;
+    const QRect flaeche = bildschirm->virtualGeometry();
+    m_bildschirm = bildschirm->grabWindow(0, flaeche.x(), flaeche.y(), flaeche.width(), flaeche.height());
+    ImageAnhang->setPixmap(m_bildschirm);
+}
+
+void TFFehler::done(int r)
+{
+    // The screenshot can be large; it is not kept once the window is closed.
+    ImageAnhang->clear();
+    m_bildschirm = QPixmap();
+    QDialog::done(r);
+}
+
+QString TFFehler::BildDatei(const QDateTime& zeitpunkt)
+{
+    // The time as a day number since 30.12.1899 with the fraction of the day,
+    // its decimal separator removed.
+    const double tage = QDate(1899, 12, 30).daysTo(zeitpunkt.date())
+                        + zeitpunkt.time().msecsSinceStartOfDay() / 86400000.0;
+    const QString name = QString::number(tage, 'g', 15).remove(QLatin1Char('.'));
+    const QString programm = Programm::ordner();
+    const QString ordner = programm + QStringLiteral("FehlerBilder/");
+    if (QDir().mkpath(ordner))
+        return ordner + QStringLiteral("Zelvaris") + name + QStringLiteral(".jpg");
+    return programm + QStringLiteral("Zelvaris") + name + QStringLiteral(".jpg");
+}
+
+QString TFFehler::Betreff() const
+{
+    const QString bemerkung = cbSchonGemeldet->isChecked() ? QStringLiteral("schon mal gemeldet") : QString();
+    return edKunde->text() + QStringLiteral(" ZELVARIS ") + edBenutzer->text() + QLatin1Char(' ') + edForm->text()
+           + QLatin1Char(' ') + edRoutine->text() + QLatin1Char(' ') + QLatin1Char('*') + cbDringlichkeit->currentText()
+           + QLatin1Char('*') + bemerkung;
+}
+
+QString TFFehler::Nachricht() const
+{
+    const QString absatz = QStringLiteral("\r\n\r\n");
+    auto text = [](const QPlainTextEdit* m) { return m->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")); };
+    return edVersion->text() + absatz + edFormular->text() + absatz + QStringLiteral("Ich wollte folgendes tun: ")
+           + absatz + text(memVorgang) + absatz + text(memFehlertext) + absatz + text(memMessage) + absatz
+           + text(memQuery);
+}
+
+void TFFehler::btnMeldenClick()
+{
+    bool gesendet = false;
+    try {
+        QString anhang;
+        if (cbBildBeilage->isChecked()) {
+            anhang = BildDatei(QDateTime::currentDateTime());
+            // Saved in the format the file name says.
+            if (m_bildschirm.isNull() || !m_bildschirm.save(anhang, "JPG"))
+                throw std::runtime_error("Das Bild des Bildschirms konnte nicht gespeichert werden.");
+        }
+        gesendet = _dataGlobal && _dataGlobal->_EmailSenden(_dataGlobal->Einstellungen.supportEMail, Betreff(),
+                                                            Nachricht(), anhang, true);
+    } catch (const std::exception&) {
+        gesendet = false;
+    }
+    if (gesendet)
+        info(QStringLiteral("Die eMail wurde erstellt.\r\nBitte prüfen Sie, ob Ihr eMail-Programm eMails automatisch "
+                            "verschickt!"));
+    else
+        error(QStringLiteral("Fehler beim Versenden der Fehlermeldung wurde per eMail!"));
+    close();
 }
 
 } // namespace zv

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QDialog>
+#include <QPixmap>
 
 class QCheckBox;
 class QComboBox;
@@ -46,9 +48,27 @@ public:
 
     void BitBtn4Click();
     void cbBildBeilageClick();
+    // Sends the report with the remark, the details and (when ticked) the
+    // screenshot to the support address, then closes the window.
+    void btnMeldenClick();
+
+    // The parts of the report mail.
+    QString Betreff() const;
+    QString Nachricht() const;
+    // Where the screenshot of a report made at the given time is saved:
+    // "FehlerBilder/Zelvaris<number>.jpg" below the program folder, or the
+    // program folder itself when that folder cannot be created.
+    static QString BildDatei(const QDateTime& zeitpunkt);
+    const QPixmap& Bildschirmfoto() const { return m_bildschirm; }
+
+protected:
+    void done(int r) override;
 
 private:
     void hoeheAnpassen();
+    void bildschirmFotografieren();
+
+    QPixmap m_bildschirm;
 };
 
 } // namespace zv

@@ -84,6 +84,11 @@ QString _ShellFehlertext(int Nummer)
     return text;
 }
 
+QString _ProgrammVerweigertText()
+{
+    return QStringLiteral("Die Datei ist ein Programm. Programme werden nicht gestartet, nur Dokumente geöffnet.");
+}
+
 bool _Datei_Ausfuehren(const QString& Datei, const QString& Parameter, int Anzeige)
 {
     Q_UNUSED(Parameter)
@@ -100,9 +105,7 @@ bool _Datei_Ausfuehren(const QString& Datei, const QString& Parameter, int Anzei
     int nummer = zugriffsfehler(info);
     if (nummer == 0 && istAusfuehrbareDatei(info.filePath())) {
         prompts().message(PromptKind::Error,
-                          kopf + kCrLf
-                              + QStringLiteral("Die Datei ist ein Programm. Programme werden nicht gestartet, "
-                                               "nur Dokumente geöffnet."));
+                          kopf + kCrLf + _ProgrammVerweigertText());
         return false;
     }
     if (nummer == 0 && !shell().oeffnen(QUrl::fromLocalFile(info.absoluteFilePath())))

@@ -17,6 +17,9 @@ inline constexpr int KeineVerknuepfung = 31;
 void _ShellFehlertext(int Nummer, QString& Text);
 QString _ShellFehlertext(int Nummer);
 
+// Why a file named in data is not opened: it would run as a program.
+QString _ProgrammVerweigertText();
+
 // Opens a document, folder or web address with the desktop's program for it.
 // Files that would run as programs are refused: the name comes from data.
 // Failures are shown in an error box; the result tells whether it opened.

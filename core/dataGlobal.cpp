@@ -12,7 +12,10 @@
 #include "database/Query.h"
 #include "database/Transaction.h"
 #include "platform/IniDatei.h"
+#include "core/ShellHelfer.h"
 #include "platform/Prompt.h"
+#include "platform/SendMail.h"
+#include "platform/Shell.h"
 
 #include <QApplication>
 #include <QDir>
@@ -641,35 +644,40 @@ void T_dataGlobal::_Datei_Oeffnen(const QString& Datei)
         oeffnenFehlerMelden(2);
         return;
     }
-    // Handing the file to the desktop is the shell helpers' work (the
-    // platform shell layer with its error numbers); this call is wired when
-    // they land: a number up to 32 from it goes to oeffnenFehlerMelden.
+    // The name comes from data: documents are opened, programs never run.
+    if (istAusfuehrbareDatei(info.absoluteFilePath())) {
+        prompts().message(PromptKind::Plain,
+                          QStringLiteral("Datei konnte nicht geöffnet werden !") + kCrLf + _ProgrammVerweigertText());
+        return;
+    }
+    if (!shell().oeffnen(QUrl::fromLocalFile(info.absoluteFilePath())))
+        oeffnenFehlerMelden(shellfehler::KeineVerknuepfung);
 }
 
-void T_dataGlobal::_EmailSenden(const QString& Empfaenger, const QString& Betreff, const QString& Nachricht, const QString& Anhang,
+bool T_dataGlobal::_EmailSenden(const QString& Empfaenger, const QString& Betreff, const QString& Nachricht, const QString& Anhang,
                                 bool SofortSenden)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool gesendet = false;
     try {
-        QStringList anhaenge;
+        TMAPIMail mail(this);
+        mail.Recipients = QStringList{Empfaenger};
+        mail.Subject = Betreff;
+        mail.Body = Nachricht;
         if (!Anhang.trimmed().isEmpty()) {
             if (QFileInfo(Anhang).isFile())
-                anhaenge.append(Anhang);
+                mail.Attachments.append(Anhang);
             else
                 prompts().message(PromptKind::Warning, QStringLiteral("Die Datei ") + Anhang + kCrLf
                                                            + QStringLiteral("konnte nicht an das E-Mail angehängt werden!"));
         }
-        // Sending goes through the Simple MAPI mail component of the report
-        // output (recipient, subject, body, these attachments, its edit
-        // window unless SofortSenden); the call is wired when it lands.
-        Q_UNUSED(Empfaenger);
-        Q_UNUSED(Betreff);
-        Q_UNUSED(Nachricht);
-        Q_UNUSED(SofortSenden);
+        mail.EditDialog = !SofortSenden;
+        gesendet = mail.Send();
     } catch (const std::exception& e) {
         _Fehler_Anzeigen(QStringLiteral("_EmailSenden"), QStringLiteral("Fehler beim Erstellen des E-Mails!"), QString(), &e);
     }
     QApplication::restoreOverrideCursor();
+    return gesendet;
 }
 
 void T_dataGlobal::_DataSet_Datenbank_Setzen(db::DataSet* DataSet)

@@ -145,7 +145,8 @@ public:
     void _Datei_Oeffnen(const QString& Datei);
     // One mail to one recipient; SofortSenden false shows the mail program's
     // own edit window first.
-    void _EmailSenden(const QString& Empfaenger, const QString& Betreff, const QString& Nachricht, const QString& Anhang,
+    // True when the mail program took the mail.
+    bool _EmailSenden(const QString& Empfaenger, const QString& Betreff, const QString& Nachricht, const QString& Anhang,
                       bool SofortSenden);
     // Shows the export dialog for the grid (core/Export.cpp); true when it
     // ended with OK. A blank folder proposes the program folder.
