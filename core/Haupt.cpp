@@ -1,5 +1,9 @@
 #include "core/Haupt.h"
 
+#include "core/Info.h"
+#include "core/Onlinehilfe.h"
+#include "core/Statistik.h"
+
 #include "core/dataAdmin.h"
 #include "core/dataGlobal.h"
 #include "core/dataVersion.h"
@@ -127,9 +131,27 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     mnuSystem = MainMenu1->addMenu(QStringLiteral("S&ystem"));
     mnuSystem->setObjectName(QStringLiteral("mnuSystem"));
     mnuSystem->menuAction()->setObjectName(QStringLiteral("mnuSystemAction"));
-    mnuSicherheitseinstellung = mnuSystem->addAction(QStringLiteral("Sicherheitseinstellung"));
-    mnuSicherheitseinstellung->setObjectName(QStringLiteral("mnuSicherheitseinstellung"));
-    connect(mnuSicherheitseinstellung, &QAction::triggered, this, &TFHaupt::mnuSicherheitseinstellungClick);
+    // Menu items are found by their object names; each has its handler.
+    auto eintrag = [this](QMenu* menue, const QString& name, const QString& titel, void (TFHaupt::*handler)()) {
+        QAction* a = menue->addAction(titel);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    Statistik1 = new QMenu(QStringLiteral("Aus&wertungen   "), MainMenu1);
+    Statistik1->setObjectName(QStringLiteral("Statistik1"));
+    MainMenu1->insertMenu(mnuSystem->menuAction(), Statistik1);
+    eintrag(Statistik1, QStringLiteral("Statistik2"), QStringLiteral("Statistik"), &TFHaupt::Statistik2Click);
+    mnuSicherheitseinstellung = eintrag(mnuSystem, QStringLiteral("mnuSicherheitseinstellung"),
+                                        QStringLiteral("Sicherheitseinstellung"), &TFHaupt::mnuSicherheitseinstellungClick);
+    mnuSystem->addSeparator();
+    eintrag(mnuSystem, QStringLiteral("mnuFehlermelden"), QStringLiteral("Fehler melden"), &TFHaupt::mnuFehlermeldenClick);
+    Hilfe1 = MainMenu1->addMenu(QStringLiteral("&Hilfe"));
+    Hilfe1->setObjectName(QStringLiteral("Hilfe1"));
+    eintrag(Hilfe1, QStringLiteral("OnlineUntersttzung1"), QStringLiteral("Onlinehilfe anfordern"),
+            &TFHaupt::OnlineUntersttzung1Click);
+    Hilfe1->addSeparator();
+    eintrag(Hilfe1, QStringLiteral("Info1"), QStringLiteral("Info"), &TFHaupt::Info1Click);
 
     MdiArea = new THauptFlaeche(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
@@ -444,6 +466,36 @@ void TFHaupt::_AppGuardDaten_Speichern()
         ibApplicationGuard->close();
         HandleException(e);
     }
+}
+
+QMdiSubWindow* TFHaupt::_Kind_Zeigen(QWidget* Fenster)
+{
+    QMdiSubWindow* kind = MdiArea->addSubWindow(Fenster);
+    kind->setAttribute(Qt::WA_DeleteOnClose);
+    Fenster->show();
+    kind->show();
+    return kind;
+}
+
+void TFHaupt::Statistik2Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TFStatistik::anzeigen(this);
+}
+
+void TFHaupt::mnuFehlermeldenClick()
+{
+    _dataGlobal->_Fehler_Anzeigen(QStringLiteral("mnuFehlermeldenClick"), QString(), QString());
+}
+
+void TFHaupt::OnlineUntersttzung1Click()
+{
+    _Kind_Zeigen(new TFOnlinehilfe);
+}
+
+void TFHaupt::Info1Click()
+{
+    TFInfo::anzeigen(this);
 }
 
 void TFHaupt::mnuSicherheitseinstellungClick()

@@ -11,6 +11,7 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QMenuBar;
+class QMdiSubWindow;
 class QTimer;
 
 namespace zv {
@@ -66,7 +67,9 @@ public:
     QMdiArea* MdiArea;
     // The main menu; later items find their menu by its objectName.
     QMenuBar* MainMenu1;
+    QMenu* Statistik1;
     QMenu* mnuSystem;
+    QMenu* Hilfe1;
     QAction* mnuSicherheitseinstellung;
     QTimer* AufgabenTimer;
     QWidget* panStatusleiste;
@@ -102,6 +105,12 @@ public:
     // data) and the choice of a component (a radio button stands for its
     // radio group).
     void mnuSicherheitseinstellungClick();
+    void Statistik2Click();
+    void mnuFehlermeldenClick();
+    void OnlineUntersttzung1Click();
+    void Info1Click();
+    // Shows a window as a child of the frame area; the child is freed when closed.
+    QMdiSubWindow* _Kind_Zeigen(QWidget* Fenster);
     void AppGuardEndPrepare();
     void AppGuardPrepareComponent(QWidget* Form, QObject*& Component, bool& AContinue);
 

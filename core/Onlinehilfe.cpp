@@ -12,8 +12,11 @@
 namespace zv {
 
 TFOnlinehilfe::TFOnlinehilfe(QWidget* parent)
-    : QWidget(parent)
+    : TFVeskForm(parent)
 {
+    // Only its size and position are kept.
+    zVeskSplitterSave = TSplitterSave::spNo;
+    zVeskGridSave = TGridSave::sgNo;
     setObjectName(QStringLiteral("FOnlinehilfe"));
     setWindowTitle(QStringLiteral("Onlinehilfe anfordern"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/VeskForm.h"
+
 #include <QUrl>
-#include <QWidget>
 
 class QLabel;
 class QPushButton;
@@ -11,7 +12,7 @@ namespace zv {
 // The request for online support: explains the steps and, when the user
 // asks for it, opens the support service's request page in the browser with
 // the program, customer and user filled in.
-class TFOnlinehilfe : public QWidget
+class TFOnlinehilfe : public TFVeskForm
 {
     Q_OBJECT
 

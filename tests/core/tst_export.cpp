@@ -459,6 +459,7 @@ private slots:
         const QString datei = ordner.path() + QStringLiteral("/Export.txt");
         QFile f(datei);
         QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho 1\n");
         f.close();
         f.setPermissions(f.permissions() | QFile::ExeOwner);
         exportDateiAnzeigen(datei);

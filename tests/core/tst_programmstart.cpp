@@ -4,6 +4,7 @@
 
 #include "core/ApplicationGuardPWDlg.h"
 #include "core/Fehler.h"
+#include "core/Onlinehilfe.h"
 #include "core/Haupt.h"
 #include "core/Programm.h"
 #include "core/dataAdmin.h"
@@ -172,6 +173,38 @@ private slots:
         QVERIFY(zweiter.starten());
         QVERIFY(meldungen().isEmpty()); // the number was stored at the first start
         QCOMPARE(_dataGlobal->InterneKundenNr, 4711);
+    }
+
+    void menueOeffnetDieFenster()
+    {
+        m_umgebung->schreibeIni(4711, kPasswort);
+        datenbankAnlegen();
+        Programmblock programm({QStringLiteral("/UMeier")});
+        QVERIFY(programm.starten());
+        m_prompts->shown.clear();
+        auto ausloesen = [](const char* name) {
+            auto* a = FHaupt->findChild<QAction*>(QLatin1String(name));
+            QVERIFY2(a, name);
+            a->trigger();
+        };
+        ausloesen("Statistik2");
+        ausloesen("Info1");
+        ausloesen("mnuFehlermelden");
+        QStringList fenster;
+        for (const PromptRecord& r : m_prompts->shown)
+            fenster << r.title;
+        QCOMPARE(fenster, QStringList({"Statistik", "Info", "Zelvaris Fehlermeldungssystem"}));
+        QCOMPARE(m_fehlerfenster.size(), 1);
+        QCOMPARE(m_fehlerfenster[0].routine, QStringLiteral("mnuFehlermeldenClick"));
+        QVERIFY(m_fehlerfenster[0].fehler.isEmpty() && m_fehlerfenster[0].message.isEmpty());
+        QVERIFY(!QApplication::overrideCursor());
+
+        ausloesen("OnlineUntersttzung1");
+        const auto kinder = FHaupt->MdiArea->subWindowList();
+        QCOMPARE(kinder.size(), 1);
+        QVERIFY(qobject_cast<TFOnlinehilfe*>(kinder[0]->widget()));
+        kinder[0]->close();
+        QTRY_VERIFY(FHaupt->MdiArea->subWindowList().isEmpty());
     }
 
     void kommandozeile_data()
