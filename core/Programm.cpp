@@ -1,6 +1,9 @@
 #include "core/Programm.h"
 
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace zv {
 
@@ -47,6 +50,14 @@ QString formKlassenName(const QObject* objekt)
 ZvAnwendung::ZvAnwendung(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // The program speaks German whatever the desktop's language: numbers and
+    // dates in German form, and Qt's own texts (context menus, standard
+    // buttons) from its German translation where it is installed.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto* qtTexte = new QTranslator(this);
+    if (qtTexte->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexte);
 }
 
 bool ZvAnwendung::notify(QObject* receiver, QEvent* event)
