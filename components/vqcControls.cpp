@@ -96,18 +96,14 @@ void TvqcFilterBase::UpdatePanel(bool Show)
     m_panel->setVisible(visible);
 }
 
-namespace {
-
-bool filterApplies(const IvqcFilterControl& control, int flags)
+bool TvqcFilterBase::filterApplies(int Flags) const
 {
-    return control.GetIsFilter() && (flags & 0x3) != 0;
+    return (Flags & 0x3) != 0 && TakesPartInFilter();
 }
-
-} // namespace
 
 void TvqcFilterBase::SaveFilter(IvqcHandler& Handler, const QString& Path, int Flags, const QString& Name)
 {
-    if (!filterApplies(*this, Flags))
+    if (!filterApplies(Flags))
         return;
     const QVariant value = FilterValue();
     if (value.isValid()) {
@@ -121,7 +117,7 @@ void TvqcFilterBase::SaveFilter(IvqcHandler& Handler, const QString& Path, int F
 
 void TvqcFilterBase::RestoreFilter(IvqcHandler& Handler, const QString& Path, int Flags, const QString& Name)
 {
-    if (!filterApplies(*this, Flags))
+    if (!filterApplies(Flags))
         return;
     if (Handler.ValueExists(Path, Name))
         ApplyFilterValue(Handler.ReadValue(Path, Name));

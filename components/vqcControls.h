@@ -133,11 +133,16 @@ public:
     void RestoreFilter(IvqcHandler& Handler, const QString& Path, int Flags, const QString& Name) override;
 
 protected:
+    // Whether SaveFilter and RestoreFilter act at all; a control may narrow
+    // this beyond IsFilter.
+    virtual bool TakesPartInFilter() const { return GetIsFilter(); }
     // The value to save; an invalid QVariant when there is none.
     virtual QVariant FilterValue() const = 0;
     virtual void ApplyFilterValue(const QVariant& Value) = 0;
 
 private:
+    bool filterApplies(int Flags) const;
+
     QPointer<QWidget> m_panel;
 };
 

@@ -339,39 +339,33 @@ void TzubCalendar::Clear()
     SetDate(QDate());
 }
 
-std::optional<QVariant> TzubCalendar::SaveFilterValue() const
+QVariant TzubCalendar::FilterValue() const
 {
-    if (!m_isFilter || m_prev)
-        return std::nullopt;
-    const QList<QDate> selection = Selected();
     if (!m_multiSelect)
-        return QVariant(DateText(Date()));
+        return DateText(Date());
+    const QList<QDate> selection = Selected();
     if (selection.size() == 1)
-        return QVariant(DateText(selection.front()));
+        return DateText(selection.front());
     QStringList texts;
     for (const QDate& d : selection)
         texts.append(DateText(d));
-    return QVariant(texts);
+    return texts;
 }
 
-void TzubCalendar::RestoreFilterValue(const std::optional<QVariant>& value)
+void TzubCalendar::ApplyFilterValue(const QVariant& value)
 {
-    if (!m_isFilter || m_prev)
-        return;
     const auto toDate = [](const QString& text) {
         const auto dt = DateTextToDateTime(text);
         return dt ? dt->date() : QDate();
     };
     first()->m_selection.clear();
-    if (!value) {
-        SetDate(QDate());
-    } else if (value->typeId() == QMetaType::QStringList || value->typeId() == QMetaType::QVariantList) {
-        const QStringList texts = value->toStringList();
+    if (value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList) {
+        const QStringList texts = value.toStringList();
         SetDate(texts.isEmpty() ? QDate() : toDate(texts.front()));
         for (const QString& text : texts)
             addSelectedDay(toDate(text));
     } else {
-        const QDate date = toDate(value->toString());
+        const QDate date = toDate(value.toString());
         SetDate(date);
         if (m_multiSelect)
             addSelectedDay(date);

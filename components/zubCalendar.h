@@ -8,6 +8,7 @@
 // and the selection of the chain's first calendar.
 
 #include "components/Feiertage.h"
+#include "components/vqcControls.h"
 
 #include <QBrush>
 #include <QColor>
@@ -21,7 +22,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class QMenu;
 class QKeyEvent;
@@ -106,7 +106,7 @@ bool setLookField(TCalendarLook& look, T TCalendarLook::*field, const T& value)
 // highlight colours of the palette, bold title and weekday fonts.
 TCalendarLook defaultCalendarLook();
 
-class TzubCalendar : public QWidget
+class TzubCalendar : public QWidget, public TvqcFilterBase
 {
     Q_OBJECT
 
@@ -203,21 +203,17 @@ public:
     // Holiday of the calendar's state or of OnGetHoliday.
     bool holidayOf(const QDate& date, QString* name = nullptr);
 
-    // Filter values: the date, or the selected days.
+    // Value of the filter contract: the date.
     QVariant GetValue() const { return Date(); }
     void SetValue(const QVariant& value) { SetDate(value.toDate()); }
-    bool GetIsFilter() const { return m_isFilter; }
-    void SetIsFilter(bool v) { m_isFilter = v; }
-    QWidget* GetPanel() const { return m_panel; }
-    void SetPanel(QWidget* panel) { m_panel = panel; }
-    bool IsEmpty() const { return !m_multiSelect || SelectedCount() == 0; }
-    void Clear();
-    // The value a filter keeps: std::nullopt when the calendar keeps none
-    // (not a filter, or not the first of its chain); otherwise the date as
-    // "dd.mm.yyyy", or the list of the selected days with MultiSelect.
-    std::optional<QVariant> SaveFilterValue() const;
-    // nullopt stands for a missing key.
-    void RestoreFilterValue(const std::optional<QVariant>& value);
+
+    // IvqcFilterControl. Only the first calendar of a chain keeps a filter
+    // value: the date as "dd.mm.yyyy", or with MultiSelect the selected
+    // day or the list of the selected days.
+    bool GetIsFilter() const override { return m_isFilter; }
+    void SetIsFilter(bool v) override { m_isFilter = v; }
+    bool IsEmpty() const override { return !m_multiSelect || SelectedCount() == 0; }
+    void Clear() override;
 
     // The month menu, rebuilt for each use; the right mouse button in the
     // header shows it.
@@ -247,6 +243,10 @@ public:
     TCalendarKeyEvent OnKeyPress;
 
 protected:
+    bool TakesPartInFilter() const override { return m_isFilter && !m_prev; }
+    QVariant FilterValue() const override;
+    void ApplyFilterValue(const QVariant& value) override;
+
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -310,7 +310,6 @@ private:
     bool m_rangeSelect = false;
     TKeys m_controlKeys = TKeys(TKey::ControlKey) | TKey::ShiftKey;
     bool m_isFilter = true;
-    QPointer<QWidget> m_panel;
     QList<QDate> m_selection;
     QMenu* m_monthMenu = nullptr;
     int m_todayTextWidth = 0;

@@ -109,6 +109,8 @@ void TzubDatePicker::buildCalendars(int count, int spacing)
         k->setGeometry(i * spacing, 0, calendarWidth, calendarHeight);
         k->SetLook(m_look);
         k->setFocusPolicy(Qt::StrongFocus);
+        // The picker keeps the filter value; its calendars keep none.
+        k->SetIsFilter(false);
         k->OnClick = [this](QObject*) { calendarClicked(); };
         k->OnGetHoliday = [this](TzubCalendar* sender, const QDate& d, bool& holiday, QString& name) {
             if (OnGetHoliday)
@@ -573,28 +575,22 @@ void TzubDatePicker::calendarKeyUp(QKeyEvent* event)
 
 // --- Filter value --------------------------------------------------------
 
-std::optional<QVariant> TzubDatePicker::SaveFilterValue() const
+QVariant TzubDatePicker::FilterValue() const
 {
     const QDateTime date = GetDate();
-    if (!m_isFilter || !date.isValid())
-        return std::nullopt;
+    if (!date.isValid())
+        return {};
     if (m_periodCode < -1)
-        return QVariant(m_periodCode);
+        return m_periodCode;
     if (!m_storeRelative)
-        return QVariant(DateText(date.date()));
-    return QVariant(int(Heute().daysTo(date.date())));
+        return DateText(date.date());
+    return int(Heute().daysTo(date.date()));
 }
 
-void TzubDatePicker::RestoreFilterValue(const std::optional<QVariant>& value)
+void TzubDatePicker::ApplyFilterValue(const QVariant& value)
 {
-    if (!m_isFilter)
-        return;
-    if (!value) {
-        SetDate(QDateTime());
-        return;
-    }
     bool isNumber = false;
-    const int number = value->toString().trimmed().toInt(&isNumber);
+    const int number = value.toString().trimmed().toInt(&isNumber);
     // A period is applied again, so that "Dieses Jahr" is always this year.
     // Only a number that names a period counts as one: with StoreRelative a
     // date some days back is a negative number too.
@@ -607,7 +603,7 @@ void TzubDatePicker::RestoreFilterValue(const std::optional<QVariant>& value)
         SetDate(isNumber ? QDateTime(Heute().addDays(number), QTime(0, 0)) : QDateTime());
         return;
     }
-    SetDate(DateTextToDateTime(value->toString()).value_or(QDateTime()));
+    SetDate(DateTextToDateTime(value.toString()).value_or(QDateTime()));
 }
 
 } // namespace zv

@@ -36,7 +36,7 @@ public:
     explicit TDropForm(TzubDatePicker* picker);
 };
 
-class TzubDatePicker : public QComboBox
+class TzubDatePicker : public QComboBox, public TvqcFilterBase
 {
     Q_OBJECT
 
@@ -90,21 +90,17 @@ public:
     void SetWeekColor(const QColor& v) { setLook(&TCalendarLook::weekColor, v); }
     void SetWeekDayColor(const QColor& v) { setLook(&TCalendarLook::weekDayColor, v); }
 
-    // Filter values.
+    // Value of the filter contract: the date.
     QVariant GetValue() const { return GetDate(); }
     void SetValue(const QVariant& value) { SetDate(value.toDateTime()); }
-    bool GetIsFilter() const { return m_isFilter; }
-    void SetIsFilter(bool v) { m_isFilter = v; }
-    QWidget* GetPanel() const { return m_panel; }
-    void SetPanel(QWidget* panel) { m_panel = panel; }
-    bool IsEmpty() const { return !GetDate().isValid(); }
-    void Clear() { SetDate(QDateTime()); }
-    // The value a filter keeps: a period code (int), the date as
-    // "dd.mm.yyyy", or with StoreRelative the days from today (int);
-    // std::nullopt when there is none (no date, or not a filter).
-    std::optional<QVariant> SaveFilterValue() const;
-    // nullopt stands for a missing key.
-    void RestoreFilterValue(const std::optional<QVariant>& value);
+
+    // IvqcFilterControl. The filter keeps a period code (int), the date as
+    // "dd.mm.yyyy", or with StoreRelative the days from today (int); an
+    // empty picker removes its value.
+    bool GetIsFilter() const override { return m_isFilter; }
+    void SetIsFilter(bool v) override { m_isFilter = v; }
+    bool IsEmpty() const override { return !GetDate().isValid(); }
+    void Clear() override { SetDate(QDateTime()); }
 
     // Chooses a period as its menu item does.
     void ChoosePeriod(int code);
@@ -128,6 +124,9 @@ signals:
     void Changed();
 
 protected:
+    QVariant FilterValue() const override;
+    void ApplyFilterValue(const QVariant& value) override;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -173,7 +172,6 @@ private:
     bool m_isFilter = true;
     bool m_storeRelative = false;
     bool m_touch = false;
-    QPointer<QWidget> m_panel;
     TDropForm* m_dropForm = nullptr;
     QList<TzubCalendar*> m_calendars;
     QMenu* m_periodMenu = nullptr;

@@ -3,6 +3,7 @@
 #include "components/vqcEdit.h"
 #include "components/vqcLabel.h"
 #include "components/vqcListBox.h"
+#include "tests/components/FilterHandler.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,16 +80,6 @@ QColor textColor(const QWidget* widget)
 {
     return widget->palette().color(QPalette::WindowText);
 }
-
-class Handler : public IvqcHandler
-{
-public:
-    TJSONObject& Tree() override { return tree; }
-    void Changed() override { ++changes; }
-
-    TJSONObject tree;
-    int changes = 0;
-};
 
 class CountedObject : public TvqValueObject
 {

@@ -1,6 +1,7 @@
 #include "components/Uhr.h"
 #include "tests/components/MenuSuche.h"
 #include "components/zubCalendar.h"
+#include "tests/components/FilterHandler.h"
 #include "platform/Prompt.h"
 
 #include <QAction>
@@ -49,6 +50,8 @@ private slots:
     void holidayHint();
     void paintsCellColours();
     void filterValue();
+    void onlyTheFirstOfAChainKeepsTheFilter();
+    void panelShowsWhileADayIsSelected();
     void copyPropertiesFromPrevCalendar();
 
 private:
@@ -387,28 +390,96 @@ void TstZubCalendar::paintsCellColours()
 
 void TstZubCalendar::filterValue()
 {
+    const QString path = QStringLiteral("/Aufgaben/Filter");
+    const QString name = QStringLiteral("kalTermin");
+    Handler handler;
+    const auto stored = [&] { return ReadValue(handler.tree, path, name); };
+    const auto restore = [&] { m_cal->RestoreFilter(handler, path, 1, name); };
+
     TzubCalendar& cal = shownCalendar(QDate(2024, 5, 6), false);
-    QCOMPARE(cal.SaveFilterValue(), std::optional<QVariant>(QStringLiteral("06.05.2024")));
+    cal.SaveFilter(handler, path, 1, name);
+    QCOMPARE(stored(), QVariant(QStringLiteral("06.05.2024")));
+    QCOMPARE(ValueKind(handler.tree, path, name), quint8(jkString));
+    QCOMPARE(handler.changes, 1);
+
     cal.SetMultiSelect(true);
     cal.SelectRange(QDate(2024, 5, 6), QDate(2024, 5, 7));
-    QCOMPARE(cal.SaveFilterValue()->toStringList(),
-             (QStringList{QStringLiteral("06.05.2024"), QStringLiteral("07.05.2024")}));
     QVERIFY(!cal.IsEmpty());
+    cal.SaveFilter(handler, path, 2, name);
+    QCOMPARE(stored(), QVariant(QVariantList{QStringLiteral("06.05.2024"), QStringLiteral("07.05.2024")}));
 
-    cal.RestoreFilterValue(QVariant(QStringList{QStringLiteral("03.06.2024"), QStringLiteral("05.06.2024")}));
+    WriteValue(handler.tree, path, name, QStringList{QStringLiteral("03.06.2024"), QStringLiteral("05.06.2024")});
+    restore();
     QCOMPARE(cal.Date(), QDate(2024, 6, 3));
     QCOMPARE(cal.Selected(), (QList<QDate>{QDate(2024, 6, 3), QDate(2024, 6, 5)}));
-    cal.RestoreFilterValue(QVariant(QStringLiteral("09.06.2024")));
+    WriteValue(handler.tree, path, name, QStringLiteral("09.06.2024"));
+    restore();
     QCOMPARE(cal.Selected(), QList<QDate>{QDate(2024, 6, 9)});
-    QCOMPARE(cal.SaveFilterValue(), std::optional<QVariant>(QStringLiteral("09.06.2024")));
-    cal.RestoreFilterValue(std::nullopt);
-    QVERIFY(!cal.Date().isValid());
-    cal.RestoreFilterValue(QVariant(QStringLiteral("31.02.2024")));
-    QVERIFY(!cal.Date().isValid());
-    QVERIFY(cal.IsEmpty());
+    cal.SaveFilter(handler, path, 1, name);
+    QCOMPARE(stored(), QVariant(QStringLiteral("09.06.2024"))); // one day: a text, no list
 
+    // A missing key, an empty text and an impossible date all leave no date.
+    for (const QVariant& value : {QVariant(), QVariant(QString()), QVariant(QStringLiteral("31.02.2024"))}) {
+        cal.SetDate(QDate(2024, 6, 9));
+        cal.AddSelected(QDate(2024, 6, 9));
+        if (value.isValid())
+            WriteValue(handler.tree, path, name, value);
+        else
+            DeleteValue(handler.tree, path, name);
+        restore();
+        QVERIFY2(!cal.Date().isValid(), qPrintable(value.toString()));
+        QVERIFY(cal.IsEmpty());
+    }
+
+    // Without IsFilter, or without bit 0 or 1 of the flags, nothing happens.
+    handler.changes = 0;
+    cal.SetDate(QDate(2024, 6, 9));
+    cal.SaveFilter(handler, path, 4, name);
     cal.SetIsFilter(false);
-    QVERIFY(!cal.SaveFilterValue());
+    cal.SaveFilter(handler, path, 1, name);
+    restore();
+    QCOMPARE(handler.changes, 0);
+    QCOMPARE(cal.Date(), QDate(2024, 6, 9));
+}
+
+void TstZubCalendar::onlyTheFirstOfAChainKeepsTheFilter()
+{
+    const QString path = QStringLiteral("Filter");
+    Handler handler;
+    TzubCalendar a, b;
+    a.SetNextCalendar(&b);
+    b.SetPrevCalendar(&a);
+    a.SetDate(QDate(2024, 3, 4));
+    b.SaveFilter(handler, path, 1, QStringLiteral("b"));
+    QCOMPARE(EntryCount(handler.tree), 0);
+    b.RestoreFilter(handler, path, 1, QStringLiteral("b")); // missing key, but not the first: kept
+    QCOMPARE(a.Date(), QDate(2024, 3, 4));
+
+    a.SaveFilter(handler, path, 1, QStringLiteral("a"));
+    a.SetDate(QDate(2024, 9, 1));
+    a.RestoreFilter(handler, path, 1, QStringLiteral("a"));
+    QCOMPARE(b.Date(), QDate(2024, 3, 4));
+}
+
+void TstZubCalendar::panelShowsWhileADayIsSelected()
+{
+    QWidget panel;
+    auto* cal = new TzubCalendar(&panel);
+    cal->SetPanel(&panel);
+    panel.show();
+    cal->SetDate(QDate(2024, 5, 6));
+    cal->UpdatePanel(false); // a date without MultiSelect does not count
+    QVERIFY(!panel.isVisible());
+    cal->SetMultiSelect(true);
+    cal->AddSelected(QDate(2024, 5, 6));
+    cal->UpdatePanel(false);
+    QVERIFY(panel.isVisible());
+    cal->Clear();
+    QVERIFY(!cal->Date().isValid());
+    cal->UpdatePanel(false);
+    QVERIFY(!panel.isVisible());
+    cal->UpdatePanel(true);
+    QVERIFY(panel.isVisible());
 }
 
 void TstZubCalendar::copyPropertiesFromPrevCalendar()

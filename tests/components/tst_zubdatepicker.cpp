@@ -1,6 +1,10 @@
 #include "components/Uhr.h"
 #include "tests/components/MenuSuche.h"
+#include "components/vqcCheckBox.h"
+#include "components/vqcComboBox.h"
+#include "components/vqcEdit.h"
 #include "components/zubDatePicker.h"
+#include "tests/components/FilterHandler.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -40,6 +44,8 @@ private slots:
     void keysInTheDropDown();
     void monCount();
     void filterValues();
+    void panelShowsWhileAPickerHoldsADate();
+    void formWithFilterControlsAndPickers();
 
 private:
     std::unique_ptr<FesteUhr> m_uhr;
@@ -379,37 +385,163 @@ void TstZubDatePicker::monCount()
 
 void TstZubDatePicker::filterValues()
 {
-    TzubDatePicker* von = picker(QStringLiteral("edTermin_Von"));
+    const QString path = QStringLiteral("/Adressen/Filter");
+    const QString name = QStringLiteral("edTermin_Von");
+    Handler handler;
+    const auto stored = [&] { return ReadValue(handler.tree, path, name); };
+    TzubDatePicker* von = picker(name);
     TzubDatePicker* bis = picker(QStringLiteral("edTermin_Bis"));
     von->SetDateTo(bis);
     bis->SetDateFrom(von);
-    QVERIFY(!von->SaveFilterValue()); // no date, no key
+    const auto restore = [&](const QVariant& value) {
+        WriteValue(handler.tree, path, name, value);
+        von->RestoreFilter(handler, path, 1, name);
+    };
+
+    von->SaveFilter(handler, path, 1, name);
+    QVERIFY(!ValueExists(handler.tree, path, name)); // no date, no key
+    QCOMPARE(handler.changes, 0);
 
     von->SetDate(QDate(2024, 6, 20));
-    QCOMPARE(von->SaveFilterValue(), std::optional<QVariant>(QStringLiteral("20.06.2024")));
+    von->SaveFilter(handler, path, 1, name);
+    QCOMPARE(stored(), QVariant(QStringLiteral("20.06.2024")));
     von->SetStoreRelative(true);
-    QCOMPARE(von->SaveFilterValue(), std::optional<QVariant>(5));
-    von->RestoreFilterValue(QVariant(-3));
+    von->SaveFilter(handler, path, 1, name);
+    QCOMPARE(stored(), QVariant(5));
+    QCOMPARE(ValueKind(handler.tree, path, name), quint8(jkNumber));
+    restore(-3);
     QCOMPARE(von->GetDate(), at(2024, 6, 12));
-    von->RestoreFilterValue(std::nullopt);
+    DeleteValue(handler.tree, path, name);
+    von->RestoreFilter(handler, path, 1, name);
     QVERIFY(!von->GetDate().isValid());
     von->SetStoreRelative(false);
 
     von->ChoosePeriod(-91410);
-    QCOMPARE(von->SaveFilterValue(), std::optional<QVariant>(-91410));
-    // A stored period means the same period counted from the day it is loaded.
+    von->SaveFilter(handler, path, 1, name);
+    QCOMPARE(stored(), QVariant(-91410));
+    QCOMPARE(ValueKind(handler.tree, path, name), quint8(jkNumber));
+    // A stored period means the same period counted from the day it is
+    // loaded, whether the tree holds it as a number or as a text.
     const FesteUhr spaeter(at(2026, 2, 1, 8, 0));
-    von->RestoreFilterValue(QVariant(QStringLiteral("-91410")));
-    bis->RestoreFilterValue(QVariant(QStringLiteral("-91410")));
+    von->RestoreFilter(handler, path, 1, name);
     QCOMPARE(von->GetDate(), at(2025, 1, 1));
+    QCOMPARE(von->PeriodCode(), -91410);
+    WriteValue(handler.tree, path, QStringLiteral("edTermin_Bis"), QStringLiteral("-91410"));
+    bis->RestoreFilter(handler, path, 1, QStringLiteral("edTermin_Bis"));
     QCOMPARE(bis->GetDate().date(), QDate(2025, 12, 31));
-    von->RestoreFilterValue(QVariant(QStringLiteral("03.03.2023")));
+
+    restore(QStringLiteral("03.03.2023"));
     QCOMPARE(von->GetDate(), at(2023, 3, 3));
     QCOMPARE(von->PeriodCode(), -1);
-    von->RestoreFilterValue(QVariant(QStringLiteral("31.02.2023")));
+    restore(QStringLiteral("31.02.2023"));
     QVERIFY(!von->GetDate().isValid());
-    von->RestoreFilterValue(QVariant(QString()));
+    restore(QString());
     QVERIFY(!von->GetDate().isValid());
+
+    // Emptying the picker removes its old value, so restoring keeps it empty.
+    von->SetDate(QDate(2024, 1, 2));
+    von->SaveFilter(handler, path, 1, name);
+    von->Clear();
+    handler.changes = 0;
+    von->SaveFilter(handler, path, 1, name);
+    QVERIFY(!ValueExists(handler.tree, path, name));
+    QCOMPARE(handler.changes, 1);
+    von->SetDate(QDate(2024, 1, 2));
+    von->RestoreFilter(handler, path, 1, name);
+    QVERIFY(von->IsEmpty());
+    QCOMPARE(von->currentText(), QString());
+
+    // Without IsFilter nothing is saved or restored.
+    von->SetIsFilter(false);
+    von->SetDate(QDate(2024, 1, 2));
+    von->SaveFilter(handler, path, 1, name);
+    QVERIFY(!ValueExists(handler.tree, path, name));
+    von->RestoreFilter(handler, path, 1, name);
+    QCOMPARE(von->GetDate(), at(2024, 1, 2));
+}
+
+void TstZubDatePicker::panelShowsWhileAPickerHoldsADate()
+{
+    auto* panel = new QWidget(m_window.get());
+    auto* von = new TzubDatePicker(panel);
+    auto* bis = new TzubDatePicker(panel);
+    von->SetPanel(panel);
+    m_window->show();
+
+    von->UpdatePanel(false);
+    QVERIFY(!panel->isVisible());
+    bis->SetDate(QDate(2024, 6, 1));
+    von->UpdatePanel(false);
+    QVERIFY(panel->isVisible());
+    bis->Clear();
+    von->UpdatePanel(false);
+    QVERIFY(!panel->isVisible());
+    von->UpdatePanel(true);
+    QVERIFY(panel->isVisible());
+}
+
+void TstZubDatePicker::formWithFilterControlsAndPickers()
+{
+    const QString path = QStringLiteral("Filter");
+    auto* panel = new QWidget(m_window.get());
+    const auto named = [](auto* control, const char* name) {
+        control->setObjectName(QString::fromLatin1(name));
+        return control;
+    };
+    auto* ort = named(new TvqcEdit(panel), "edOrt");
+    auto* aktiv = named(new TvqcCheckBox(panel), "cbAktiv");
+    auto* gruppe = named(new TvqcComboBox(panel), "cbGruppe");
+    gruppe->Items().Add(QStringLiteral("Handel"));
+    gruppe->Items().Add(QStringLiteral("Industrie"));
+    auto* von = named(new TzubDatePicker(panel), "edTermin_Von");
+    auto* bis = named(new TzubDatePicker(panel), "edTermin_Bis");
+    von->SetDateTo(bis);
+    bis->SetDateFrom(von);
+    von->SetMonCount(3);
+    auto* angelegt = named(new TzubDatePicker(panel), "edAngelegt");
+    auto* geaendert = named(new TzubDatePicker(panel), "edGeaendert");
+    geaendert->SetStoreRelative(true);
+    auto* leer = named(new TzubDatePicker(panel), "edErledigt");
+
+    Handler handler;
+    WriteValue(handler.tree, path, QStringLiteral("edErledigt"), QStringLiteral("01.01.2020")); // an old value
+    ort->setText(QStringLiteral("Berlin"));
+    aktiv->setChecked(true);
+    gruppe->SetItemIndex(1);
+    von->ChoosePeriod(-91200); // this quarter
+    angelegt->SetDate(QDate(2024, 2, 29));
+    geaendert->SetDate(QDate(2024, 6, 10));
+    // The drop-down calendars of the pickers are found too, but keep nothing.
+    von->showPopup();
+    von->hidePopup();
+    SaveForm(*m_window, handler, path);
+
+    const auto stored = [&](const char* name) { return ReadValue(handler.tree, path, QString::fromLatin1(name)); };
+    QCOMPARE(stored("edOrt"), QVariant(QStringLiteral("Berlin")));
+    QCOMPARE(stored("cbAktiv"), QVariant(true));
+    QCOMPARE(stored("cbGruppe"), QVariant(QStringLiteral("Industrie")));
+    QCOMPARE(stored("edTermin_Von"), QVariant(-91200));
+    QCOMPARE(stored("edTermin_Bis"), QVariant(-91200));
+    QCOMPARE(stored("edAngelegt"), QVariant(QStringLiteral("29.02.2024")));
+    QCOMPARE(stored("edGeaendert"), QVariant(-5));
+    QVERIFY(!ValueExists(handler.tree, path, QStringLiteral("edErledigt")));
+    QCOMPARE(EntryCount(*handler.tree.Entries().front().Child), 7); // the controls' values, no more
+
+    for (auto* control : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        dynamic_cast<IvqcFilterControl*>(control)->Clear();
+    leer->SetDate(QDate(2024, 5, 5));
+    // Loaded in the next quarter, the period and the offset move with today.
+    const FesteUhr spaeter(at(2024, 8, 20, 9, 0));
+    RestoreForm(*m_window, handler, path);
+
+    QCOMPARE(ort->text(), QStringLiteral("Berlin"));
+    QVERIFY(aktiv->isChecked());
+    QCOMPARE(gruppe->ItemIndex(), 1);
+    QCOMPARE(von->GetDate(), at(2024, 7, 1));
+    QCOMPARE(bis->GetDate().date(), QDate(2024, 9, 30));
+    QCOMPARE(angelegt->GetDate(), at(2024, 2, 29));
+    QCOMPARE(geaendert->GetDate(), at(2024, 8, 15));
+    QVERIFY(leer->IsEmpty());
 }
 
 QTEST_MAIN(TstZubDatePicker)
