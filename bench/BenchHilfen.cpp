@@ -1,13 +1,23 @@
 #include "bench/BenchHilfen.h"
 
 #include "database/Connection.h"
+#include "database/DatabaseError.h"
+#include "database/Query.h"
+#include "database/Transaction.h"
 
+#include <QCommandLineParser>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
+#include "platform/Konsole.h"
 
 #include <algorithm>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace zv::bench {
@@ -41,6 +51,117 @@ void verbinden(db::Connection& c, const QString& datei, const QString& passwort)
     c.open();
 }
 
+double sekunden(const QElapsedTimer& uhr)
+{
+    return static_cast<double>(uhr.nsecsElapsed()) / 1e9;
+}
+
+double cpuSekunden(int wer)
+{
+    rusage r{};
+    ::getrusage(wer, &r);
+    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec)
+        + static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
+QString verhaeltnis(double a, double b)
+{
+    return b > 0 ? QString::number(a / b, 'f', 2) : QStringLiteral("-");
+}
+
+QString literal(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("NULL");
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QString::number(v.toLongLong());
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 17);
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("''yyyy-MM-dd HH:mm:ss''"));
+    default: {
+        QString s = v.toString();
+        s.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + s + QLatin1Char('\'');
+    }
+    }
+}
+
+void skriptSchreiben(const QString& pfad, const QByteArray& inhalt)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(inhalt) != inhalt.size())
+        throw db::DatabaseError(QStringLiteral("Das Skript %1 kann nicht geschrieben werden.").arg(pfad));
+}
+
+IsqlLauf isqlAusfuehren(const QString& programm, const QString& passwort, const QString& datei, const QString& skript,
+                        bool ausgabeVerwerfen)
+{
+    QStringList argumente{QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                          QStringLiteral("-password"), passwort, QStringLiteral("-ch"), QStringLiteral("UTF8")};
+    if (ausgabeVerwerfen)
+        argumente << QStringLiteral("-o") << QStringLiteral("/dev/null");
+    argumente << datei << QStringLiteral("-i") << skript;
+
+    QProcess p;
+    p.setProgram(programm);
+    p.setArguments(argumente);
+    if (ausgabeVerwerfen)
+        p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardInputFile(QProcess::nullDevice());
+    IsqlLauf lauf;
+    const double cpu = cpuSekunden(RUSAGE_CHILDREN);
+    QElapsedTimer uhr;
+    uhr.start();
+    p.start();
+    if (!p.waitForStarted(-1)) {
+        lauf.meldung = p.errorString();
+        return lauf;
+    }
+    p.waitForFinished(-1);
+    lauf.gesamt = sekunden(uhr);
+    lauf.cpu = cpuSekunden(RUSAGE_CHILDREN) - cpu;
+    if (!ausgabeVerwerfen)
+        lauf.ausgabe = p.readAllStandardOutput();
+    const QString fehler = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    lauf.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && fehler.isEmpty();
+    if (!lauf.ok)
+        lauf.meldung = QStringLiteral("Exit-Code %1: %2").arg(p.exitCode()).arg(fehler.left(2000));
+    return lauf;
+}
+
+QString prozessAusgabe(const QString& programm, const QStringList& argumente)
+{
+    QProcess p;
+    p.setProgram(programm);
+    p.setArguments(argumente);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    if (!p.waitForFinished(10000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+int positiveZahl(const QCommandLineParser& p, const QString& name)
+{
+    bool ok = false;
+    const int wert = p.value(name).toInt(&ok);
+    if (ok && wert > 0)
+        return wert;
+    konsoleFehler() << "--" << name << " muss eine positive Zahl sein." << Qt::endl;
+    return -1;
+}
+
+QString isqlFinden(const QString& name)
+{
+    const QString pfad = QStandardPaths::findExecutable(name);
+    if (pfad.isEmpty())
+        konsoleFehler() << "isql-fb nicht gefunden (Paket firebird3.0-utils)." << Qt::endl;
+    return pfad;
+}
+
 void sperrordnerSetzen()
 {
     if (::geteuid() != 0 && qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
@@ -48,6 +169,23 @@ void sperrordnerSetzen()
         QDir().mkpath(sperre);
         qputenv("FIREBIRD_LOCK", QFile::encodeName(sperre));
     }
+}
+
+QString engineVersion(const QString& datei, const QString& passwort)
+{
+    db::Connection c;
+    verbinden(c, datei, passwort);
+    db::Transaction tr(&c);
+    db::Query q(&c, &tr);
+    q.setSql(QStringLiteral("select cast(rdb$get_context(:NS, :NAME) as varchar(40)) from RDB$DATABASE"));
+    q.setParam(QStringLiteral("NS"), QStringLiteral("SYSTEM"));
+    q.setParam(QStringLiteral("NAME"), QStringLiteral("ENGINE_VERSION"));
+    q.exec();
+    const QString v = q.next() ? q.value(0).toString() : QString();
+    q.close();
+    tr.commit();
+    c.close();
+    return v;
 }
 
 } // namespace zv::bench

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QVector>
+
+class QCommandLineParser;
+class QElapsedTimer;
 
 namespace zv::db {
 class Connection;
@@ -15,8 +21,44 @@ double median(QVector<double> werte);
 QString prozessor();
 // Attaches as SYSDBA with the given password to a database file.
 void verbinden(db::Connection& c, const QString& datei, const QString& passwort);
-// The embedded engine needs a writable lock folder when not run as root:
-// sets FIREBIRD_LOCK to a private one unless it is set (children inherit it).
+
+double sekunden(const QElapsedTimer& uhr);
+// CPU time (user + system) of this process (RUSAGE_SELF) or of its finished
+// children (RUSAGE_CHILDREN): less disturbed than wall clock when other work
+// shares the machine.
+double cpuSekunden(int wer);
+// Ratio a / b with two decimals, "-" when b is 0.
+QString verhaeltnis(double a, double b);
+
+// A value as a literal of an isql-fb script.
+QString literal(const QVariant& v);
+void skriptSchreiben(const QString& pfad, const QByteArray& inhalt);
+
+// One run of isql-fb as SYSDBA on a script, timed as a whole process.
+struct IsqlLauf
+{
+    double gesamt = 0;
+    double cpu = 0;
+    bool ok = false;
+    QString meldung;
+    QByteArray ausgabe; // standard output, unless discarded
+};
+IsqlLauf isqlAusfuehren(const QString& programm, const QString& passwort, const QString& datei, const QString& skript,
+                        bool ausgabeVerwerfen);
+
+// Standard output of a short program run, empty after 10 s.
+QString prozessAusgabe(const QString& programm, const QStringList& argumente);
+// The value of a numeric option when it is a whole number above 0; else
+// prints "--NAME muss eine positive Zahl sein." and gives -1.
+int positiveZahl(const QCommandLineParser& p, const QString& name);
+// The isql program found on the path; else prints a message and gives "".
+QString isqlFinden(const QString& name);
+// The embedded engine of this process and of isql-fb needs a writable lock
+// folder when not run as root: sets FIREBIRD_LOCK (inherited by children)
+// unless it is set already.
 void sperrordnerSetzen();
+
+// ENGINE_VERSION of the engine that opens the file.
+QString engineVersion(const QString& datei, const QString& passwort);
 
 } // namespace zv::bench

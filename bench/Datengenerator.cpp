@@ -461,6 +461,8 @@ Datengenerator::Ergebnis Datengenerator::fuellen(db::Connection& verbindung, con
                         {QStringLiteral("CH"), QStringLiteral("Schweiz")}});
     const auto kategorien = nachschlagetabelle(verbindung, tr, QStringLiteral("KATEGORIE"), {QStringLiteral("BEZEICHNUNG")},
                                                zeilen({"A-Kunde", "B-Kunde", "C-Kunde", "Interessent", "Lieferant"}));
+    const auto stati = nachschlagetabelle(verbindung, tr, QStringLiteral("STATUS"), {QStringLiteral("BEZEICHNUNG")},
+                                          zeilen({"aktiv", "ruhend", "in Verhandlung", "gekündigt"}));
     QList<QVariantList> aktartVorgaben;
     for (const char* t : {"Telefonat", "Besuch", "Brief", "E-Mail", "Angebot", "Rechnung", "Messekontakt", "Katalogversand"})
         aktartVorgaben.append({text(t), QStringLiteral("J")});
@@ -480,7 +482,7 @@ Datengenerator::Ergebnis Datengenerator::fuellen(db::Connection& verbindung, con
 
     const QStringList adressSp = adressSpalten() + QStringList{
         QStringLiteral("ABTEILUNG"), QStringLiteral("BEMERKUNG"), QStringLiteral("ASPANSCHR"),
-        QStringLiteral("KATEGORIENR"), QStringLiteral("KONTAKT_MERKEN")};
+        QStringLiteral("KATEGORIENR"), QStringLiteral("KONTAKT_MERKEN"), QStringLiteral("STATUSNR")};
     const QStringList ansprechSp = {
         QStringLiteral("NUMMER"), QStringLiteral("ADRESSNR"), QStringLiteral("ANREDE"), QStringLiteral("NAME"),
         QStringLiteral("FUNKTION"), QStringLiteral("TELEFON"), QStringLiteral("MOBILTEL"), QStringLiteral("FAX"),
@@ -526,7 +528,9 @@ Datengenerator::Ergebnis Datengenerator::fuellen(db::Connection& verbindung, con
               << (chance(10) ? QVariant(wahl(kBemerkungen)) : QVariant())
               << (kontakte.isEmpty() ? QVariant() : QVariant(hoechstens(kontakte.first().anzeigename(), 100)))
               << (kategorien.isEmpty() ? QVariant() : QVariant(kategorien[roh() % kategorien.size()].nummer))
-              << nein;
+              << nein
+              // From the key, not from the random sequence: the other values of a seed stay as they were.
+              << (stati.isEmpty() ? QVariant() : QVariant(stati[(a.nummer * 7 + a.nummer / 3) % stati.size()].nummer));
         binden(adresseEinfuegen, adressSp, werte);
         adresseEinfuegen.exec();
         ++ergebnis.adressen;

@@ -103,7 +103,7 @@ public:
     // transaction, committed at the end (rolled back on failure). Keys come
     // in one block per table from the tables' generators, so rows already
     // in the database stay untouched. Small lookup tables (countries,
-    // categories, action types, ratings, projects) are filled when empty.
+    // categories, statuses, action types, ratings, projects) are filled when empty.
     Ergebnis fuellen(db::Connection& verbindung, const Umfang& umfang, const Fortschritt& fortschritt = {});
 
     // A fixed "today" for dates, so the data do not depend on the clock.

@@ -46,9 +46,14 @@
 namespace {
 
 using zv::bench::Datengenerator;
+using zv::bench::IsqlLauf;
+using zv::bench::cpuSekunden;
+using zv::bench::literal;
+using zv::bench::sekunden;
+using zv::bench::verhaeltnis;
+using zv::bench::skriptSchreiben;
 namespace db = zv::db;
 
-const QString kBenutzer = QStringLiteral("SYSDBA");
 const QString kPasswort = QStringLiteral("x");
 
 QTextStream& out()
@@ -59,21 +64,6 @@ QTextStream& out()
 QTextStream& err()
 {
     return zv::konsoleFehler();
-}
-
-double sekunden(const QElapsedTimer& uhr)
-{
-    return static_cast<double>(uhr.nsecsElapsed()) / 1e9;
-}
-
-// CPU time (user + system) of this process or of its finished children:
-// less disturbed than wall clock when other work shares the machine.
-double cpuSekunden(int wer)
-{
-    rusage r{};
-    ::getrusage(wer, &r);
-    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec)
-        + static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
 }
 
 struct SchichtEinfuegen
@@ -97,14 +87,6 @@ struct SchichtLesen
     int zeilen = 0;
 };
 
-struct IsqlLauf
-{
-    double gesamt = 0;
-    double cpu = 0;
-    bool ok = false;
-    QString meldung;
-};
-
 struct Runde
 {
     SchichtEinfuegen schichtEinfuegen;
@@ -113,32 +95,6 @@ struct Runde
     IsqlLauf isqlLesen;
     IsqlLauf isqlLeer;
 };
-
-// A value as a literal of the isql-fb script.
-QString literal(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QStringLiteral("NULL");
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return QString::number(v.toLongLong());
-    case QMetaType::Double:
-        return QString::number(v.toDouble(), 'g', 17);
-    default: {
-        QString s = v.toString();
-        s.replace(QLatin1Char('\''), QStringLiteral("''"));
-        return QLatin1Char('\'') + s + QLatin1Char('\'');
-    }
-    }
-}
-
-void skriptSchreiben(const QString& pfad, const QByteArray& inhalt)
-{
-    QFile f(pfad);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(inhalt) != inhalt.size())
-        throw db::DatabaseError(QStringLiteral("Das Skript %1 kann nicht geschrieben werden.").arg(pfad));
-}
 
 QByteArray einfuegeSkript(const QStringList& spalten, const QVector<QVariantList>& zeilen)
 {
@@ -243,72 +199,6 @@ qint64 zeilenZaehlen(const QString& datei)
     return n;
 }
 
-IsqlLauf isqlAusfuehren(const QString& programm, const QString& datei, const QString& skript, bool ausgabeVerwerfen)
-{
-    QStringList argumente{QStringLiteral("-q"), QStringLiteral("-user"), kBenutzer, QStringLiteral("-password"),
-                          kPasswort, QStringLiteral("-ch"), QStringLiteral("UTF8")};
-    if (ausgabeVerwerfen)
-        argumente << QStringLiteral("-o") << QStringLiteral("/dev/null");
-    argumente << datei << QStringLiteral("-i") << skript;
-
-    QProcess p;
-    p.setProgram(programm);
-    p.setArguments(argumente);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.setStandardInputFile(QProcess::nullDevice());
-    IsqlLauf lauf;
-    const double cpu = cpuSekunden(RUSAGE_CHILDREN);
-    QElapsedTimer uhr;
-    uhr.start();
-    p.start();
-    if (!p.waitForStarted(-1)) {
-        lauf.meldung = p.errorString();
-        return lauf;
-    }
-    p.waitForFinished(-1);
-    lauf.gesamt = sekunden(uhr);
-    lauf.cpu = cpuSekunden(RUSAGE_CHILDREN) - cpu;
-    const QString fehler = QString::fromUtf8(p.readAllStandardError()).trimmed();
-    lauf.ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && fehler.isEmpty();
-    if (!lauf.ok)
-        lauf.meldung = QStringLiteral("Exit-Code %1: %2").arg(p.exitCode()).arg(fehler.left(2000));
-    return lauf;
-}
-
-QString prozessAusgabe(const QString& programm, const QStringList& argumente)
-{
-    QProcess p;
-    p.setProgram(programm);
-    p.setArguments(argumente);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start();
-    if (!p.waitForFinished(10000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QString engineVersion(const QString& datei)
-{
-    db::Connection c;
-    zv::bench::verbinden(c, datei, kPasswort);
-    db::Transaction tr(&c);
-    db::Query q(&c, &tr);
-    q.setSql(QStringLiteral("select cast(rdb$get_context(:NS, :NAME) as varchar(40)) from RDB$DATABASE"));
-    q.setParam(QStringLiteral("NS"), QStringLiteral("SYSTEM"));
-    q.setParam(QStringLiteral("NAME"), QStringLiteral("ENGINE_VERSION"));
-    q.exec();
-    const QString v = q.next() ? q.value(0).toString() : QString();
-    q.close();
-    tr.commit();
-    c.close();
-    return v;
-}
-
-QString verhaeltnis(double schicht, double isql)
-{
-    return isql > 0 ? QString::number(schicht / isql, 'f', 2) : QStringLiteral("-");
-}
-
 void tabellenzeile(const QString& runde, const QString& messung, int zeilen, double schicht, double isql,
                    double schichtCpu, double isqlCpu)
 {
@@ -327,7 +217,7 @@ void schlusszeile(const QString& messung, double schicht, double isql)
 
 void datenbankAnlegen(const QString& pfad)
 {
-    db::schema::createDatabase(pfad, kBenutzer, kPasswort, true);
+    db::schema::createDatabase(pfad, QStringLiteral("SYSDBA"), kPasswort, true);
 }
 
 } // namespace
@@ -352,28 +242,19 @@ int main(int argc, char* argv[])
     });
     p.process(app);
 
+    const int zeilen = zv::bench::positiveZahl(p, QStringLiteral("zeilen"));
+    const int runden = zv::bench::positiveZahl(p, QStringLiteral("runden"));
+    if (zeilen < 0 || runden < 0)
+        return 2;
     bool ok = false;
-    const int zeilen = p.value(QStringLiteral("zeilen")).toInt(&ok);
-    if (!ok || zeilen <= 0) {
-        err() << "--zeilen muss eine positive Zahl sein." << Qt::endl;
-        return 2;
-    }
-    const int runden = p.value(QStringLiteral("runden")).toInt(&ok);
-    if (!ok || runden <= 0) {
-        err() << "--runden muss eine positive Zahl sein." << Qt::endl;
-        return 2;
-    }
     const quint32 seed = p.value(QStringLiteral("seed")).toUInt(&ok);
     if (!ok) {
         err() << "--seed muss eine Zahl sein." << Qt::endl;
         return 2;
     }
-    const QString isql = QStandardPaths::findExecutable(p.value(QStringLiteral("isql")));
-    if (isql.isEmpty()) {
-        err() << "isql-fb nicht gefunden (Paket firebird3.0-utils)." << Qt::endl;
+    const QString isql = zv::bench::isqlFinden(p.value(QStringLiteral("isql")));
+    if (isql.isEmpty())
         return 2;
-    }
-
     zv::bench::sperrordnerSetzen();
 
     std::optional<QTemporaryDir> temp;
@@ -413,8 +294,8 @@ int main(int argc, char* argv[])
         out() << "bench_datenschicht: data layer vs. isql-fb" << Qt::endl;
         out() << "  machine:  " << zv::bench::prozessor() << ", " << QThread::idealThreadCount() << " threads, "
               << QSysInfo::prettyProductName() << Qt::endl;
-        out() << "  engine:   Firebird " << engineVersion(schichtDatei) << " embedded; "
-              << prozessAusgabe(isql, {QStringLiteral("-z"), QStringLiteral("-q")}).section(QLatin1Char('\n'), 0, 0)
+        out() << "  engine:   Firebird " << zv::bench::engineVersion(schichtDatei, kPasswort) << " embedded; "
+              << zv::bench::prozessAusgabe(isql, {QStringLiteral("-z"), QStringLiteral("-q")}).section(QLatin1Char('\n'), 0, 0)
               << Qt::endl;
         out() << "  build:    " << ZV_BUILD_TYPE << ", Qt " << qVersion() << Qt::endl;
         out() << "  rows:     " << zeilen << " ADRESS rows, " << spalten.size() << " columns, seed " << seed << ", "
@@ -437,12 +318,12 @@ int main(int argc, char* argv[])
 
             Runde runde;
             runde.schichtEinfuegen = schichtEinfuegen(schichtDatei, spalten, daten);
-            runde.isqlEinfuegen = isqlAusfuehren(isql, isqlDatei, einfuegenSkript, false);
+            runde.isqlEinfuegen = zv::bench::isqlAusfuehren(isql, kPasswort, isqlDatei, einfuegenSkript, false);
             // The layer's connection is closed: isql-fb may open the same file.
             runde.schichtLesen = schichtLesen(schichtDatei);
-            runde.isqlLesen = isqlAusfuehren(isql, schichtDatei, lesenSkript, true);
+            runde.isqlLesen = zv::bench::isqlAusfuehren(isql, kPasswort, schichtDatei, lesenSkript, true);
             // What every isql-fb run costs besides its work: start, engine load, attach, detach.
-            runde.isqlLeer = isqlAusfuehren(isql, schichtDatei, leerSkript, true);
+            runde.isqlLeer = zv::bench::isqlAusfuehren(isql, kPasswort, schichtDatei, leerSkript, true);
 
             const qint64 beiSchicht = zeilenZaehlen(schichtDatei);
             const qint64 beiIsql = zeilenZaehlen(isqlDatei);

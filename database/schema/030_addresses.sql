@@ -38,6 +38,8 @@ CREATE TABLE ADRESS (
 );
 CREATE SEQUENCE GEN_ADRESS;
 CREATE INDEX IX_ADRESS_SUCHNAME ON ADRESS (SUCHNAME);
+/* The duplicate search of the address filter compares names of other addresses. */
+CREATE INDEX IX_ADRESS_NAME ON ADRESS (NAME);
 
 /* Record buffer of the standard filter of the address window; never posted, may stay empty. */
 CREATE TABLE FILTER_EINSTELLUNG (

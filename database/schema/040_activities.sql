@@ -251,6 +251,9 @@ CREATE TABLE AKTION (
 );
 CREATE SEQUENCE GEN_AKTION;
 CREATE INDEX IX_AKTION_DATUM ON AKTION (DATUM);
+/* The address filter asks per address for actions in a period: with only the
+   foreign key's index the engine also walks the date index for every address. */
+CREATE INDEX IX_AKTION_ADRESSNR_DATUM ON AKTION (ADRESSNR, DATUM);
 
 /* Reactions (incoming contacts). Keys come from REAKTION_NEXTNUMMER. */
 CREATE TABLE REAKTION (
@@ -276,6 +279,7 @@ CREATE TABLE REAKTION (
 );
 CREATE SEQUENCE GEN_REAKTION;
 CREATE INDEX IX_REAKTION_DATUM ON REAKTION (DATUM);
+CREATE INDEX IX_REAKTION_ADRESSNR_DATUM ON REAKTION (ADRESSNR, DATUM);
 
 /* Names of the task subject codes; inserted with NUMMER 0. */
 CREATE TABLE BETREFF (

@@ -104,7 +104,9 @@ END^
 
 /* Actions and reactions as one list: one row per AKTION and per REAKTION with the
    names of the linked address, firm, type, project and rating. Callers restrict and
-   order the rows with WHERE and ORDER BY on the output columns. */
+   order the rows with WHERE and ORDER BY on the output columns. The kind is cast to
+   VARCHAR: as plain literals of a union both would become CHAR(8), and "Aktion"
+   would reach the program blank-padded. */
 CREATE PROCEDURE GET_AKTREA_ZUSAMMEN
 RETURNS (
     INUMMER INTEGER,
@@ -130,7 +132,7 @@ RETURNS (
     CUSERNAME VARCHAR(40))
 AS
 BEGIN
-    FOR SELECT A.NUMMER, A.ADRESSNR, A.VERTNR, AD.NAME, V.NAME, 'Aktion',
+    FOR SELECT A.NUMMER, A.ADRESSNR, A.VERTNR, AD.NAME, V.NAME, CAST('Aktion' AS VARCHAR(10)),
                A.THEMA, A.TEXT, A.DATUM, A.AKTARTNR, T.BEZEICH, A.DATEI,
                A.PROJEKT, P.BEZEICH, A.ANTWORT, A.WERTUNGNR, W.TEXT, A.KOSTEN,
                A.ADRESSASPNAME, A.VERTASPNAME, A.USERNAME
@@ -141,7 +143,7 @@ BEGIN
         LEFT JOIN PROJEKT P ON P.NUMMER = A.PROJEKT
         LEFT JOIN WERTUNG W ON W.NUMMER = A.WERTUNGNR
         UNION ALL
-        SELECT R.NUMMER, R.ADRESSNR, R.VERTNR, AD.NAME, V.NAME, 'Reaktion',
+        SELECT R.NUMMER, R.ADRESSNR, R.VERTNR, AD.NAME, V.NAME, CAST('Reaktion' AS VARCHAR(10)),
                R.THEMA, R.TEXT, R.DATUM, R.REAARTNR, T.BEZEICH, R.DATEI,
                R.PROJEKT, P.BEZEICH, R.ANTWORT, R.WERTUNGNR, W.TEXT, R.KOSTEN,
                R.ADRESSASPNAME, R.VERTASPNAME, R.USERNAME
