@@ -12,6 +12,7 @@ namespace zv {
 
 struct AdressFilterKriterien;
 class TDataInspector;
+class TInspectorItem;
 
 namespace db {
 class Connection;
@@ -43,12 +44,26 @@ public:
     // Makes the item "Suchname" current.
     void suchnameAktivieren();
 
+    // Reads the lookups of the items again (the window returns to the front:
+    // changes made in other windows appear); chosen records stay chosen.
+    void nachschlagenAktualisieren();
+
     TDataInspector* diFilter = nullptr;
     db::DataSet* ibFilter = nullptr;
 
 signals:
     // Enter in the inspector: the window refreshes the list.
     void aktualisieren();
+
+private:
+    db::DataSet* nachschlagen(const QString& name, const QString& sql);
+    void itemsAnlegen();
+    void vorgangsGruppe(TInspectorItem* gruppe, const QString& praefix, const QString& artTag,
+                        const QString& artCaption, const QString& datumVonCaption, db::DataSet* arten);
+
+    QList<db::DataSet*> m_nachschlagen; // every lookup of the items, ibFilter not among them
+    db::DataSet* m_projekte = nullptr;  // ibLpProjekt
+    db::DataSet* m_wertungen = nullptr; // ibLpWertung
 };
 
 } // namespace zv

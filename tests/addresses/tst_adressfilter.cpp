@@ -5,6 +5,7 @@
 #include "addresses/AdressFilter.h"
 #include "database/DataSet.h"
 #include "database/Query.h"
+#include "tests/addresses/AdressListe.h"
 #include "tests/support/TestDatenbank.h"
 
 #include <QTest>
@@ -13,6 +14,7 @@
 
 using namespace zv;
 using zv::test::TestDatenbank;
+using zv::test::nummern;
 
 namespace {
 
@@ -90,19 +92,6 @@ void fixtureAnlegen(TestDatenbank& db)
 {
     for (const char* sql : kFixture)
         db.ausfuehren(QString::fromUtf8(sql));
-}
-
-// Address numbers of the list in its order.
-QList<int> nummern(TestDatenbank& db, const AdressFilterKriterien& k)
-{
-    db::DataSet ds(&db.verbindung(), &db.transaktion());
-    AdressFilter(k).liste().binden(ds);
-    ds.open();
-    QList<int> ergebnis;
-    for (ds.first(); !ds.eof(); ds.next())
-        ergebnis.append(ds.value(QStringLiteral("NUMMER")).toInt());
-    ds.close();
-    return ergebnis;
 }
 
 QDate tag(int monat, int t, int jahr = 2025)
