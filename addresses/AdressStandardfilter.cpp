@@ -215,6 +215,18 @@ void TAdressStandardfilter::kriterienFuellen(AdressFilterKriterien& k) const
     k.doublettenNamen = text(QStringLiteral("Doubletten_Namen"));
 }
 
+QString TAdressStandardfilter::pruefen() const
+{
+    for (const TInspectorItem* item : diFilter->Items()) {
+        if (item->GetKind() == TInspectorItem::Kind::Date && !item->IsEmpty() && !item->Value().toDate().isValid()) {
+            const QString gruppe = item->Parent() ? item->Parent()->Caption() + QLatin1Char(' ') : QString();
+            return QStringLiteral("\"%1\" ist kein gültiges Datum (%2%3).")
+                .arg(item->EditText(), gruppe, item->Caption());
+        }
+    }
+    return {};
+}
+
 void TAdressStandardfilter::leeren()
 {
     diFilter->ClearAll();

@@ -37,6 +37,11 @@ public:
     // standard filter part; the quick filter part is left as it is).
     void kriterienFuellen(AdressFilterKriterien& kriterien) const;
 
+    // Empty when every item can be read; else the German message for the
+    // first date item whose text is no real date (31.02.2025), which would
+    // otherwise count as not set. The window shows it instead of filtering.
+    QString pruefen() const;
+
     // Empties every item, closes and reopens the buffer and resets the
     // inspector ("Filterbedingungen löschen").
     void leeren();

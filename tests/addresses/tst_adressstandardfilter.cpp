@@ -147,6 +147,7 @@ private slots:
     void kriterienFindenAdressen_data();
     void kriterienFindenAdressen();
     void anfuehrungszeichenUndProzentUnveraendert();
+    void unmoeglichesDatumWirdGemeldet();
     void leerenUndBedienung();
 };
 
@@ -282,6 +283,18 @@ void TstAdressStandardfilter::anfuehrungszeichenUndProzentUnveraendert()
     QVERIFY(!a.sql.contains(QStringLiteral("NEIL")));
     QVERIFY(a.parameter.contains({QStringLiteral("SUCHNAME"), QStringLiteral("O'NEIL 100%")}));
     QCOMPARE(s.nummern(k), QList<int>{4});
+}
+
+void TstAdressStandardfilter::unmoeglichesDatumWirdGemeldet()
+{
+    Seite s;
+    QCOMPARE(s.seite.pruefen(), QString());
+    s.tippen({{"Aktionen_ohne_Datum_bis", "31022025"}});
+    QCOMPARE(s.seite.pruefen(), QStringLiteral("\"31.02.2025\" ist kein gültiges Datum (ohne Datum bis)."));
+    QTest::keyClick(s.seite.diFilter->Item(QStringLiteral("Aktionen_ohne_Datum_bis"))->Editor(), Qt::Key_Delete);
+    s.tippen({{"Aktionen_ohne_Datum_bis", "01032025"}});
+    QCOMPARE(s.seite.pruefen(), QString());
+    QCOMPARE(s.kriterien().aktionenOhne.datumBis, QDate(2025, 3, 1));
 }
 
 void TstAdressStandardfilter::leerenUndBedienung()
