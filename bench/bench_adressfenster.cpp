@@ -30,16 +30,6 @@ namespace {
 const QString kPasswort = QStringLiteral("masterkey");
 const int kKundenNr = 4711;
 
-qint64 statusKb(const char* schluessel)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& zeile : f.readAll().split('\n'))
-        if (zeile.startsWith(schluessel))
-            return zeile.mid(zeile.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
 
 // A program folder on a copy of the database, so the original stays as it is.
 void programmordnerEinrichten(const QString& ordner, const QString& quelle)
@@ -113,7 +103,7 @@ int main(int argc, char* argv[])
         const auto kinder = FHaupt->findChildren<TFAdressen*>();
         TFAdressen* f = kinder.isEmpty() ? nullptr : kinder.last();
         const int zeilen = f ? f->ibSuchnamen->recordCount() : 0;
-        const qint64 hwm = statusKb("VmHWM");
+        const qint64 hwm = bench::statusKb("VmHWM");
         spitze = std::max(spitze, hwm);
         zeiten << s;
         out << QStringLiteral("%1 %2 %3 %4").arg(r, -6).arg(s, 9, 'f', 3).arg(zeilen, 8).arg(hwm / 1024.0, 14, 'f', 1) << Qt::endl;
