@@ -188,4 +188,15 @@ QString engineVersion(const QString& datei, const QString& passwort)
     return v;
 }
 
+qint64 statusKb(const char* schluessel)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& zeile : f.readAll().split('\n'))
+        if (zeile.startsWith(schluessel))
+            return zeile.mid(zeile.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 } // namespace zv::bench

@@ -17,6 +17,9 @@ namespace zv::bench {
 
 // Median of the measured values; 0 for none.
 double median(QVector<double> werte);
+
+// A value in kB from /proc/self/status ("VmHWM", "VmRSS"); -1 when unknown.
+qint64 statusKb(const char* schluessel);
 // The processor model of this machine, for the figures' heading.
 QString prozessor();
 // Attaches as SYSDBA with the given password to a database file.

@@ -31,17 +31,6 @@ namespace {
 
 const QString kPasswort = QStringLiteral("masterkey");
 
-// A value in kB from /proc/self/status ("VmHWM", "VmRSS").
-qint64 statusKb(const char* schluessel)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& zeile : f.readAll().split('\n'))
-        if (zeile.startsWith(schluessel))
-            return zeile.mid(zeile.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
 
 // Sets the peak back to the current resident size (Linux 4.0 and later).
 void spitzeZuruecksetzen()
@@ -128,7 +117,7 @@ int main(int argc, char* argv[])
         ds.open();
         QTableView grid;
         grid.setModel(&model);
-        const qint64 vorher = statusKb("VmRSS");
+        const qint64 vorher = bench::statusKb("VmRSS");
 
         auto& out = konsoleAus();
         out << "bench_export: grid export of " << model.rowCount() << " rows x " << model.columnCount() << " columns" << Qt::endl;
@@ -159,7 +148,7 @@ int main(int argc, char* argv[])
                 t.start();
                 _Grid_In_Datei(grid, f.auftrag, ziel);
                 const double s = t.nsecsElapsed() / 1e9;
-                const qint64 hwm = statusKb("VmHWM");
+                const qint64 hwm = bench::statusKb("VmHWM");
                 bytes = QFileInfo(ziel).size();
                 zeiten.append(s);
                 spitze = std::max(spitze, hwm);

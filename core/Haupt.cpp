@@ -142,6 +142,11 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     Statistik1->setObjectName(QStringLiteral("Statistik1"));
     MainMenu1->insertMenu(mnuSystem->menuAction(), Statistik1);
     eintrag(Statistik1, QStringLiteral("Statistik2"), QStringLiteral("Statistik"), &TFHaupt::Statistik2Click);
+    // "Adressen" stands first in the menu bar and opens the window itself.
+    Adressen2 = new QAction(QStringLiteral("&Adressen"), MainMenu1);
+    Adressen2->setObjectName(QStringLiteral("Adressen2"));
+    connect(Adressen2, &QAction::triggered, this, &TFHaupt::Adressen2Click);
+    MainMenu1->insertAction(Statistik1->menuAction(), Adressen2);
     mnuSicherheitseinstellung = eintrag(mnuSystem, QStringLiteral("mnuSicherheitseinstellung"),
                                         QStringLiteral("Sicherheitseinstellung"), &TFHaupt::mnuSicherheitseinstellungClick);
     mnuSystem->addSeparator();
@@ -441,6 +446,19 @@ void TFHaupt::_AppGuardDaten_Laden()
         _AppGuardDaten_Speichern();
         _TransCommit();
     }
+    // Started for one customer: the address window on that customer.
+    if (!Start_KdNr.isEmpty() && HauptFenster.Adressen) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        VertNr_Anzeigen = 0;
+        AdressNr_Anzeigen = 0;
+        try {
+            _Kind_Zeigen(HauptFenster.Adressen(this, Start_KdNr));
+        } catch (const std::exception& e) {
+            HandleException(e);
+        }
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    }
 }
 
 void TFHaupt::_AppGuardDaten_Speichern()
@@ -475,6 +493,15 @@ QMdiSubWindow* TFHaupt::_Kind_Zeigen(QWidget* Fenster)
     Fenster->show();
     kind->show();
     return kind;
+}
+
+void TFHaupt::Adressen2Click()
+{
+    AdressNr_Anzeigen = 0;
+    VertNr_Anzeigen = 0;
+    if (AdressenOffen || !HauptFenster.Adressen)
+        return;
+    _Kind_Zeigen(HauptFenster.Adressen(this, QString()));
 }
 
 void TFHaupt::Statistik2Click()

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -45,6 +46,17 @@ struct TAdressKopie
 };
 inline TAdressKopie AdressKopie;
 
+// Windows of other subsystems that the main window opens. The core library
+// does not link the subsystems, so the program block fills these in.
+struct THauptFenster
+{
+    // A new address window as a child of the owner. With a customer number,
+    // the window of the /KDNR start: "exakte Suche" ticked, its click
+    // re-running the filter, and the list on the address of that number.
+    std::function<QWidget*(QWidget* owner, const QString& kdNr)> Adressen;
+};
+inline THauptFenster HauptFenster;
+
 // The multiple-document main window: owner of the database connection and
 // its main transaction, and holder of the start flags and the user state.
 class TFHaupt : public QMainWindow
@@ -67,6 +79,7 @@ public:
     QMdiArea* MdiArea;
     // The main menu; later items find their menu by its objectName.
     QMenuBar* MainMenu1;
+    QAction* Adressen2;
     QMenu* Statistik1;
     QMenu* mnuSystem;
     QMenu* Hilfe1;
@@ -105,6 +118,8 @@ public:
     // data) and the choice of a component (a radio button stands for its
     // radio group).
     void mnuSicherheitseinstellungClick();
+    // "Adressen": no second address window from the menu.
+    void Adressen2Click();
     void Statistik2Click();
     void mnuFehlermeldenClick();
     void OnlineUntersttzung1Click();

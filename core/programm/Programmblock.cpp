@@ -4,6 +4,7 @@
 #include "activities/dataAufg.h"
 #include "activities/dataEreig.h"
 #include "activities/dataOleOffice.h"
+#include "addresses/Adressen.h"
 #include "addresses/dataAdress.h"
 #include "core/Haupt.h"
 #include "core/HauptDM.h"
@@ -41,6 +42,12 @@ bool Programmblock::starten()
 
     m_module = {new T_dataVersion, new T_dataGlobal, new T_dataAdmin, new T_dataReport, new T_dataUser, new T_dataEreig,
                 new T_dataAufg, new T_dataAktRea, new T_dataAdress, new T_dataOleOffice};
+    HauptFenster.Adressen = [](QWidget* owner, const QString& kdNr) -> QWidget* {
+        auto* fenster = new TFAdressen(owner);
+        if (!kdNr.isEmpty())
+            fenster->kdnrStartVorbereiten(kdNr);
+        return fenster;
+    };
     m_module.append(new TFHaupt(m_argumente));
 
     if (FHaupt->DatenbankOffen && FHaupt->IniDatenGelesen) {

@@ -1,4 +1,5 @@
--- Stored procedures the program calls for lists, counters and lookups.
+-- Stored procedures the program calls for lists, counters and lookups, and the
+-- combined list of actions and reactions (a view).
 
 SET TERM ^ ;
 
@@ -102,65 +103,6 @@ BEGIN
     SUSPEND;
 END^
 
-/* Actions and reactions as one list: one row per AKTION and per REAKTION with the
-   names of the linked address, firm, type, project and rating. Callers restrict and
-   order the rows with WHERE and ORDER BY on the output columns. The kind is cast to
-   VARCHAR: as plain literals of a union both would become CHAR(8), and "Aktion"
-   would reach the program blank-padded. */
-CREATE PROCEDURE GET_AKTREA_ZUSAMMEN
-RETURNS (
-    INUMMER INTEGER,
-    IADRESSNR INTEGER,
-    IVERTNR INTEGER,
-    CADRESSNAME VARCHAR(40),
-    CVERTFIRMNAME VARCHAR(40),
-    CAKTREA VARCHAR(10),
-    CTHEMA VARCHAR(35),
-    CTEXT BLOB SUB_TYPE TEXT,
-    DDATUM TIMESTAMP,
-    IARTNR INTEGER,
-    CARTBEZ VARCHAR(40),
-    CDATEI VARCHAR(80),
-    IPROJEKT INTEGER,
-    CPROJEKTBEZ VARCHAR(45),
-    CANTWORT VARCHAR(1),
-    IWERTUNGNR INTEGER,
-    CWERTUNGTEXT VARCHAR(150),
-    FKOSTEN DOUBLE PRECISION,
-    CADRESSASPNAME VARCHAR(100),
-    CVERTASPNAME VARCHAR(35),
-    CUSERNAME VARCHAR(40))
-AS
-BEGIN
-    FOR SELECT A.NUMMER, A.ADRESSNR, A.VERTNR, AD.NAME, V.NAME, CAST('Aktion' AS VARCHAR(10)),
-               A.THEMA, A.TEXT, A.DATUM, A.AKTARTNR, T.BEZEICH, A.DATEI,
-               A.PROJEKT, P.BEZEICH, A.ANTWORT, A.WERTUNGNR, W.TEXT, A.KOSTEN,
-               A.ADRESSASPNAME, A.VERTASPNAME, A.USERNAME
-        FROM AKTION A
-        LEFT JOIN ADRESS AD ON AD.NUMMER = A.ADRESSNR
-        LEFT JOIN VERTFIRM V ON V.NUMMER = A.VERTNR
-        LEFT JOIN AKTART T ON T.NUMMER = A.AKTARTNR
-        LEFT JOIN PROJEKT P ON P.NUMMER = A.PROJEKT
-        LEFT JOIN WERTUNG W ON W.NUMMER = A.WERTUNGNR
-        UNION ALL
-        SELECT R.NUMMER, R.ADRESSNR, R.VERTNR, AD.NAME, V.NAME, CAST('Reaktion' AS VARCHAR(10)),
-               R.THEMA, R.TEXT, R.DATUM, R.REAARTNR, T.BEZEICH, R.DATEI,
-               R.PROJEKT, P.BEZEICH, R.ANTWORT, R.WERTUNGNR, W.TEXT, R.KOSTEN,
-               R.ADRESSASPNAME, R.VERTASPNAME, R.USERNAME
-        FROM REAKTION R
-        LEFT JOIN ADRESS AD ON AD.NUMMER = R.ADRESSNR
-        LEFT JOIN VERTFIRM V ON V.NUMMER = R.VERTNR
-        LEFT JOIN REART T ON T.NUMMER = R.REAARTNR
-        LEFT JOIN PROJEKT P ON P.NUMMER = R.PROJEKT
-        LEFT JOIN WERTUNG W ON W.NUMMER = R.WERTUNGNR
-        INTO :INUMMER, :IADRESSNR, :IVERTNR, :CADRESSNAME, :CVERTFIRMNAME, :CAKTREA,
-             :CTHEMA, :CTEXT, :DDATUM, :IARTNR, :CARTBEZ, :CDATEI,
-             :IPROJEKT, :CPROJEKTBEZ, :CANTWORT, :IWERTUNGNR, :CWERTUNGTEXT, :FKOSTEN,
-             :CADRESSASPNAME, :CVERTASPNAME, :CUSERNAME
-    DO
-        SUSPEND;
-END^
-
 /* Caller recognition: address, firm and contact person of a calling number.
    No caller-ID source is connected, so nothing is looked up yet: the procedure
    returns NULL for all three numbers. */
@@ -176,5 +118,43 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+COMMIT;
+
+/* Actions and reactions as one list: one row per AKTION and per REAKTION with the
+   names of the linked address, firm, type, project and rating. Callers restrict and
+   order the rows with WHERE and ORDER BY on the output columns. A view rather than a
+   selectable procedure: the engine pushes a caller's condition (IADRESSNR = n,
+   IVERTNR = n) into both branches and reads them through the address and firm
+   indexes, where a procedure would produce every action and reaction first. The kind
+   is cast to VARCHAR: as plain literals of a union both would become CHAR(8), and
+   "Aktion" would reach the program blank-padded. */
+CREATE VIEW GET_AKTREA_ZUSAMMEN (
+    INUMMER, IADRESSNR, IVERTNR, CADRESSNAME, CVERTFIRMNAME, CAKTREA,
+    CTHEMA, CTEXT, DDATUM, IARTNR, CARTBEZ, CDATEI,
+    IPROJEKT, CPROJEKTBEZ, CANTWORT, IWERTUNGNR, CWERTUNGTEXT, FKOSTEN,
+    CADRESSASPNAME, CVERTASPNAME, CUSERNAME)
+AS
+SELECT A.NUMMER, A.ADRESSNR, A.VERTNR, AD.NAME, V.NAME, CAST('Aktion' AS VARCHAR(10)),
+       A.THEMA, A.TEXT, A.DATUM, A.AKTARTNR, T.BEZEICH, A.DATEI,
+       A.PROJEKT, P.BEZEICH, A.ANTWORT, A.WERTUNGNR, W.TEXT, A.KOSTEN,
+       A.ADRESSASPNAME, A.VERTASPNAME, A.USERNAME
+FROM AKTION A
+LEFT JOIN ADRESS AD ON AD.NUMMER = A.ADRESSNR
+LEFT JOIN VERTFIRM V ON V.NUMMER = A.VERTNR
+LEFT JOIN AKTART T ON T.NUMMER = A.AKTARTNR
+LEFT JOIN PROJEKT P ON P.NUMMER = A.PROJEKT
+LEFT JOIN WERTUNG W ON W.NUMMER = A.WERTUNGNR
+UNION ALL
+SELECT R.NUMMER, R.ADRESSNR, R.VERTNR, AD.NAME, V.NAME, CAST('Reaktion' AS VARCHAR(10)),
+       R.THEMA, R.TEXT, R.DATUM, R.REAARTNR, T.BEZEICH, R.DATEI,
+       R.PROJEKT, P.BEZEICH, R.ANTWORT, R.WERTUNGNR, W.TEXT, R.KOSTEN,
+       R.ADRESSASPNAME, R.VERTASPNAME, R.USERNAME
+FROM REAKTION R
+LEFT JOIN ADRESS AD ON AD.NUMMER = R.ADRESSNR
+LEFT JOIN VERTFIRM V ON V.NUMMER = R.VERTNR
+LEFT JOIN REART T ON T.NUMMER = R.REAARTNR
+LEFT JOIN PROJEKT P ON P.NUMMER = R.PROJEKT
+LEFT JOIN WERTUNG W ON W.NUMMER = R.WERTUNGNR;
 
 COMMIT;

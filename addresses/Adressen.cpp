@@ -1,0 +1,1254 @@
+#include "addresses/Adressen.h"
+
+#include "addresses/AdressFilter.h"
+#include "addresses/AdressStandardfilter.h"
+#include "components/vqcCheckBox.h"
+#include "components/vqcComboBox.h"
+#include "components/vqcEdit.h"
+#include "components/vqcLabel.h"
+#include "components/zubDatePicker.h"
+#include "core/ApplicationGuard.h"
+#include "core/Haupt.h"
+#include "core/Programm.h"
+#include "core/dataGlobal.h"
+#include "database/Connection.h"
+#include "database/DataSet.h"
+#include "database/Query.h"
+#include "database/Transaction.h"
+#include "database/ui/DataSetModel.h"
+#include "database/ui/FeldBindung.h"
+#include "platform/Prompt.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace zv {
+
+namespace {
+
+// The statements of the window.
+const QString kAdressSql = QStringLiteral("select * from ADRESS where NUMMER = :iNummer");
+const QString kAnsprechSql = QStringLiteral("select * from ANSPRECH where ADRESSNR = :NUMMER order by NUMMER");
+const QString kAdrVertSql = QStringLiteral("select * from ADRVERT where ADRESSNR = :NUMMER order by NUMMER");
+const QString kTourAdrSql = QStringLiteral("select * from TOURADR where ADRESSNR = :NUMMER order by TOURNR, FOLGENR");
+const QString kReaktionSql = QStringLiteral("select * from REAKTION where ADRESSNR = :NUMMER order by ADRESSNR, DATUM descending");
+const QString kVorgaengeSql = QStringLiteral("select * from GET_AKTREA_ZUSAMMEN where IADRESSNR = :IADRESSNUMMER%1 "
+                                             "order by DDATUM descending, INUMMER descending");
+const QString kAufgabenSql = QStringLiteral("select * from AUFGABEN where ADRESSNR = :ADRESSNR%1 order by TERMIN descending");
+const QString kKundeSql = QStringLiteral("select first 1 NUMMER from ADRESS where KUNDENNR = :KUNDENNR and NUMMER > 0 order by NUMMER");
+const QString kNeueNummerSql = QStringLiteral("select NUMMER from ADRESS_NEXTNUMMER");
+
+// Conditions of the combos, by item index.
+const QString kVorgangFilter[] = {QString(), QStringLiteral(" and CAKTREA = 'Aktion'"), QStringLiteral(" and CAKTREA = 'Reaktion'")};
+const QString kAufgabenStatus[] = {QStringLiteral(" and ERLEDIGT = 'N'"), QStringLiteral(" and ERLEDIGT = 'J'"), QString()};
+
+const QString kTrefferlosTitel = QStringLiteral("_Filter_Setzen");
+const QString kAbfrageFehler = QStringLiteral("Fehler beim Erstellen der Abfrage");
+
+// The value lists of the task grid: text and code.
+const QList<QPair<QString, int>> kAufgabeKz = {{"bearbeiten", 3},  {"Erinnerung", 1}, {"nachfragen", 2}, {"prüfen", 4},
+                                               {"Rücksprache", 7}, {"sonstiges", 6},  {"überwachen", 5}};
+const QList<QPair<QString, int>> kBetreffKz = {{"allgemein", 7}, {"Anfrage", 4},      {"Angebot", 2},  {"Artikel", 10},
+                                               {"Auftrag", 1},   {"Bestellung", 3},   {"Lieferschein", 6},
+                                               {"Rechnung", 5},  {"Temin", 8}};
+
+QString kzText(const QList<QPair<QString, int>>& liste, const QVariant& code)
+{
+    const int n = code.toInt();
+    if (code.isNull() || n <= 0)
+        return {};
+    for (const auto& [text, wert] : liste)
+        if (wert == n)
+            return text;
+    return {};
+}
+
+// Upper case as the user types; "ß" stays, it has no upper-case letter of its own.
+class GrossValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        for (QChar& c : input)
+            if (c != QChar(0x00DF))
+                c = c.toUpper();
+        return Acceptable;
+    }
+};
+
+// a to z only, as the search name taken from the name.
+QString asciiGross(const QString& text)
+{
+    QString s = text;
+    for (QChar& c : s)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = c.toUpper();
+    return s;
+}
+
+// Shows a number column by the name of its lookup record and edits it with
+// a drop-down list of those names.
+class NachschlageDelegate : public QStyledItemDelegate
+{
+public:
+    NachschlageDelegate(QObject* parent)
+        : QStyledItemDelegate(parent)
+    {
+    }
+
+    QList<QPair<QVariant, QString>> eintraege;
+
+    QString displayText(const QVariant& wert, const QLocale& locale) const override
+    {
+        for (const auto& [nummer, name] : eintraege)
+            if (!wert.isNull() && nummer.toString() == wert.toString())
+                return name;
+        return QStyledItemDelegate::displayText(wert, locale);
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* combo = new QComboBox(parent);
+        for (const auto& [nummer, name] : eintraege)
+            combo->addItem(name, nummer);
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* combo = static_cast<QComboBox*>(editor);
+        combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole)));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* combo = static_cast<QComboBox*>(editor);
+        if (combo->currentIndex() >= 0)
+            model->setData(index, combo->currentData());
+    }
+};
+
+// The activities grid: the kind and the remembered mark as pictures.
+class VorgangsModell : public db::DataSetModel
+{
+public:
+    using DataSetModel::DataSetModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const QString feld = feldVon(index.column());
+        if (feld == QLatin1String("IMAGENR") || feld == QLatin1String("GEMERKTVORGANG")) {
+            if (role == Qt::DisplayRole)
+                return {};
+            if (role == Qt::DecorationRole) {
+                const int bild = DataSetModel::data(index, Qt::EditRole).toInt();
+                QStyle* s = QApplication::style();
+                if (bild == 7)
+                    return s->standardIcon(QStyle::SP_ArrowForward);
+                if (bild == 2)
+                    return s->standardIcon(QStyle::SP_ArrowBack);
+                if (bild == 24)
+                    return s->standardIcon(QStyle::SP_DialogApplyButton);
+                return {};
+            }
+        }
+        if (feld == QLatin1String("DDATUM") && role == Qt::DisplayRole) {
+            const QDateTime d = DataSetModel::data(index, Qt::EditRole).toDateTime();
+            return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+        }
+        return DataSetModel::data(index, role);
+    }
+};
+
+} // namespace
+
+// The task grid: kind picture, formats and the colours by due date.
+class TAufgabenModell : public db::DataSetModel
+{
+public:
+    using DataSetModel::DataSetModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const QString feld = feldVon(index.column());
+        db::DataSet* ds = dataSet();
+        const auto wert = [&](const char* name) {
+            const int f = ds->fieldIndex(QLatin1String(name));
+            return f < 0 ? QVariant() : ds->valueAt(index.row(), f);
+        };
+        switch (role) {
+        case Qt::DisplayRole:
+            if (feld == QLatin1String("BERARTIDX"))
+                return {};
+            if (feld == QLatin1String("TERMIN")) {
+                const QDateTime t = wert("TERMIN").toDateTime();
+                return t.isValid() ? t.toString(QStringLiteral("dd.MM.yy hh:mm")) : QString();
+            }
+            if (feld == QLatin1String("DAUER") && !wert("DAUER").isNull())
+                return QString::number(wert("DAUER").toDouble(), 'f', 2);
+            break;
+        case Qt::DecorationRole:
+            if (feld == QLatin1String("BERARTIDX")) {
+                QStyle* s = QApplication::style();
+                switch (wert("BERARTIDX").toInt()) {
+                case 4: return s->standardIcon(QStyle::SP_DialogYesButton);
+                case 5: return s->standardIcon(QStyle::SP_DirHomeIcon);
+                case 7: return s->standardIcon(QStyle::SP_BrowserReload);
+                default: return s->standardIcon(QStyle::SP_FileIcon);
+                }
+            }
+            break;
+        case Qt::BackgroundRole:
+            if (feld == QLatin1String("TERMIN") || feld == QLatin1String("ERINNERN") || feld == QLatin1String("ERLEDIGT"))
+                return QColor(Qt::white);
+            return QApplication::palette().color(QPalette::ToolTipBase);
+        case Qt::ForegroundRole:
+            return farbe(wert("TERMIN").toDateTime());
+        case Qt::FontRole: {
+            QFont f;
+            const QDateTime termin = wert("TERMIN").toDateTime();
+            if (wert("ERINNERN").toString() == QLatin1String("J") && termin.isValid() && termin <= jetzt())
+                f.setBold(true);
+            else if (wert("ERLEDIGT").toString() == QLatin1String("J"))
+                f.setStrikeOut(true);
+            return f;
+        }
+        default:
+            break;
+        }
+        return DataSetModel::data(index, role);
+    }
+
+    // Blue from tomorrow on, red before yesterday's end, today's default.
+    static QVariant farbe(const QDateTime& termin)
+    {
+        if (!termin.isValid())
+            return {};
+        const QDate heute = jetzt().date();
+        if (termin >= QDateTime(heute.addDays(1), QTime(0, 0)))
+            return QColor(Qt::blue);
+        if (termin < QDateTime(heute.addDays(-1), QTime(23, 59, 59)))
+            return QColor(Qt::red);
+        return {};
+    }
+    static QDateTime jetzt() { return QDateTime::currentDateTime(); }
+};
+
+namespace {
+
+QTableView* gridAnlegen(QWidget* parent, const QString& name, db::DataSetModel* modell, bool zeilenwahl = true)
+{
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(name);
+    grid->setModel(modell);
+    grid->setSelectionBehavior(zeilenwahl ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+// The grid's current row and the data set's current row follow each other.
+void gridFolgen(QTableView* grid, db::DataSet* ds, const std::function<void()>& nachWechsel = {})
+{
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, ds,
+                     [ds, nachWechsel](const QModelIndex& aktuell) {
+                         if (!aktuell.isValid() || !ds->isActive() || aktuell.row() == ds->currentRow())
+                             return;
+                         try {
+                             ds->moveTo(aktuell.row());
+                         } catch (const std::exception& e) {
+                             Programm::fehlerBehandeln(e);
+                         }
+                         if (nachWechsel)
+                             nachWechsel();
+                     });
+    QObject::connect(ds, &db::DataSet::afterScroll, grid, [grid, ds] {
+        const int zeile = ds->currentRow();
+        if (zeile >= 0 && zeile < grid->model()->rowCount() && grid->currentIndex().row() != zeile)
+            grid->selectionModel()->setCurrentIndex(grid->model()->index(zeile, std::max(0, grid->currentIndex().column())),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    });
+}
+
+QPushButton* knopf(QWidget* parent, const QString& name, const QString& text, QLayout* layout)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    layout->addWidget(b);
+    return b;
+}
+
+db::DataSet* datenmenge(QObject* parent, const QString& name, const QString& sql)
+{
+    auto* ds = new db::DataSet(FHaupt ? FHaupt->IBZelvaris : nullptr, FHaupt ? FHaupt->IBTransaction1 : nullptr, parent);
+    ds->setObjectName(name);
+    ds->setSelectSql(sql);
+    return ds;
+}
+
+} // namespace
+
+TFAdressen::TFAdressen(QWidget* parent)
+    : TFVeskForm(parent)
+{
+    setObjectName(QStringLiteral("FAdressen"));
+    setWindowTitle(QStringLiteral("Adressen"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    zVeskActivePageSave = TActivePageSave::saYes;
+    if (FHaupt) {
+        FHaupt->AdressenOffen = true;
+        for (const QString& n : FHaupt->AppGuard->Users().GetLoginNames())
+            if (!n.isEmpty())
+                LoginNamen << n;
+    }
+    datenmengenAnlegen();
+    aufbauen();
+    bindungenAnlegen();
+
+    try {
+        nachschlagenFuellen();
+        Standardfilter->oeffnen(FHaupt ? FHaupt->IBZelvaris : nullptr, FHaupt ? FHaupt->IBTransaction1 : nullptr, LoginNamen);
+        ibAdress->setParam(QStringLiteral("iNummer"), -1);
+        ibAdress->open();
+        detailsOeffnen();
+        _Hole_Aufgaben();
+    } catch (const std::exception& e) {
+        Programm::fehlerBehandeln(e);
+    }
+    m_ersterLauf = true;
+    _Filter_Setzen();
+    AdressNr_Anzeigen = 0;
+    Standardfilter->suchnameAktivieren();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    connect(qApp, &QApplication::focusChanged, this, &TFAdressen::fokusGewechselt);
+}
+
+TFAdressen::~TFAdressen()
+{
+    // Without the close handling (the main window ends): nothing is saved.
+    if (FHaupt)
+        FHaupt->AdressenOffen = false;
+}
+
+void TFAdressen::datenmengenAnlegen()
+{
+    ibSuchnamen = datenmenge(this, QStringLiteral("ibSuchnamen"), QStringLiteral("select * from ADRESS order by SUCHNAME"));
+    ibAdress = datenmenge(this, QStringLiteral("ibAdress"), kAdressSql);
+    ibAdress->setUpdateTable(QStringLiteral("ADRESS"));
+    ibAdress->setReadOnlyColumns({QStringLiteral("OFFLINEDS")});
+    ibAdress->setBeforePost([](db::DataSet& ds) {
+        const QString name = ds.value(QStringLiteral("NAME")).toString();
+        if (ds.value(QStringLiteral("SUCHNAME")).toString().isEmpty() && !name.isEmpty())
+            ds.setValue(QStringLiteral("SUCHNAME"), asciiGross(name).left(30));
+    });
+
+    ibAnsprech = datenmenge(this, QStringLiteral("ibAnsprech"), kAnsprechSql);
+    ibAnsprech->setUpdateTable(QStringLiteral("ANSPRECH"));
+    ibAnsprech->setReadOnlyColumns({QStringLiteral("OFFLINEDS")});
+    ibAnsprech->setMasterSource(ibAdress);
+    ibAnsprech->setOnNewRecord([this](db::DataSet& ds) {
+        ds.setValue(QStringLiteral("ADRESSNR"), m_gezeigteNummer);
+        ds.setValue(QStringLiteral("ASPANSCHR"), QStringLiteral("N"));
+    });
+    // At most one main contact per address.
+    connect(ibAnsprech, &db::DataSet::afterPost, this, [this] {
+        if (ibAnsprech->value(QStringLiteral("ASPANSCHR")).toString() != QLatin1String("J"))
+            return;
+        const QVariant gepostet = ibAnsprech->value(QStringLiteral("NUMMER"));
+        for (int z = 0; z < ibAnsprech->recordCount(); ++z) {
+            ibAnsprech->moveTo(z);
+            if (ibAnsprech->value(QStringLiteral("NUMMER")) != gepostet
+                && ibAnsprech->value(QStringLiteral("ASPANSCHR")).toString() == QLatin1String("J")) {
+                ibAnsprech->edit();
+                ibAnsprech->setValue(QStringLiteral("ASPANSCHR"), QStringLiteral("N"));
+                ibAnsprech->post();
+            }
+        }
+        ibAnsprech->locate(QStringLiteral("NUMMER"), gepostet);
+    });
+
+    ibAdrVert = datenmenge(this, QStringLiteral("ibAdrVert"), kAdrVertSql);
+    ibAdrVert->setUpdateTable(QStringLiteral("ADRVERT"));
+    ibAdrVert->setReadOnlyColumns({QStringLiteral("OFFLINEDS")});
+    ibAdrVert->setMasterSource(ibAdress);
+    ibAdrVert->setOnNewRecord([this](db::DataSet& ds) { ds.setValue(QStringLiteral("ADRESSNR"), m_gezeigteNummer); });
+
+    ibTourAdr = datenmenge(this, QStringLiteral("ibTourAdr"), kTourAdrSql);
+    ibTourAdr->setUpdateTable(QStringLiteral("TOURADR"));
+    ibTourAdr->setReadOnlyColumns({QStringLiteral("OFFLINEDS")});
+    ibTourAdr->setMasterSource(ibAdress);
+    ibTourAdr->setOnNewRecord([this](db::DataSet& ds) { ds.setValue(QStringLiteral("ADRESSNR"), m_gezeigteNummer); });
+
+    ibReaktion = datenmenge(this, QStringLiteral("ibReaktion"), kReaktionSql);
+    ibReaktion->setMasterSource(ibAdress);
+
+    ibAufgaben = datenmenge(this, QStringLiteral("ibAufgaben"), kAufgabenSql.arg(QString()));
+    ibAufgaben->setUpdateTable(QStringLiteral("AUFGABEN"));
+    ibAufgaben->setReadOnlyColumns({QStringLiteral("OFFLINEDS")});
+    for (const char* f : {"berTag", "berArtIdx", "berAktionReaktion", "berAufgabeKzBez", "berBetreffKzbez"})
+        ibAufgaben->addCalculatedField(QString::fromLatin1(f));
+    ibAufgaben->setCalcFields([](db::DataSet& ds) {
+        ds.setValue(QStringLiteral("berTag"), T_dataGlobal::_Wochentag_Kurz(ds.value(QStringLiteral("TERMIN")).toDate()));
+        const QString art = ds.value(QStringLiteral("ART")).toString();
+        int bild = 6;
+        if (art == QLatin1String("Telefon"))
+            bild = 4;
+        else if (art == QLatin1String("Besuch"))
+            bild = 5;
+        else if (art == QLatin1String("Wiedervorlage"))
+            bild = 7;
+        ds.setValue(QStringLiteral("berArtIdx"), bild);
+        QString ar;
+        if (ds.value(QStringLiteral("REAKTIONNR")).toInt() > 0)
+            ar = QStringLiteral("R");
+        else if (ds.value(QStringLiteral("AKTIONNR")).toInt() > 0)
+            ar = QStringLiteral("A");
+        ds.setValue(QStringLiteral("berAktionReaktion"), ar);
+        ds.setValue(QStringLiteral("berAufgabeKzBez"), kzText(kAufgabeKz, ds.value(QStringLiteral("AUFGABE_KZ"))));
+        ds.setValue(QStringLiteral("berBetreffKzbez"), kzText(kBetreffKz, ds.value(QStringLiteral("BETREFF_KZ"))));
+    });
+
+    ibGet_AktRea_Zusammen = datenmenge(this, QStringLiteral("ibGet_AktRea_Zusammen"), kVorgaengeSql.arg(QString()));
+    ibGet_AktRea_Zusammen->addCalculatedField(QStringLiteral("ImageNr"));
+    ibGet_AktRea_Zusammen->addCalculatedField(QStringLiteral("GemerktVorgang"));
+    ibGet_AktRea_Zusammen->setCalcFields([](db::DataSet& ds) {
+        const QString art = ds.value(QStringLiteral("CAKTREA")).toString();
+        ds.setValue(QStringLiteral("ImageNr"), art == QLatin1String("Aktion") ? 7 : art == QLatin1String("Reaktion") ? 2 : 0);
+        ds.setValue(QStringLiteral("GemerktVorgang"), ds.value(QStringLiteral("CANTWORT")).toString() == QLatin1String("J") ? 24 : 0);
+    });
+
+    ibKategorie = datenmenge(this, QStringLiteral("ibKategorie"), QStringLiteral("select NUMMER, BEZEICHNUNG from KATEGORIE order by BEZEICHNUNG"));
+    ibGruppe = datenmenge(this, QStringLiteral("ibGruppe"), QStringLiteral("select NUMMER, BEZEICHNUNG from GRUPPE order by BEZEICHNUNG"));
+    ibKennzeichnung = datenmenge(this, QStringLiteral("ibKennzeichnung"),
+                                 QStringLiteral("select NUMMER, BEZEICHNUNG from KENNZEICHNUNG order by BEZEICHNUNG"));
+    ibStatus = datenmenge(this, QStringLiteral("ibStatus"), QStringLiteral("select NUMMER, BEZEICHNUNG from STATUS order by BEZEICHNUNG"));
+    ibRegion = datenmenge(this, QStringLiteral("ibRegion"), QStringLiteral("select NUMMER, REGION from REGION"));
+    ibLand = datenmenge(this, QStringLiteral("ibLand"), QStringLiteral("select KENNZEICH, BEZEICH from LAND order by KENNZEICH"));
+    iblpVertFirm = datenmenge(this, QStringLiteral("iblpVertFirm"), QStringLiteral("select NUMMER, NAME from VERTFIRM order by NUMMER"));
+    ibLpTouren = datenmenge(this, QStringLiteral("ibLpTouren"), QStringLiteral("select NUMMER, NAME from TOUREN order by NUMMER"));
+}
+
+void TFAdressen::aufbauen()
+{
+    auto* haupt = new QHBoxLayout(this);
+    haupt->setContentsMargins(2, 2, 2, 2);
+    auto* teiler = new QSplitter(Qt::Horizontal, this);
+    teiler->setObjectName(QStringLiteral("splLinks"));
+    haupt->addWidget(teiler);
+
+    // ---- left: filter and list
+    panLeft = new QWidget(teiler);
+    panLeft->setObjectName(QStringLiteral("panLeft"));
+    auto* links = new QVBoxLayout(panLeft);
+    links->setContentsMargins(0, 0, 0, 0);
+
+    pcFilter = new QTabWidget(panLeft);
+    pcFilter->setObjectName(QStringLiteral("pcFilter"));
+    tsSchnellfilter = new QWidget;
+    tsSchnellfilter->setObjectName(QStringLiteral("tsSchnellfilter"));
+    pcFilter->addTab(tsSchnellfilter, QStringLiteral("Schnellfilter"));
+    tsStandardfilter = new QWidget;
+    tsStandardfilter->setObjectName(QStringLiteral("tsStandardfilter"));
+    pcFilter->addTab(tsStandardfilter, QStringLiteral("Standardfilter"));
+    links->addWidget(pcFilter);
+
+    auto* schnell = new QGridLayout(tsSchnellfilter);
+    auto beschriftung = [this](const QString& text) {
+        auto* l = new TvqcLabel(tsSchnellfilter);
+        l->setText(text);
+        return l;
+    };
+    edFilter_Suchname = new TvqcEdit(tsSchnellfilter);
+    edFilter_Suchname->setObjectName(QStringLiteral("edFilter_Suchname"));
+    edFilter_Suchname->setValidator(new GrossValidator(edFilter_Suchname));
+    schnell->addWidget(beschriftung(QStringLiteral("Suchname:")), 0, 0);
+    schnell->addWidget(edFilter_Suchname, 0, 1, 1, 3);
+    edTermin_Von = new TzubDatePicker(tsSchnellfilter);
+    edTermin_Von->setObjectName(QStringLiteral("edTermin_Von"));
+    edTermin_Bis = new TzubDatePicker(tsSchnellfilter);
+    edTermin_Bis->setObjectName(QStringLiteral("edTermin_Bis"));
+    for (TzubDatePicker* p : {edTermin_Von, edTermin_Bis}) {
+        p->SetBundesland(TBundesland::Bayern);
+        p->SetDateEdit(true);
+        p->SetMonCount(3);
+    }
+    // Each picker is its own period link. A picker linked as a period's end
+    // takes the first day and one linked as its start the last day, so the
+    // "von" picker is linked as an end and the "bis" picker as a start: a
+    // period chosen in "von" starts there, one chosen in "bis" ends there.
+    edTermin_Von->SetDateTo(edTermin_Von);
+    edTermin_Bis->SetDateFrom(edTermin_Bis);
+    edTermin_Von->Loaded();
+    edTermin_Bis->Loaded();
+    schnell->addWidget(beschriftung(QStringLiteral("Termine von:")), 1, 0);
+    schnell->addWidget(edTermin_Von, 1, 1);
+    schnell->addWidget(beschriftung(QStringLiteral("bis:")), 1, 2);
+    schnell->addWidget(edTermin_Bis, 1, 3);
+    schnell->addWidget(beschriftung(QStringLiteral("(offen)")), 2, 1);
+    cbFilter_Gemerkt = new TvqcCheckBox(QStringLiteral("Nur gemerkte Adressen "), tsSchnellfilter);
+    cbFilter_Gemerkt->setObjectName(QStringLiteral("cbFilter_Gemerkt"));
+    schnell->addWidget(cbFilter_Gemerkt, 3, 1, 1, 3);
+    cbFilter_Zustaendig = new TvqcComboBox(tsSchnellfilter);
+    cbFilter_Zustaendig->setObjectName(QStringLiteral("cbFilter_Zustaendig"));
+    for (const QString& n : std::as_const(LoginNamen))
+        cbFilter_Zustaendig->Items().Add(n);
+    cbFilter_Zustaendig->Items().Insert(0, QString());
+    cbFilter_Zustaendig->SetItemIndex(0);
+    schnell->addWidget(beschriftung(QStringLiteral("zuständig:")), 4, 0);
+    schnell->addWidget(cbFilter_Zustaendig, 4, 1, 1, 3);
+    schnell->setRowStretch(5, 1);
+
+    auto* standard = new QVBoxLayout(tsStandardfilter);
+    standard->setContentsMargins(0, 0, 0, 0);
+    Standardfilter = new TAdressStandardfilter(tsStandardfilter);
+    Standardfilter->setObjectName(QStringLiteral("Standardfilter"));
+    standard->addWidget(Standardfilter);
+
+    auto* kopf = new QHBoxLayout;
+    lAnzahl = new QLabel(QStringLiteral("Anzahl: 0"), panLeft);
+    lAnzahl->setObjectName(QStringLiteral("lAnzahl"));
+    kopf->addWidget(lAnzahl);
+    cbFilterExtakteUebereinstimmung = new QCheckBox(QStringLiteral("exakte Suche"), panLeft);
+    cbFilterExtakteUebereinstimmung->setObjectName(QStringLiteral("cbFilterExtakteUebereinstimmung"));
+    kopf->addWidget(cbFilterExtakteUebereinstimmung);
+    BtFilterLoeschen = knopf(panLeft, QStringLiteral("BtFilterLoeschen"), QStringLiteral("X"), kopf);
+    BtFilterLoeschen->setToolTip(QStringLiteral("Filterbedingungen löschen"));
+    btFilteraktualisieren = knopf(panLeft, QStringLiteral("btFilteraktualisieren"), QStringLiteral("aktualisieren"), kopf);
+    links->addLayout(kopf);
+    cbSortierung = new QComboBox(panLeft);
+    cbSortierung->setObjectName(QStringLiteral("cbSortierung"));
+    cbSortierung->addItems({QStringLiteral("keine"), QStringLiteral("Suchname"), QStringLiteral("Name"), QStringLiteral("Plz-Ort")});
+    cbSortierung->setCurrentIndex(1);
+    links->addWidget(cbSortierung);
+
+    auto* listenModell = new db::DataSetModel(ibSuchnamen, this);
+    listenModell->setSpalten({{QStringLiteral("SUCHNAME"), QStringLiteral("Suchname"), 20},
+                              {QStringLiteral("ORT"), QStringLiteral("Ort"), 15}});
+    grdSuchnamen = gridAnlegen(panLeft, QStringLiteral("grdSuchnamen"), listenModell);
+    grdSuchnamen->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grdSuchnamen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdSuchnamen->setToolTip(QStringLiteral("Navigator für schnelle Positionierung\r\n"
+                                            "Mehrfachmarkierung mit Strg+Mauskick oder Umschalt+Mausklick"));
+    links->addWidget(grdSuchnamen, 1);
+    gridFolgen(grdSuchnamen, ibSuchnamen, [this] { listeFolgen(); });
+    connect(grdSuchnamen, &QAbstractItemView::doubleClicked, this, [this] {
+        if (!ibSuchnamen->isActive() || ibSuchnamen->isEmpty())
+            return;
+        if (!ibAdress->locate(QStringLiteral("NUMMER"), ibSuchnamen->value(QStringLiteral("NUMMER"))))
+            prompts().message(PromptKind::Information, QStringLiteral("Die Adresse ") + ibSuchnamen->value(QStringLiteral("SUCHNAME")).toString()
+                                                           + QStringLiteral(" wurde nicht gefunden."));
+    });
+
+    panLinksUnten = new QWidget(panLeft);
+    panLinksUnten->setObjectName(QStringLiteral("panLinksUnten"));
+    auto* unten = new QGridLayout(panLinksUnten);
+    unten->addWidget(new QLabel(QStringLiteral("Optionen für markierte Adressen:"), panLinksUnten), 0, 0, 1, 3);
+    cbUebernahmeFirma = new QCheckBox(QStringLiteral("Adr."), panLinksUnten);
+    cbUebernahmeFirma->setObjectName(QStringLiteral("cbUebernahmeFirma"));
+    cbUebernahmeFirma->setChecked(true);
+    cbUebernahmeHauptAsp = new QCheckBox(QStringLiteral("H.-Asp."), panLinksUnten);
+    cbUebernahmeHauptAsp->setObjectName(QStringLiteral("cbUebernahmeHauptAsp"));
+    cbUebernahmeAlleAsp = new QCheckBox(QStringLiteral("alle Asp."), panLinksUnten);
+    cbUebernahmeAlleAsp->setObjectName(QStringLiteral("cbUebernahmeAlleAsp"));
+    unten->addWidget(cbUebernahmeFirma, 1, 0);
+    unten->addWidget(cbUebernahmeHauptAsp, 1, 1);
+    unten->addWidget(cbUebernahmeAlleAsp, 1, 2);
+    auto* knoepfeUnten = new QGridLayout;
+    const QList<QPair<QPushButton**, QPair<const char*, const char*>>> markiert = {
+        {&btnDruckenListe, {"btnDruckenListe", "drucken"}},     {&btnSerienbriefe, {"btnSerienbriefe", "Serienbr./-mail"}},
+        {&btnAktionen, {"btnAktionen", "Aktion"}},               {&btnAufgabenTermine, {"btnAufgabenTermine", "Aufg./Termine"}},
+        {&btnExport, {"btnExport", "Export"}},                   {&btnDatenAendern, {"btnDatenAendern", "Änderungen"}}};
+    for (int i = 0; i < markiert.size(); ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(markiert[i].second.second), panLinksUnten);
+        b->setObjectName(QString::fromLatin1(markiert[i].second.first));
+        *markiert[i].first = b;
+        knoepfeUnten->addWidget(b, i / 3, i % 3);
+    }
+    unten->addLayout(knoepfeUnten, 2, 0, 1, 3);
+    links->addWidget(panLinksUnten);
+
+    // ---- right
+    auto* rechts = new QSplitter(Qt::Vertical, teiler);
+    rechts->setObjectName(QStringLiteral("splRechts"));
+    panRechtsOben = new QWidget(rechts);
+    panRechtsOben->setObjectName(QStringLiteral("panRechtsOben"));
+    auto* oben = new QHBoxLayout(panRechtsOben);
+    auto* adresse = new QGridLayout;
+    oben->addLayout(adresse, 3);
+    auto zeile = [this](const QString& name) {
+        auto* e = new QLineEdit(panRechtsOben);
+        e->setObjectName(name);
+        return e;
+    };
+    tSuchname = zeile(QStringLiteral("tSuchname"));
+    tSuchname->setValidator(new GrossValidator(tSuchname));
+    tName = zeile(QStringLiteral("tName"));
+    dbKundenNr = zeile(QStringLiteral("dbKundenNr"));
+    tBezeich = zeile(QStringLiteral("tBezeich"));
+    tAbteilung = zeile(QStringLiteral("tAbteilung"));
+    tStrasse = zeile(QStringLiteral("tStrasse"));
+    lcLand = new QComboBox(panRechtsOben);
+    lcLand->setObjectName(QStringLiteral("lcLand"));
+    tPLZ = zeile(QStringLiteral("tPLZ"));
+    tPLZ->setValidator(new GrossValidator(tPLZ));
+    tORT = zeile(QStringLiteral("tORT"));
+    tTelefon = zeile(QStringLiteral("tTelefon"));
+    tFax = zeile(QStringLiteral("tFax"));
+    dbEMail = zeile(QStringLiteral("dbEMail"));
+    dbWebAdresse = zeile(QStringLiteral("dbWebAdresse"));
+    tBemerkung = new QTextEdit(panRechtsOben);
+    tBemerkung->setObjectName(QStringLiteral("tBemerkung"));
+    CBTurnustage = new QComboBox(panRechtsOben);
+    CBTurnustage->setObjectName(QStringLiteral("CBTurnustage"));
+    CBTurnustage->addItem(QString(), QVariant());
+    for (int t : {0, 7, 14, 21, 30, 60, 90, 180, 365})
+        CBTurnustage->addItem(QString::number(t), t);
+    BBtnEMail = new QPushButton(QStringLiteral("@"), panRechtsOben);
+    BBtnEMail->setObjectName(QStringLiteral("BBtnEMail"));
+    BtInternet = new QPushButton(QStringLiteral("www"), panRechtsOben);
+    BtInternet->setObjectName(QStringLiteral("BtInternet"));
+    BtWaehlen = new QPushButton(QStringLiteral("Telefon"), panRechtsOben);
+    BtWaehlen->setObjectName(QStringLiteral("BtWaehlen"));
+    btEMailstarten = new QPushButton(QStringLiteral("E-Mail"), panRechtsOben);
+    btEMailstarten->setObjectName(QStringLiteral("btEMailstarten"));
+
+    int z = 0;
+    auto reihe = [&](const QString& text, QWidget* w, QWidget* extra = nullptr) {
+        adresse->addWidget(new QLabel(text, panRechtsOben), z, 0);
+        adresse->addWidget(w, z, 1, 1, extra ? 1 : 2);
+        if (extra)
+            adresse->addWidget(extra, z, 2);
+        ++z;
+    };
+    reihe(QStringLiteral("Suchname:"), tSuchname);
+    reihe(QStringLiteral("Kd.-Nr.:"), dbKundenNr);
+    reihe(QStringLiteral("Name:"), tName);
+    reihe(QStringLiteral("Bezeichnung:"), tBezeich);
+    reihe(QStringLiteral("Abteilung:"), tAbteilung);
+    reihe(QStringLiteral("Straße:"), tStrasse);
+    reihe(QStringLiteral("Land:"), lcLand);
+    reihe(QStringLiteral("Plz:"), tPLZ);
+    reihe(QStringLiteral("Ort:"), tORT);
+    reihe(QStringLiteral("Telefon:"), tTelefon, BtWaehlen);
+    reihe(QStringLiteral("Fax:"), tFax);
+    reihe(QStringLiteral("E-Mail:"), dbEMail, BBtnEMail);
+    reihe(QStringLiteral("Internet:"), dbWebAdresse, BtInternet);
+    reihe(QStringLiteral("Turnus (Tage):"), CBTurnustage, btEMailstarten);
+    adresse->addWidget(new QLabel(QStringLiteral("Bemerkung:"), panRechtsOben), z, 0);
+    adresse->addWidget(tBemerkung, z, 1, 1, 2);
+
+    auto* klass = new QFormLayout;
+    oben->addLayout(klass, 2);
+    auto kombi = [this](const QString& name) {
+        auto* c = new QComboBox(panRechtsOben);
+        c->setObjectName(name);
+        return c;
+    };
+    LCKategorie = kombi(QStringLiteral("LCKategorie"));
+    LCGruppe = kombi(QStringLiteral("LCGruppe"));
+    lcKennzeichnung = kombi(QStringLiteral("lcKennzeichnung"));
+    lcStatus = kombi(QStringLiteral("lcStatus"));
+    lcRegion = kombi(QStringLiteral("lcRegion"));
+    cbUsernames = kombi(QStringLiteral("cbUsernames"));
+    cbUsernames->addItem(QString());
+    cbUsernames->addItems(LoginNamen);
+    klass->addRow(QStringLiteral("Kategorie:"), LCKategorie);
+    klass->addRow(QStringLiteral("Gruppe:"), LCGruppe);
+    klass->addRow(QStringLiteral("Kennzeichnung:"), lcKennzeichnung);
+    klass->addRow(QStringLiteral("Status:"), lcStatus);
+    klass->addRow(QStringLiteral("Region:"), lcRegion);
+    klass->addRow(QStringLiteral("zuständig:"), cbUsernames);
+    cbMerken = new QCheckBox(QStringLiteral("Adresse merken !"), panRechtsOben);
+    cbMerken->setObjectName(QStringLiteral("cbMerken"));
+    klass->addRow(cbMerken);
+
+    PageControl1 = new QTabWidget(panRechtsOben);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setTabPosition(QTabWidget::East);
+    auto* vertModell = new db::DataSetModel(ibAdrVert, this);
+    vertModell->setSpalten({{QStringLiteral("VERTNR"), QStringLiteral("Vertretung *"), 25, false, true}});
+    tsVertretungen = new QWidget;
+    tsVertretungen->setObjectName(QStringLiteral("tsVertretungen"));
+    (new QVBoxLayout(tsVertretungen))->addWidget(brVertFirm = gridAnlegen(tsVertretungen, QStringLiteral("brVertFirm"), vertModell));
+    PageControl1->addTab(tsVertretungen, QStringLiteral("Vertretungen"));
+    auto* tourModell = new db::DataSetModel(ibTourAdr, this);
+    tourModell->setSpalten({{QStringLiteral("TOURNR"), QStringLiteral("Tour *"), 20, false, true},
+                            {QStringLiteral("FOLGENR"), QStringLiteral("Rflg."), 6, false, true}});
+    tsTouren = new QWidget;
+    tsTouren->setObjectName(QStringLiteral("tsTouren"));
+    (new QVBoxLayout(tsTouren))->addWidget(brTouren = gridAnlegen(tsTouren, QStringLiteral("brTouren"), tourModell));
+    PageControl1->addTab(tsTouren, QStringLiteral("Touren"));
+    klass->addRow(PageControl1);
+    gridFolgen(brVertFirm, ibAdrVert);
+    gridFolgen(brTouren, ibTourAdr);
+
+    // ---- details
+    panDetails = new QSplitter(Qt::Vertical, rechts);
+    panDetails->setObjectName(QStringLiteral("panDetails"));
+    auto bereich = [this](const QString& name, const QString& titel, QHBoxLayout*& leiste) {
+        auto* w = new QWidget(panDetails);
+        w->setObjectName(name);
+        auto* l = new QVBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        leiste = new QHBoxLayout;
+        leiste->addWidget(new QLabel(titel, w));
+        l->addLayout(leiste);
+        return w;
+    };
+    QHBoxLayout* leiste = nullptr;
+    plVorgaenge = bereich(QStringLiteral("plVorgaenge"), QStringLiteral("Vorgänge:"), leiste);
+    knopf(plVorgaenge, QStringLiteral("btnAktionHinzu"), QStringLiteral("Aktion hinzu"), leiste);
+    knopf(plVorgaenge, QStringLiteral("btnReaktionHinzu"), QStringLiteral("Reaktion hinzu"), leiste);
+    knopf(plVorgaenge, QStringLiteral("btnVorgangBearbeiten"), QStringLiteral("Vorgang bearbeiten"), leiste);
+    knopf(plVorgaenge, QStringLiteral("btnVorgangLoeschen"), QStringLiteral("Vorgang löschen"), leiste);
+    cbFilterVorgang = new QComboBox(plVorgaenge);
+    cbFilterVorgang->setObjectName(QStringLiteral("cbFilterVorgang"));
+    cbFilterVorgang->addItems({QStringLiteral("kein Filter"), QStringLiteral("nur Aktionen"), QStringLiteral("nur Reaktionen")});
+    leiste->addWidget(cbFilterVorgang);
+    leiste->addStretch();
+    auto* vorgangModell = new VorgangsModell(ibGet_AktRea_Zusammen, this);
+    vorgangModell->setSpalten({{QStringLiteral("ImageNr"), QStringLiteral(" "), 3},
+                               {QStringLiteral("DDATUM"), QStringLiteral("Datum"), 10},
+                               {QStringLiteral("GemerktVorgang"), QStringLiteral(" "), 3},
+                               {QStringLiteral("CTHEMA"), QStringLiteral("Vorgang"), 20},
+                               {QStringLiteral("CTEXT"), QStringLiteral("Vorgangs-Inhalt"), 30},
+                               {QStringLiteral("CPROJEKTBEZ"), QStringLiteral("Projekt"), 15},
+                               {QStringLiteral("CWERTUNGTEXT"), QStringLiteral("Wertung"), 15}});
+    brVorgaenge = gridAnlegen(plVorgaenge, QStringLiteral("brVorgaenge"), vorgangModell);
+    brVorgaenge->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    plVorgaenge->layout()->addWidget(brVorgaenge);
+    gridFolgen(brVorgaenge, ibGet_AktRea_Zusammen);
+
+    panAsp = bereich(QStringLiteral("panAsp"), QStringLiteral("Personen:"), leiste);
+    knopf(panAsp, QStringLiteral("btnAspNeu"), QStringLiteral("Neu"), leiste);
+    knopf(panAsp, QStringLiteral("btnAspBearbeiten"), QStringLiteral("bearbeiten"), leiste);
+    knopf(panAsp, QStringLiteral("btnAspLoeschen"), QStringLiteral("löschen"), leiste);
+    leiste->addStretch();
+    auto* aspModell = new db::DataSetModel(ibAnsprech, this);
+    aspModell->setSpalten({{QStringLiteral("ASPANSCHR"), QStringLiteral("Haupt"), 5, true, true},
+                           {QStringLiteral("NAME"), QStringLiteral("Name"), 20, false, true},
+                           {QStringLiteral("FUNKTION"), QStringLiteral("Funktion"), 12, false, true},
+                           {QStringLiteral("TELEFON"), QStringLiteral("Telefon *"), 14, false, true},
+                           {QStringLiteral("FAX"), QStringLiteral("Fax"), 14, false, true},
+                           {QStringLiteral("MOBILTEL"), QStringLiteral("Mobil *"), 14, false, true},
+                           {QStringLiteral("EMAIL"), QStringLiteral("E-Mail  *"), 20, false, true},
+                           {QStringLiteral("BEMERKUNG"), QStringLiteral("Info"), 20},
+                           {QStringLiteral("ANREDE"), QStringLiteral("Anr."), 10, false, true}});
+    brAnsprech = gridAnlegen(panAsp, QStringLiteral("brAnsprech"), aspModell);
+    panAsp->layout()->addWidget(brAnsprech);
+    gridFolgen(brAnsprech, ibAnsprech);
+
+    panTermineOben = bereich(QStringLiteral("panTermineOben"), QStringLiteral("Termine:"), leiste);
+    cbStatus = new QComboBox(panTermineOben);
+    cbStatus->setObjectName(QStringLiteral("cbStatus"));
+    cbStatus->addItems({QStringLiteral("unerledigt"), QStringLiteral("erledigt"), QStringLiteral("egal")});
+    cbStatus->setCurrentIndex(2);
+    leiste->addWidget(cbStatus);
+    knopf(panTermineOben, QStringLiteral("btnTerminNeu"), QStringLiteral("Neu"), leiste);
+    knopf(panTermineOben, QStringLiteral("btnTerminBearbeiten"), QStringLiteral("bearbeiten"), leiste);
+    knopf(panTermineOben, QStringLiteral("btnTerminLoeschen"), QStringLiteral("löschen"), leiste);
+    leiste->addStretch();
+    auto* aufgModell = new TAufgabenModell(ibAufgaben, this);
+    aufgModell->setSpalten({{QStringLiteral("berArtIdx"), QStringLiteral(" "), 3},
+                            {QStringLiteral("berTag"), QStringLiteral("Tag"), 3},
+                            {QStringLiteral("TERMIN"), QStringLiteral("Termin"), 14},
+                            {QStringLiteral("DAUER"), QStringLiteral("Std."), 5},
+                            {QStringLiteral("ABSENDER"), QStringLiteral("Absender"), 10},
+                            {QStringLiteral("EMPFAENGER"), QStringLiteral("Empfänger"), 10},
+                            {QStringLiteral("berAktionReaktion"), QStringLiteral("A/R"), 3},
+                            {QStringLiteral("BETREFF_KZ"), QStringLiteral("Betreff"), 10},
+                            {QStringLiteral("BETREFF_TEXT"), QStringLiteral("Betreff-Text"), 20},
+                            {QStringLiteral("AUFGABE_KZ"), QStringLiteral("Aufgabe"), 10},
+                            {QStringLiteral("AUFGABE_TEXT"), QStringLiteral("Aufgaben-Text"), 20},
+                            {QStringLiteral("ERLEDIGT"), QStringLiteral("erledigt"), 4, true, true},
+                            {QStringLiteral("ERINNERN"), QStringLiteral("erinnern"), 4, true, true},
+                            {QStringLiteral("GESEHEN"), QStringLiteral("gesehen"), 4, true, true}});
+    brAufgaben = gridAnlegen(panTermineOben, QStringLiteral("brAufgaben"), aufgModell);
+    panTermineOben->layout()->addWidget(brAufgaben);
+    gridFolgen(brAufgaben, ibAufgaben);
+    // The code columns show their texts (read only).
+    auto wertliste = [this](const QList<QPair<QString, int>>& liste, const QString& name) {
+        auto* d = new NachschlageDelegate(this);
+        d->setObjectName(name);
+        for (const auto& [text, code] : liste)
+            d->eintraege.append({code, text});
+        return d;
+    };
+    brAufgaben->setItemDelegateForColumn(aufgModell->spalteVon(QStringLiteral("AUFGABE_KZ")), wertliste(kAufgabeKz, QStringLiteral("cbAufgabe")));
+    brAufgaben->setItemDelegateForColumn(aufgModell->spalteVon(QStringLiteral("BETREFF_KZ")), wertliste(kBetreffKz, QStringLiteral("cbBetreff")));
+
+    // ---- button panel
+    InfoPanel173 = new QWidget(rechts);
+    InfoPanel173->setObjectName(QStringLiteral("InfoPanel173"));
+    auto* knoepfe = new QHBoxLayout(InfoPanel173);
+    btnNeu = knopf(InfoPanel173, QStringLiteral("btnNeu"), QStringLiteral("Neu"), knoepfe);
+    btnSpeichern = knopf(InfoPanel173, QStringLiteral("btnSpeichern"), QStringLiteral("Speichern"), knoepfe);
+    btnLoeschen = knopf(InfoPanel173, QStringLiteral("btnLoeschen"), QStringLiteral("Löschen"), knoepfe);
+    btExAdress = knopf(InfoPanel173, QStringLiteral("btExAdress"), QStringLiteral("Import"), knoepfe);
+    btnDrucken = knopf(InfoPanel173, QStringLiteral("btnDrucken"), QStringLiteral("Drucken"), knoepfe);
+    knoepfe->addStretch();
+    btnClose = knopf(InfoPanel173, QStringLiteral("btnClose"), QStringLiteral("Beenden"), knoepfe);
+    teiler->setStretchFactor(1, 3);
+
+    // ---- handlers
+    connect(btFilteraktualisieren, &QPushButton::clicked, this, &TFAdressen::_Aktualisieren);
+    connect(BtFilterLoeschen, &QPushButton::clicked, this, &TFAdressen::filterLoeschen);
+    connect(edFilter_Suchname, &QLineEdit::returnPressed, this, &TFAdressen::_Filter_Setzen);
+    connect(cbFilter_Gemerkt, &QCheckBox::clicked, this, &TFAdressen::_Filter_Setzen);
+    connect(cbFilter_Zustaendig, &QComboBox::activated, this, &TFAdressen::_Filter_Setzen);
+    connect(cbSortierung, &QComboBox::activated, this, &TFAdressen::_Filter_Setzen);
+    connect(Standardfilter, &TAdressStandardfilter::aktualisieren, this, &TFAdressen::_Aktualisieren);
+    connect(cbFilterVorgang, &QComboBox::currentIndexChanged, this, [this] {
+        if (ibGet_AktRea_Zusammen->isActive())
+            _Hole_Vorgaenge();
+    });
+    connect(cbStatus, &QComboBox::currentIndexChanged, this, &TFAdressen::_Hole_Aufgaben);
+    connect(btnNeu, &QPushButton::clicked, this, &TFAdressen::btnNeuClick);
+    connect(btnSpeichern, &QPushButton::clicked, this, [this] { speichern(ibAdress); });
+    connect(btnLoeschen, &QPushButton::clicked, this, &TFAdressen::btnLoeschenClick);
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TFAdressen::bindungenAnlegen()
+{
+    const QList<QPair<QLineEdit*, const char*>> zeilen = {
+        {tSuchname, "SUCHNAME"}, {tName, "NAME"},       {dbKundenNr, "KUNDENNR"}, {tBezeich, "BEZEICH"},
+        {tAbteilung, "ABTEILUNG"}, {tStrasse, "STRASSE"}, {tPLZ, "PLZ"},          {tORT, "ORT"},
+        {tTelefon, "TELEFON"},   {tFax, "FAX"},         {dbEMail, "EMAIL"},       {dbWebAdresse, "HOMEPAGE"}};
+    try {
+        ibAdress->ensureFields();
+        for (const auto& [edit, feld] : zeilen) {
+            const QString name = QString::fromLatin1(feld);
+            // Input never gets longer than the column.
+            const int laenge = ibAdress->column(ibAdress->fieldIndex(name)).charLength;
+            if (laenge > 0)
+                edit->setMaxLength(laenge);
+            m_bindungen << db::FeldBindung::binden(edit, ibAdress, name);
+        }
+        m_bindungen << db::FeldBindung::binden(tBemerkung, ibAdress, QStringLiteral("BEMERKUNG"))
+                    << db::FeldBindung::binden(CBTurnustage, ibAdress, QStringLiteral("TURNUSTAGE"))
+                    << db::FeldBindung::binden(lcLand, ibAdress, QStringLiteral("LAND"))
+                    << db::FeldBindung::binden(LCKategorie, ibAdress, QStringLiteral("KATEGORIENR"))
+                    << db::FeldBindung::binden(LCGruppe, ibAdress, QStringLiteral("GRUPPENR"))
+                    << db::FeldBindung::binden(lcKennzeichnung, ibAdress, QStringLiteral("KENNZEICHNUNGNR"))
+                    << db::FeldBindung::binden(lcStatus, ibAdress, QStringLiteral("STATUSNR"))
+                    << db::FeldBindung::binden(lcRegion, ibAdress, QStringLiteral("REGION"))
+                    << db::FeldBindung::binden(cbUsernames, ibAdress, QStringLiteral("USERNAME"))
+                    << db::FeldBindung::binden(cbMerken, ibAdress, QStringLiteral("KONTAKT_MERKEN"));
+    } catch (const std::exception& e) {
+        Programm::fehlerBehandeln(e);
+    }
+}
+
+void TFAdressen::nachschlagenFuellen()
+{
+    // Lookup combos: an empty entry for "none", then NUMMER with its text.
+    const QList<QPair<QComboBox*, db::DataSet*>> kombis = {
+        {LCKategorie, ibKategorie}, {LCGruppe, ibGruppe}, {lcKennzeichnung, ibKennzeichnung}, {lcStatus, ibStatus}, {lcRegion, ibRegion}};
+    for (const auto& [combo, ds] : kombis) {
+        const QSignalBlocker sperre(combo);
+        combo->clear();
+        combo->addItem(QString(), QVariant());
+        ds->close();
+        ds->open();
+        for (ds->first(); !ds->eof(); ds->next())
+            combo->addItem(ds->value(1).toString(), ds->value(0));
+    }
+    {
+        const QSignalBlocker sperre(lcLand);
+        lcLand->clear();
+        lcLand->addItem(QString(), QVariant());
+        ibLand->close();
+        ibLand->open();
+        for (ibLand->first(); !ibLand->eof(); ibLand->next())
+            lcLand->addItem(ibLand->value(0).toString() + QStringLiteral("  ") + ibLand->value(1).toString(), ibLand->value(0));
+    }
+    const QList<QPair<QTableView*, db::DataSet*>> grids = {{brVertFirm, iblpVertFirm}, {brTouren, ibLpTouren}};
+    for (const auto& [grid, ds] : grids) {
+        auto* d = new NachschlageDelegate(grid);
+        d->setObjectName(grid == brVertFirm ? QStringLiteral("lcVertFirm") : QStringLiteral("lcTouren"));
+        ds->close();
+        ds->open();
+        for (ds->first(); !ds->eof(); ds->next())
+            d->eintraege.append({ds->value(0), ds->value(1).toString()});
+        QAbstractItemDelegate* alt = grid->itemDelegateForColumn(0);
+        grid->setItemDelegateForColumn(0, d);
+        if (alt && alt->parent() == grid)
+            delete alt;
+    }
+    for (db::FeldBindung* b : std::as_const(m_bindungen))
+        b->anzeigen();
+}
+
+void TFAdressen::kdnrStartVorbereiten(const QString& KdNr)
+{
+    m_kdnrStart = true;
+    try {
+        db::Query kunde(FHaupt->IBZelvaris, FHaupt->IBTransaction1);
+        kunde.setSql(kKundeSql);
+        kunde.setParam(QStringLiteral("KUNDENNR"), KdNr);
+        kunde.exec();
+        if (kunde.next())
+            AdressNr_Anzeigen = kunde.value(0).toInt();
+        kunde.close();
+    } catch (const std::exception& e) {
+        Programm::fehlerBehandeln(e);
+    }
+    {
+        const QSignalBlocker sperre(cbFilterExtakteUebereinstimmung);
+        cbFilterExtakteUebereinstimmung->setChecked(true);
+    }
+    connect(cbFilterExtakteUebereinstimmung, &QCheckBox::clicked, this, [this] {
+        AdressNr_Anzeigen = m_gezeigteNummer;
+        _Filter_Setzen();
+        grdSuchnamen->setFocus();
+    });
+    _Filter_Setzen();
+    AdressNr_Anzeigen = 0;
+}
+
+void TFAdressen::kriterienLesen(AdressFilterKriterien& k) const
+{
+    k.exakteSuche = cbFilterExtakteUebereinstimmung->isChecked();
+    k.schnellSuchname = edFilter_Suchname->text();
+    k.terminVon = edTermin_Von->GetDate().date();
+    k.terminBis = edTermin_Bis->GetDate().date();
+    k.nurGemerkte = cbFilter_Gemerkt->isChecked();
+    k.zustaendig = cbFilter_Zustaendig->currentText();
+    Standardfilter->kriterienFuellen(k);
+    static const AdressSortierung ordnung[] = {AdressSortierung::Keine, AdressSortierung::Suchname, AdressSortierung::Name,
+                                               AdressSortierung::PlzOrt};
+    k.sortierung = ordnung[std::clamp(cbSortierung->currentIndex(), 0, 3)];
+}
+
+void TFAdressen::_Filter_Setzen()
+{
+    _Alles_Speichern();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto cursorZurueck = [] {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    };
+    AdressFilterKriterien k;
+    kriterienLesen(k);
+    const AdressFilter filter(k);
+    bool gefunden = false;
+    try {
+        gefunden = filter.gruppenFindenAdressen(*FHaupt->IBZelvaris, *FHaupt->IBTransaction1);
+    } catch (const std::exception& e) {
+        cursorZurueck();
+        _dataGlobal->_DBFehler_Anzeigen(ibSuchnamen, kTrefferlosTitel, kAbfrageFehler, QString(), &e);
+    }
+    if (!gefunden) {
+        cursorZurueck();
+        prompts().message(PromptKind::Information, AdressFilter::kKeineAdressen);
+        return;
+    }
+    const FilterAnweisung liste = filter.liste();
+    try {
+        ibSuchnamen->close();
+        ibSuchnamen->setSelectSql(liste.sql);
+        liste.binden(*ibSuchnamen);
+        ibSuchnamen->open();
+        ibSuchnamen->first();
+        if (m_ersterLauf)
+            ibSuchnamen->last();
+        m_ersterLauf = false;
+        if (AdressNr_Anzeigen > 0)
+            ibSuchnamen->locate(QStringLiteral("NUMMER"), AdressNr_Anzeigen);
+    } catch (const std::exception& e) {
+        cursorZurueck();
+        _dataGlobal->_DBFehler_Anzeigen(ibSuchnamen, kTrefferlosTitel, kAbfrageFehler, QString(), &e);
+    }
+    anzahlZeigen();
+    // The grid shows the list's current row; the detail follows it.
+    if (ibSuchnamen->isActive() && ibSuchnamen->currentRow() >= 0) {
+        const QSignalBlocker sperre(grdSuchnamen->selectionModel());
+        grdSuchnamen->selectionModel()->setCurrentIndex(grdSuchnamen->model()->index(ibSuchnamen->currentRow(), 0),
+                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    listeFolgen();
+    cursorZurueck();
+}
+
+void TFAdressen::anzahlZeigen()
+{
+    const int anzahl = T_dataGlobal::_AnzahlDatensaetze(ibSuchnamen);
+    lAnzahl->setText(QStringLiteral("Anzahl: ") + QString::number(anzahl));
+    for (QPushButton* b : {btnDruckenListe, btnSerienbriefe, btnAktionen, btnAufgabenTermine, btnExport, btnDatenAendern})
+        b->setEnabled(anzahl > 0);
+}
+
+void TFAdressen::listeFolgen()
+{
+    const int nummer = ibSuchnamen->isActive() && !ibSuchnamen->isEmpty() ? ibSuchnamen->value(QStringLiteral("NUMMER")).toInt() : 0;
+    if (nummer == m_gezeigteNummer && ibAdress->isActive())
+        return;
+    // Moving to another address saves what was edited on the one shown.
+    _Alles_Speichern();
+    _Adresse_Oeffnen(nummer > 0 ? nummer : -1);
+    _Details_Aktualisieren();
+}
+
+void TFAdressen::_Adresse_Oeffnen(int Nummer)
+{
+    try {
+        ibAdress->close();
+        _dataGlobal->_Transaktion_Steuern(FHaupt->IBTransaction1, 0);
+        ibAdress->setParam(QStringLiteral("iNummer"), Nummer);
+        ibAdress->open();
+        detailsOeffnen();
+    } catch (const std::exception& e) {
+        Programm::fehlerBehandeln(e);
+    }
+    m_gezeigteNummer = ibAdress->isActive() && !ibAdress->isEmpty() ? ibAdress->value(QStringLiteral("NUMMER")).toInt() : 0;
+    if (m_gezeigteNummer > 0)
+        setWindowTitle(QStringLiteral("Adresse ") + ibAdress->value(QStringLiteral("SUCHNAME")).toString());
+    brAnsprech->clearSelection();
+}
+
+void TFAdressen::detailsOeffnen()
+{
+    // The details follow the shown address; closing it closed them.
+    for (db::DataSet* ds : {ibAnsprech, ibAdrVert, ibTourAdr, ibReaktion})
+        if (!ds->isActive())
+            ds->open();
+}
+
+void TFAdressen::_Details_Aktualisieren()
+{
+    _Hole_Vorgaenge();
+    _Hole_Aufgaben();
+    zeigeAdresse();
+}
+
+void TFAdressen::zeigeAdresse()
+{
+    if (!ibAdress->isActive() || ibAdress->isEmpty())
+        return;
+    const auto text = [this](const char* f) { return ibAdress->value(QLatin1String(f)).toString(); };
+    AdressKopie.Nummer = text("NUMMER");
+    AdressKopie.Name = text("NAME");
+    AdressKopie.Bezeich = text("BEZEICH");
+    AdressKopie.Abteilung = text("ABTEILUNG");
+    AdressKopie.Strasse = text("STRASSE");
+    AdressKopie.PlzOrt = (text("PLZ") + QLatin1Char(' ') + text("ORT")).trimmed();
+    AdressKopie.EMail = text("EMAIL");
+    AdressKopie.Homepage = text("HOMEPAGE");
+}
+
+void TFAdressen::_Hole_Vorgaenge()
+{
+    try {
+        ibGet_AktRea_Zusammen->close();
+        ibGet_AktRea_Zusammen->setSelectSql(kVorgaengeSql.arg(kVorgangFilter[std::clamp(cbFilterVorgang->currentIndex(), 0, 2)]));
+        ibGet_AktRea_Zusammen->setParam(QStringLiteral("IADRESSNUMMER"), m_gezeigteNummer);
+        ibGet_AktRea_Zusammen->open();
+    } catch (const std::exception& e) {
+        Programm::fehlerBehandeln(e);
+    }
+}
+
+void TFAdressen::_Hole_Aufgaben()
+{
+    try {
+        ibAufgaben->close();
+        ibAufgaben->setSelectSql(kAufgabenSql.arg(kAufgabenStatus[std::clamp(cbStatus->currentIndex(), 0, 2)]));
+        ibAufgaben->setParam(QStringLiteral("ADRESSNR"), m_gezeigteNummer > 0 ? m_gezeigteNummer : -1);
+        ibAufgaben->open();
+    } catch (const std::exception& e) {
+        _dataGlobal->_DBFehler_Anzeigen(ibAufgaben, QStringLiteral("FAdressen._Hole_Aufgaben"),
+                                        QStringLiteral("Fehler beim Ermitteln der Aufgaben"), QString(), &e);
+    }
+}
+
+bool TFAdressen::speichern(db::DataSet* ds)
+{
+    if (!ds->isActive())
+        return true;
+    if (ds->state() == db::DataSet::State::Edit || ds->state() == db::DataSet::State::Insert) {
+        try {
+            ds->post();
+        } catch (const std::exception& e) {
+            // A refusal of the database (a server row in local mode) is
+            // reported by the application's handler.
+            Programm::fehlerBehandeln(e);
+            return false;
+        }
+    }
+    return _dataGlobal->_QrySpeichern(ds);
+}
+
+void TFAdressen::_Alles_Speichern()
+{
+    for (db::DataSet* ds : {ibAdress, ibAnsprech, ibAufgaben, ibAdrVert, ibTourAdr})
+        speichern(ds);
+}
+
+void TFAdressen::_Aktualisieren()
+{
+    AdressNr_Anzeigen = m_gezeigteNummer;
+    _Filter_Setzen();
+    _Hole_Vorgaenge();
+    _Hole_Aufgaben();
+    grdSuchnamen->setFocus();
+}
+
+void TFAdressen::filterLoeschen()
+{
+    edFilter_Suchname->clear();
+    edTermin_Von->SetDate(QDateTime());
+    edTermin_Bis->SetDate(QDateTime());
+    cbFilter_Gemerkt->setChecked(false);
+    cbFilter_Zustaendig->SetItemIndex(0);
+    Standardfilter->leeren();
+    _Filter_Setzen();
+}
+
+void TFAdressen::btnNeuClick()
+{
+    if (prompts().message(PromptKind::Question, QStringLiteral("wollen Sie eine neue Adresse anlegen ?"),
+                          PromptButton::Yes | PromptButton::No)
+        != PromptButton::Yes)
+        return;
+    _Alles_Speichern();
+    try {
+        db::Query naechste(FHaupt->IBZelvaris, FHaupt->IBTransaction1);
+        naechste.setSql(kNeueNummerSql);
+        naechste.exec();
+        if (!naechste.next())
+            throw std::runtime_error("ADRESS_NEXTNUMMER lieferte keine Nummer");
+        const int nummer = naechste.value(0).toInt();
+        naechste.close();
+        if (!ibAdress->isActive())
+            ibAdress->open();
+        ibAdress->append();
+        ibAdress->setValue(QStringLiteral("NUMMER"), nummer);
+        ibAdress->setValue(QStringLiteral("USERNAME"), FHaupt->UserName);
+        ibAdress->setValue(QStringLiteral("KONTAKT_MERKEN"), QStringLiteral("N"));
+        ibAdress->setValue(QStringLiteral("LAND"), QStringLiteral("D"));
+        // Without a default category the field stays empty: 0 names no record.
+        if (_dataGlobal->KategorieNr > 0)
+            ibAdress->setValue(QStringLiteral("KATEGORIENR"), _dataGlobal->KategorieNr);
+        AdressFilterKriterien k;
+        Standardfilter->kriterienFuellen(k);
+        const QList<QPair<int, const char*>> uebernahme = {
+            {k.kategorie, "KATEGORIENR"}, {k.gruppe, "GRUPPENR"}, {k.kennzeichnung, "KENNZEICHNUNGNR"}, {k.status, "STATUSNR"}};
+        for (const auto& [wert, feld] : uebernahme)
+            if (wert > 0)
+                ibAdress->setValue(QString::fromLatin1(feld), wert);
+        m_gezeigteNummer = nummer;
+    } catch (const std::exception& e) {
+        Programm::fehlerBehandeln(e);
+        return;
+    }
+    tSuchname->setFocus();
+    _Hole_Aufgaben();
+    _Details_Aktualisieren();
+}
+
+void TFAdressen::btnLoeschenClick()
+{
+    if (prompts().message(PromptKind::Question, QStringLiteral("Wollen Sie diese Adresse wirklich löschen ?"),
+                          PromptButton::Yes | PromptButton::No)
+        != PromptButton::Yes)
+        return;
+    _Alles_Speichern();
+    if (ibAdress->isActive() && !ibAdress->isEmpty()) {
+        try {
+            ibAdress->remove();
+        } catch (const std::exception& e) {
+            Programm::fehlerBehandeln(e);
+        }
+        _dataGlobal->_QrySpeichern(ibAdress);
+        _Hole_Aufgaben();
+    }
+    AdressNr_Anzeigen = ibSuchnamen->isActive() && !ibSuchnamen->isEmpty() ? ibSuchnamen->value(QStringLiteral("NUMMER")).toInt() : 0;
+    m_gezeigteNummer = 0;
+    _Filter_Setzen();
+    _Details_Aktualisieren();
+}
+
+void TFAdressen::fokusGewechselt(QWidget* alt, QWidget* neu)
+{
+    // Leaving a panel or grid (within this window) saves its data set.
+    if (!alt || !neu || neu->window() != window() || alt->window() != window())
+        return;
+    const QList<QPair<QWidget*, db::DataSet*>> bereiche = {
+        {panRechtsOben, ibAdress}, {brAnsprech, ibAnsprech}, {brAufgaben, ibAufgaben}, {brVertFirm, ibAdrVert}, {brTouren, ibTourAdr}};
+    for (const auto& [bereich, ds] : bereiche) {
+        const bool warDrin = bereich == alt || bereich->isAncestorOf(alt);
+        const bool istDrin = bereich == neu || bereich->isAncestorOf(neu);
+        if (warDrin && !istDrin)
+            speichern(ds);
+    }
+}
+
+void TFAdressen::fensterAktiviert(QMdiSubWindow* fenster)
+{
+    const bool jetzt = fenster && fenster->widget() == this;
+    if (m_aktiv && !jetzt) {
+        _Alles_Speichern();
+    } else if (!m_aktiv && jetzt && m_gezeigt) {
+        // Changes made in other windows appear.
+        try {
+            nachschlagenFuellen();
+            for (db::DataSet* ds : {ibAdrVert, ibTourAdr, ibAufgaben})
+                if (ds->isActive())
+                    ds->refresh();
+        } catch (const std::exception& e) {
+            Programm::fehlerBehandeln(e);
+        }
+        _Details_Aktualisieren();
+    }
+    m_aktiv = jetzt;
+}
+
+void TFAdressen::showEvent(QShowEvent* event)
+{
+    TFVeskForm::showEvent(event);
+    if (m_gezeigt)
+        return;
+    m_gezeigt = true;
+    if (auto* kind = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (QMdiArea* flaeche = kind->mdiArea()) {
+            m_aktiv = flaeche->activeSubWindow() == kind;
+            connect(flaeche, &QMdiArea::subWindowActivated, this, &TFAdressen::fensterAktiviert);
+        }
+    }
+    edFilter_Suchname->setFocus();
+    _Details_Aktualisieren();
+}
+
+void TFAdressen::closeEvent(QCloseEvent* event)
+{
+    _Alles_Speichern();
+    for (db::DataSet* ds : findChildren<db::DataSet*>())
+        ds->close();
+    AdressNr_Anzeigen = 0;
+    if (FHaupt)
+        FHaupt->AdressenOffen = false;
+    TFVeskForm::closeEvent(event);
+}
+
+} // namespace zv

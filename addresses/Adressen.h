@@ -1,0 +1,203 @@
+#pragma once
+
+#include "core/VeskForm.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMdiSubWindow;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QTableView;
+class QTextEdit;
+class QWidget;
+
+namespace zv {
+
+namespace db {
+class DataSet;
+class DataSetModel;
+class FeldBindung;
+} // namespace db
+
+class TAdressStandardfilter;
+class TvqcCheckBox;
+class TvqcComboBox;
+class TvqcEdit;
+class TzubDatePicker;
+struct AdressFilterKriterien;
+
+// The address window: a filterable list of addresses on the left, the shown
+// address with its classification, firms and tours on the right, and below
+// it the activities, contact persons and tasks of that address. Edits are
+// saved when the user leaves a panel or grid, moves to another address,
+// leaves the window or closes it.
+class TFAdressen : public TFVeskForm
+{
+    Q_OBJECT
+
+public:
+    // Creates the window as the opener's child; AdressNr_Anzeigen names the
+    // address to show (0 = none) and is reset to 0 at the end.
+    explicit TFAdressen(QWidget* parent = nullptr);
+    ~TFAdressen() override;
+
+    // The window of the /KDNR start: "exakte Suche" is ticked without a
+    // filter run of its own, a click on it re-runs the filter, and the list
+    // stands on the (first) address with that customer number.
+    void kdnrStartVorbereiten(const QString& KdNr);
+
+    // Filter run: builds the list statement from both filter pages and
+    // reopens the list; an empty criterion group leaves the list unchanged.
+    void _Filter_Setzen();
+    void _Hole_Aufgaben();
+    void _Hole_Vorgaenge();
+    void _Details_Aktualisieren();
+    void _Adresse_Oeffnen(int Nummer);
+    void _Alles_Speichern();
+    // Refresh ("aktualisieren"): keeps the shown address, re-runs the
+    // filter and reloads activities and tasks.
+    void _Aktualisieren();
+
+    // Data sets (main connection, main transaction).
+    db::DataSet* ibSuchnamen;
+    db::DataSet* ibAdress;
+    db::DataSet* ibAnsprech;
+    db::DataSet* ibAdrVert;
+    db::DataSet* ibTourAdr;
+    db::DataSet* ibReaktion;
+    db::DataSet* ibAufgaben;
+    db::DataSet* ibGet_AktRea_Zusammen;
+    db::DataSet* ibKategorie;
+    db::DataSet* ibGruppe;
+    db::DataSet* ibKennzeichnung;
+    db::DataSet* ibStatus;
+    db::DataSet* ibRegion;
+    db::DataSet* ibLand;
+    db::DataSet* iblpVertFirm;
+    db::DataSet* ibLpTouren;
+
+    // Left panel: list and filter.
+    QWidget* panLeft;
+    QTableView* grdSuchnamen;
+    QLabel* lAnzahl;
+    QCheckBox* cbFilterExtakteUebereinstimmung;
+    QPushButton* BtFilterLoeschen;
+    QPushButton* btFilteraktualisieren;
+    QComboBox* cbSortierung;
+    QTabWidget* pcFilter;
+    QWidget* tsSchnellfilter;
+    QWidget* tsStandardfilter;
+    TvqcEdit* edFilter_Suchname;
+    TzubDatePicker* edTermin_Von;
+    TzubDatePicker* edTermin_Bis;
+    TvqcCheckBox* cbFilter_Gemerkt;
+    TvqcComboBox* cbFilter_Zustaendig;
+    TAdressStandardfilter* Standardfilter;
+    QWidget* panLinksUnten;
+    QCheckBox* cbUebernahmeFirma;
+    QCheckBox* cbUebernahmeHauptAsp;
+    QCheckBox* cbUebernahmeAlleAsp;
+    QPushButton* btnDruckenListe;
+    QPushButton* btnSerienbriefe;
+    QPushButton* btnAktionen;
+    QPushButton* btnAufgabenTermine;
+    QPushButton* btnExport;
+    QPushButton* btnDatenAendern;
+
+    // Right top: the shown address.
+    QWidget* panRechtsOben;
+    QLineEdit* tSuchname;
+    QLineEdit* tName;
+    QLineEdit* dbKundenNr;
+    QLineEdit* tBezeich;
+    QLineEdit* tAbteilung;
+    QLineEdit* tStrasse;
+    QComboBox* lcLand;
+    QLineEdit* tPLZ;
+    QLineEdit* tORT;
+    QLineEdit* tTelefon;
+    QLineEdit* tFax;
+    QLineEdit* dbEMail;
+    QLineEdit* dbWebAdresse;
+    QTextEdit* tBemerkung;
+    QComboBox* CBTurnustage;
+    QPushButton* BBtnEMail;
+    QPushButton* BtInternet;
+    QPushButton* BtWaehlen;
+    QPushButton* btEMailstarten;
+    QComboBox* LCKategorie;
+    QComboBox* LCGruppe;
+    QComboBox* lcKennzeichnung;
+    QComboBox* lcStatus;
+    QComboBox* lcRegion;
+    QComboBox* cbUsernames;
+    QCheckBox* cbMerken;
+    QTabWidget* PageControl1;
+    QWidget* tsVertretungen;
+    QWidget* tsTouren;
+    QTableView* brVertFirm;
+    QTableView* brTouren;
+
+    // Details: activities, contact persons, tasks.
+    QSplitter* panDetails;
+    QWidget* plVorgaenge;
+    QComboBox* cbFilterVorgang;
+    QTableView* brVorgaenge;
+    QWidget* panAsp;
+    QTableView* brAnsprech;
+    QWidget* panTermineOben;
+    QComboBox* cbStatus;
+    QTableView* brAufgaben;
+
+    // Button panel.
+    QWidget* InfoPanel173;
+    QPushButton* btnNeu;
+    QPushButton* btnSpeichern;
+    QPushButton* btnLoeschen;
+    QPushButton* btnClose;
+    QPushButton* btExAdress;
+    QPushButton* btnDrucken;
+
+    // The login names shown in the user lists.
+    QStringList LoginNamen;
+
+    // New address ("Neu"), delete address ("Löschen").
+    void btnNeuClick();
+    void btnLoeschenClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void aufbauen();
+    void datenmengenAnlegen();
+    void bindungenAnlegen();
+    void nachschlagenFuellen();
+    void kriterienLesen(AdressFilterKriterien& k) const;
+    void listeFolgen();
+    void anzahlZeigen();
+    void detailsOeffnen();
+    void zeigeAdresse();
+    // Posts a data set and commits; a refusal of the database goes to the
+    // application's exception handler. False when it did not save.
+    bool speichern(db::DataSet* ds);
+    void fokusGewechselt(QWidget* alt, QWidget* neu);
+    void fensterAktiviert(QMdiSubWindow* fenster);
+    void filterLoeschen();
+
+    QList<db::FeldBindung*> m_bindungen;
+    bool m_ersterLauf = true;
+    bool m_kdnrStart = false;
+    bool m_aktiv = false;
+    bool m_gezeigt = false;
+    int m_gezeigteNummer = 0;
+};
+
+} // namespace zv

@@ -1,0 +1,437 @@
+// The address window driven offscreen in the program started in-process, on
+// a small fixture: filtering, following an address with its contacts,
+// activities and tasks, saving on leaving, positioning, the empty result,
+// local-mode refusals, the menu and the /KDNR start.
+
+#include "addresses/Adressen.h"
+#include "core/ApplicationGuardPWDlg.h"
+#include "core/Fehler.h"
+#include "core/Haupt.h"
+#include "core/Programm.h"
+#include "core/dataGlobal.h"
+#include "core/programm/Programmblock.h"
+#include "components/vqcCheckBox.h"
+#include "components/vqcComboBox.h"
+#include "components/vqcEdit.h"
+#include "components/zubDatePicker.h"
+#include "database/Connection.h"
+#include "database/DataSet.h"
+#include "database/Query.h"
+#include "database/Transaction.h"
+#include "platform/GeschuetzteEinstellungen.h"
+#include "platform/Prompt.h"
+#include "tests/support/TestDatenbank.h"
+#include "tests/support/TestUmgebung.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace zv;
+
+namespace {
+
+const QString kPasswort = QStringLiteral("masterkey");
+
+// Server rows (OFFLINEDS 'N'): addresses 1 to 4, contacts, activities, tasks.
+const char* const kFixture[] = {
+    "update SYSTEM set OFFLINE = 'N'",
+    "alter sequence GEN_ADRESS restart with 100",
+    "insert into AKTART (NUMMER, BEZEICH) values (1, 'Brief')",
+    "insert into REART (NUMMER, BEZEICH) values (1, 'Anruf')",
+    "insert into ADRESS (NUMMER, SUCHNAME, NAME, ORT, KUNDENNR, KONTAKT_MERKEN) values (1, 'MÜ', 'Mü Handel', 'München', '1001', 'J')",
+    "insert into ADRESS (NUMMER, SUCHNAME, NAME, ORT, KUNDENNR, KONTAKT_MERKEN) values (2, 'MÜLLER', 'Müller GmbH', 'Stuttgart', '1002', 'N')",
+    "insert into ADRESS (NUMMER, SUCHNAME, NAME, ORT, KUNDENNR, KONTAKT_MERKEN) values (3, 'SCHMIDT', 'Schmidt KG', 'Dresden', '2001', 'N')",
+    "insert into ADRESS (NUMMER, SUCHNAME, NAME, ORT, KUNDENNR, KONTAKT_MERKEN) values (4, 'ZANDER', 'Zander', 'Erfurt', '3001', 'N')",
+    "insert into ADRESS (NUMMER, SUCHNAME, NAME, KONTAKT_MERKEN) values (-1, 'VERSTECKT', 'Versteckt', 'N')",
+    "insert into ANSPRECH (NUMMER, ADRESSNR, NAME, ASPANSCHR) values (1, 2, 'Hans Becker', 'J')",
+    "insert into ANSPRECH (NUMMER, ADRESSNR, NAME, ASPANSCHR) values (2, 2, 'Eva Roth', 'N')",
+    "insert into ANSPRECH (NUMMER, ADRESSNR, NAME, ASPANSCHR) values (3, 1, 'Petra Becker', 'J')",
+    "insert into AKTION (NUMMER, ADRESSNR, AKTARTNR, DATUM, ANTWORT, THEMA) values (1, 2, 1, '2025-03-10 14:00', 'J', 'Angebot')",
+    "insert into AKTION (NUMMER, ADRESSNR, AKTARTNR, DATUM, THEMA) values (2, 1, 1, '2025-03-11 14:00', 'Brief')",
+    "insert into REAKTION (NUMMER, ADRESSNR, REAARTNR, DATUM, THEMA) values (1, 2, 1, '2025-03-15 11:00', 'Rückruf')",
+    "insert into AUFGABEN (NUMMER, ADRESSNR, TERMIN, ART, ERLEDIGT, AKTIONNR) values (1, 2, '2025-03-31 10:00', 'Telefon', 'N', 1)",
+    "insert into AUFGABEN (NUMMER, ADRESSNR, TERMIN, ART, ERLEDIGT) values (2, 2, '2025-04-02 09:00', 'Besuch', 'J')",
+    "insert into AUFGABEN (NUMMER, ADRESSNR, TERMIN, ART, ERLEDIGT) values (3, 3, '2025-04-02 10:00', 'Aufgabe', 'N')",
+};
+
+} // namespace
+
+class TstAdressfenster : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TestUmgebung> m_umgebung;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<Programmblock> m_programm;
+    QStringList m_fehlerfenster;
+
+    QString datei() const { return m_umgebung->pfad(QStringLiteral("Daten/Zelvaris.fdb")); }
+
+    void starten(const QStringList& argumente = {QStringLiteral("/UAdmin")})
+    {
+        m_programm = std::make_unique<Programmblock>(argumente);
+        QVERIFY(m_programm->starten());
+        m_prompts->shown.clear();
+    }
+
+    // Runs one statement on the program's own connection and commits.
+    void ausfuehren(const QString& sql)
+    {
+        db::Query q(FHaupt->IBZelvaris, FHaupt->IBTransaction1);
+        q.setSql(sql);
+        q.exec();
+        FHaupt->IBTransaction1->commitRetaining();
+    }
+
+    QVariant wert(const QString& sql)
+    {
+        db::Transaction t(FHaupt->IBZelvaris);
+        db::Query q(FHaupt->IBZelvaris, &t);
+        q.setSql(sql);
+        q.exec();
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    static QList<TFAdressen*> fenster()
+    {
+        QList<TFAdressen*> liste;
+        for (QMdiSubWindow* k : FHaupt->MdiArea->subWindowList())
+            if (auto* f = qobject_cast<TFAdressen*>(k->widget()))
+                liste << f;
+        return liste;
+    }
+
+    TFAdressen* ueberMenueOeffnen()
+    {
+        FHaupt->findChild<QAction*>(QStringLiteral("Adressen2"))->trigger();
+        const auto f = fenster();
+        return f.isEmpty() ? nullptr : f.last();
+    }
+
+    static QStringList liste(TFAdressen* f)
+    {
+        QStringList namen;
+        for (int z = 0; z < f->grdSuchnamen->model()->rowCount(); ++z)
+            namen << f->grdSuchnamen->model()->index(z, 0).data().toString();
+        return namen;
+    }
+
+    static void waehle(TFAdressen* f, const QString& suchname)
+    {
+        QAbstractItemModel* m = f->grdSuchnamen->model();
+        for (int z = 0; z < m->rowCount(); ++z)
+            if (m->index(z, 0).data().toString() == suchname) {
+                f->grdSuchnamen->setCurrentIndex(m->index(z, 0));
+                return;
+            }
+        QFAIL(qPrintable(QStringLiteral("nicht in der Liste: ") + suchname));
+    }
+
+    static QStringList spalte(QTableView* grid, const QString& titel)
+    {
+        QAbstractItemModel* m = grid->model();
+        int s = -1;
+        for (int i = 0; i < m->columnCount(); ++i)
+            if (m->headerData(i, Qt::Horizontal).toString() == titel)
+                s = i;
+        QStringList werte;
+        for (int z = 0; z < m->rowCount(); ++z)
+            werte << m->index(z, s).data().toString();
+        return werte;
+    }
+
+    QStringList meldungen() const
+    {
+        QStringList texte;
+        for (const PromptRecord& r : m_prompts->shown)
+            if (r.type == PromptType::Message)
+                texte << r.text;
+        return texte;
+    }
+
+private slots:
+    void init()
+    {
+        m_umgebung = std::make_unique<test::TestUmgebung>();
+        Programm::setOrdner(m_umgebung->pfad());
+        m_prompts = std::make_unique<ScriptedPrompts>();
+        m_fehlerfenster.clear();
+        m_prompts->onDialog = [this](QDialog& d) {
+            if (auto* f = qobject_cast<TFFehler*>(&d))
+                m_fehlerfenster << f->edRoutine->text() + QStringLiteral(": ") + f->memFehler->toPlainText();
+            else
+                m_fehlerfenster << d.objectName();
+            return int(QDialog::Rejected);
+        };
+        m_umgebung->schreibeIni(4711, kPasswort);
+        QDir().mkpath(m_umgebung->pfad(QStringLiteral("Daten")));
+        QVERIFY(QFile::copy(test::TestDatenbank::vorlage(), datei()));
+        QFile::setPermissions(datei(), QFile::ReadOwner | QFile::WriteOwner);
+        db::Connection c;
+        c.setDatabaseName(datei());
+        c.open();
+        db::Transaction t(&c);
+        for (const char* sql : kFixture) {
+            db::Query q(&c, &t);
+            q.setSql(QString::fromUtf8(sql));
+            q.exec();
+        }
+        t.commit();
+        AdressNr_Anzeigen = 0;
+    }
+
+    void cleanup()
+    {
+        m_programm.reset();
+        m_prompts.reset();
+        Programm::setOrdner(QString());
+        m_umgebung.reset();
+    }
+
+    void filternWaehlenBearbeitenWiederfinden()
+    {
+        starten();
+        TFAdressen* f = ueberMenueOeffnen();
+        QVERIFY(f);
+        QVERIFY(FHaupt->AdressenOffen);
+        // No filter: every address with NUMMER > 0 by search name, on the last row.
+        QCOMPARE(liste(f), (QStringList{"MÜ", "MÜLLER", "SCHMIDT", "ZANDER"}));
+        QCOMPARE(f->lAnzahl->text(), QStringLiteral("Anzahl: 4"));
+        QCOMPARE(f->grdSuchnamen->currentIndex().row(), 3);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Adresse ZANDER"));
+        QVERIFY(f->btnExport->isEnabled());
+
+        // A second window from the menu is refused while one is open.
+        FHaupt->findChild<QAction*>(QStringLiteral("Adressen2"))->trigger();
+        QCOMPARE(fenster().size(), 1);
+
+        // Quick filter: prefix, then exact.
+        f->edFilter_Suchname->setFocus();
+        QTest::sendKeyEvent(QTest::Click, f->edFilter_Suchname, Qt::Key_M, QStringLiteral("m"), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, f->edFilter_Suchname, Qt::Key_Udiaeresis, QStringLiteral("ü"), Qt::NoModifier);
+        QCOMPARE(f->edFilter_Suchname->text(), QStringLiteral("MÜ")); // typed in upper case
+        QTest::keyClick(f->edFilter_Suchname, Qt::Key_Return);
+        QCOMPARE(liste(f), (QStringList{"MÜ", "MÜLLER"}));
+        QCOMPARE(f->grdSuchnamen->currentIndex().row(), 0); // later runs stand on the first row
+        f->cbFilterExtakteUebereinstimmung->setChecked(true);
+        QTest::keyClick(f->edFilter_Suchname, Qt::Key_Return);
+        QCOMPARE(liste(f), QStringList{"MÜ"});
+        f->cbFilterExtakteUebereinstimmung->setChecked(false);
+        QTest::keyClick(f->edFilter_Suchname, Qt::Key_Return);
+
+        // The details follow the chosen address.
+        waehle(f, QStringLiteral("MÜLLER"));
+        QCOMPARE(f->tName->text(), QStringLiteral("Müller GmbH"));
+        QCOMPARE(spalte(f->brAnsprech, QStringLiteral("Name")), (QStringList{"Hans Becker", "Eva Roth"}));
+        QCOMPARE(spalte(f->brVorgaenge, QStringLiteral("Vorgang")), (QStringList{"Rückruf", "Angebot"}));
+        QCOMPARE(spalte(f->brAufgaben, QStringLiteral("Termin")), (QStringList{"02.04.25 09:00", "31.03.25 10:00"}));
+        QCOMPARE(spalte(f->brAufgaben, QStringLiteral("Tag")), (QStringList{"Mi", "Mo"}));
+        QCOMPARE(spalte(f->brAufgaben, QStringLiteral("A/R")), (QStringList{"", "A"}));
+        // A done task is struck out; overdue ones are red.
+        const QModelIndex erledigt = f->brAufgaben->model()->index(0, 2);
+        QVERIFY(erledigt.data(Qt::FontRole).value<QFont>().strikeOut());
+        QCOMPARE(erledigt.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+        // The combos filter activities and tasks.
+        f->cbFilterVorgang->setCurrentIndex(1);
+        QCOMPARE(spalte(f->brVorgaenge, QStringLiteral("Vorgang")), QStringList{"Angebot"});
+        f->cbFilterVorgang->setCurrentIndex(2);
+        QCOMPARE(spalte(f->brVorgaenge, QStringLiteral("Vorgang")), QStringList{"Rückruf"});
+        f->cbStatus->setCurrentIndex(0);
+        QCOMPARE(spalte(f->brAufgaben, QStringLiteral("Termin")), QStringList{"31.03.25 10:00"});
+        f->cbStatus->setCurrentIndex(2);
+
+        // Edit the name, move to another address: the change is saved.
+        f->tName->setFocus();
+        f->tName->selectAll();
+        QTest::keyClicks(f->tName, QStringLiteral("Mueller AG"));
+        QCOMPARE(f->ibAdress->state(), db::DataSet::State::Edit);
+        waehle(f, QStringLiteral("MÜ"));
+        QCOMPARE(f->tName->text(), QStringLiteral("Mü Handel"));
+        QCOMPARE(wert(QStringLiteral("select NAME from ADRESS where NUMMER = 2")).toString(), QStringLiteral("Mueller AG"));
+
+        // Close and reopen: the flag is cleared, the menu opens it again.
+        f->close();
+        QTRY_VERIFY(fenster().isEmpty());
+        QVERIFY(!FHaupt->AdressenOffen);
+        QCOMPARE(AdressNr_Anzeigen, 0);
+        f = ueberMenueOeffnen();
+        QVERIFY(f);
+        waehle(f, QStringLiteral("MÜLLER"));
+        QCOMPARE(f->tName->text(), QStringLiteral("Mueller AG"));
+        QVERIFY(m_fehlerfenster.isEmpty());
+        QVERIFY(meldungen().isEmpty());
+    }
+
+    void hauptAnsprechpartnerIstEinzig()
+    {
+        starten();
+        TFAdressen* f = ueberMenueOeffnen();
+        waehle(f, QStringLiteral("MÜLLER"));
+        // Eva Roth becomes the main contact: Hans Becker no longer is.
+        f->brAnsprech->model()->setData(f->brAnsprech->model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+        f->_Alles_Speichern();
+        QCOMPARE(wert(QStringLiteral("select list(NAME) from ANSPRECH where ADRESSNR = 2 and ASPANSCHR = 'J'")).toString(),
+                 QStringLiteral("Eva Roth"));
+        QCOMPARE(f->ibAnsprech->value(QStringLiteral("NAME")).toString(), QStringLiteral("Eva Roth"));
+    }
+
+    void adressNrAnzeigenPositioniert()
+    {
+        starten();
+        AdressNr_Anzeigen = 3;
+        auto* f = new TFAdressen(FHaupt);
+        FHaupt->_Kind_Zeigen(f);
+        QCOMPARE(f->grdSuchnamen->currentIndex().data().toString(), QStringLiteral("SCHMIDT"));
+        QCOMPARE(f->tName->text(), QStringLiteral("Schmidt KG"));
+        QCOMPARE(AdressNr_Anzeigen, 0);
+        // The refresh keeps the shown address although the list moves.
+        waehle(f, QStringLiteral("MÜ"));
+        f->btFilteraktualisieren->click();
+        QCOMPARE(f->grdSuchnamen->currentIndex().data().toString(), QStringLiteral("MÜ"));
+        QCOMPARE(AdressNr_Anzeigen, 1);
+    }
+
+    void leeresErgebnisLaesstListeStehen()
+    {
+        starten();
+        TFAdressen* f = ueberMenueOeffnen();
+        f->edFilter_Suchname->setText(QStringLiteral("S"));
+        QTest::keyClick(f->edFilter_Suchname, Qt::Key_Return);
+        QCOMPARE(liste(f), QStringList{"SCHMIDT"});
+        // Open tasks from 2099 on: none.
+        f->edTermin_Von->SetDate(QDate(2099, 1, 1));
+        f->edFilter_Suchname->clear();
+        QTest::keyClick(f->edFilter_Suchname, Qt::Key_Return);
+        QCOMPARE(meldungen(), QStringList{"keine Adressen mit Filterbedingungen gefunden !"});
+        QCOMPARE(liste(f), QStringList{"SCHMIDT"});
+        QCOMPARE(f->lAnzahl->text(), QStringLiteral("Anzahl: 1"));
+        // Open tasks up to 01.04.2025: only the open one of MÜLLER counts.
+        f->edTermin_Von->SetDate(QDate());
+        f->edTermin_Bis->SetDate(QDate(2025, 4, 1));
+        QTest::keyClick(f->edFilter_Suchname, Qt::Key_Return);
+        QCOMPARE(liste(f), QStringList{"MÜLLER"});
+        // Clearing the filter shows everything again.
+        f->BtFilterLoeschen->click();
+        QCOMPARE(liste(f).size(), 4);
+        QVERIFY(!f->edTermin_Bis->GetDate().isValid());
+    }
+
+    void zeitraumInDenSchnellfilterDaten()
+    {
+        starten();
+        TFAdressen* f = ueberMenueOeffnen();
+        // "Dieses Jahr": "von" takes its first day, "bis" its last.
+        f->edTermin_Von->ChoosePeriod(-91400);
+        f->edTermin_Bis->ChoosePeriod(-91400);
+        const int jahr = QDate::currentDate().year();
+        QCOMPARE(f->edTermin_Von->GetDate().date(), QDate(jahr, 1, 1));
+        QCOMPARE(f->edTermin_Bis->GetDate().date(), QDate(jahr, 12, 31));
+    }
+
+    void lokalbetriebVerweigertServerdatensatz()
+    {
+        starten();
+        TFAdressen* f = ueberMenueOeffnen();
+        ausfuehren(QStringLiteral("update SYSTEM set OFFLINE = 'J'"));
+        waehle(f, QStringLiteral("MÜLLER"));
+        f->tName->setFocus();
+        QTest::keyClicks(f->tName, QStringLiteral("X"));
+        f->btnSpeichern->click();
+        QCOMPARE(meldungen(), QStringList{"Ein Server-Datensatz kann im Offline-Betrieb nicht geändert werden!\r\n"
+                                          "Sie können im Offline-Betrieb nur Daten ändern, die Sie auch Offline erstellt haben."});
+        QVERIFY(m_fehlerfenster.isEmpty());
+        QCOMPARE(wert(QStringLiteral("select NAME from ADRESS where NUMMER = 2")).toString(), QStringLiteral("Müller GmbH"));
+
+        f->ibAdress->cancel();
+        m_prompts->shown.clear();
+        m_prompts->answer(PromptButton::Yes);
+        f->btnLoeschen->click();
+        QCOMPARE(meldungen().size(), 2);
+        QCOMPARE(meldungen().at(1), QStringLiteral("Ein Server-Datensatz kann im Offline-Betrieb nicht gelöscht werden!\r\n"
+                                                   "Sie können im Offline-Betrieb nur Daten löschen, die Sie auch Offline erstellt haben."));
+        QCOMPARE(wert(QStringLiteral("select count(*) from ADRESS where NUMMER = 2")).toInt(), 1);
+    }
+
+    void neueAdresseUndLoeschen()
+    {
+        starten();
+        TFAdressen* f = ueberMenueOeffnen();
+        m_prompts->answer(PromptButton::No);
+        f->btnNeu->click();
+        QCOMPARE(f->ibAdress->state(), db::DataSet::State::Browse);
+        m_prompts->answer(PromptButton::Yes);
+        f->btnNeu->click();
+        QCOMPARE(f->ibAdress->state(), db::DataSet::State::Insert);
+        QTest::keyClicks(f->tName, QStringLiteral("Neu & Co"));
+        f->btnSpeichern->click();
+        // The search name comes from the name; user, mark and country are set.
+        QCOMPARE(wert(QStringLiteral("select coalesce(SUCHNAME, '?') || '|' || coalesce(USERNAME, '?') || '|' || coalesce(KONTAKT_MERKEN, '?') || '|' || coalesce(LAND, '?') "
+                                     "from ADRESS where NAME = 'Neu & Co'"))
+                     .toString(),
+                 QStringLiteral("NEU & CO|Admin|N|D"));
+        f->btFilteraktualisieren->click();
+        QCOMPARE(f->grdSuchnamen->currentIndex().data().toString(), QStringLiteral("NEU & CO"));
+        m_prompts->answer(PromptButton::Yes);
+        f->btnLoeschen->click();
+        QCOMPARE(wert(QStringLiteral("select count(*) from ADRESS where NAME = 'Neu & Co'")).toInt(), 0);
+        QCOMPARE(liste(f).size(), 4);
+    }
+
+    void kdnrOeffnetFensterAufDemKunden()
+    {
+        GeschuetzteEinstellungen s;
+        s.adminName = QStringLiteral("Admin");
+        s.setzeAdminPasswort(QStringLiteral("Start!1"));
+        QVERIFY(s.speichern(GeschuetzteEinstellungen::standardPfad(m_umgebung->pfad())));
+        m_prompts->onDialog = [](QDialog& d) {
+            auto* dlg = qobject_cast<TFrmApplicationGuardPWDlg*>(&d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            dlg->ComboBox->setCurrentIndex(dlg->ComboBox->findText(QStringLiteral("Admin")));
+            dlg->edPasswort->setText(QStringLiteral("Start!1"));
+            dlg->btOk->click();
+            return dlg->result();
+        };
+        starten({QStringLiteral("/KDNR2001")});
+        FHaupt->show();
+        QTRY_COMPARE(fenster().size(), 1);
+        TFAdressen* f = fenster().first();
+        QVERIFY(f->cbFilterExtakteUebereinstimmung->isChecked());
+        QCOMPARE(f->tName->text(), QStringLiteral("Schmidt KG"));
+        QCOMPARE(f->grdSuchnamen->currentIndex().data().toString(), QStringLiteral("SCHMIDT"));
+        // The click re-runs the filter and keeps the shown address.
+        f->edFilter_Suchname->setText(QStringLiteral("S"));
+        f->cbFilterExtakteUebereinstimmung->click();
+        QCOMPARE(liste(f), QStringList{"SCHMIDT"});
+        QCOMPARE(f->tName->text(), QStringLiteral("Schmidt KG"));
+        // The menu still refuses a second window.
+        FHaupt->findChild<QAction*>(QStringLiteral("Adressen2"))->trigger();
+        QCOMPARE(fenster().size(), 1);
+    }
+
+    void menueStehtVorAuswertungen()
+    {
+        starten();
+        const QList<QAction*> eintraege = FHaupt->MainMenu1->actions();
+        QCOMPARE(eintraege.first()->objectName(), QStringLiteral("Adressen2"));
+        QCOMPARE(eintraege.first()->text(), QStringLiteral("&Adressen"));
+        QCOMPARE(eintraege.at(1)->text(), QStringLiteral("Aus&wertungen   "));
+    }
+};
+
+QTEST_MAIN(TstAdressfenster)
+#include "tst_adressfenster.moc"
