@@ -391,6 +391,15 @@ void ScriptedPrompts::answerFiles(const QStringList& files)
     m_files.enqueue(files);
 }
 
+QStringList ScriptedPrompts::messages() const
+{
+    QStringList result;
+    for (const PromptRecord& record : shown)
+        if (record.type == PromptType::Message)
+            result.append(record.text);
+    return result;
+}
+
 QStringList ScriptedPrompts::texts() const
 {
     QStringList result;

@@ -158,6 +158,8 @@ public:
 
     // Message texts (and input labels) in the order they were shown.
     QStringList texts() const;
+    // Only the texts of the message boxes.
+    QStringList messages() const;
     qsizetype pendingAnswers() const;
 
     QList<PromptRecord> shown;

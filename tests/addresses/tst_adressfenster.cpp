@@ -153,14 +153,7 @@ class TstAdressfenster : public QObject
         return werte;
     }
 
-    QStringList meldungen() const
-    {
-        QStringList texte;
-        for (const PromptRecord& r : m_prompts->shown)
-            if (r.type == PromptType::Message)
-                texte << r.text;
-        return texte;
-    }
+    QStringList meldungen() const { return m_prompts->messages(); }
 
 private slots:
     void init()

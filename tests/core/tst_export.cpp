@@ -149,15 +149,7 @@ class TstExport : public QObject
     UrlEmpfaenger m_urls;
     QStringList m_fehler;
 
-    // The texts of the message boxes shown so far.
-    QStringList meldungen() const
-    {
-        QStringList texte;
-        for (const PromptRecord& r : std::as_const(m_prompts->shown))
-            if (r.type == PromptType::Message)
-                texte.append(r.text);
-        return texte;
-    }
+    QStringList meldungen() const { return m_prompts->messages(); }
 
     // Runs _ExportGrid; the handler works the dialog as a user would.
     bool exportDialog(QAbstractItemView& grid, const QString& ordner, const std::function<void(TFExport&)>& bedienen)

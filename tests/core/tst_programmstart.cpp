@@ -66,14 +66,7 @@ class TstProgrammstart : public QObject
         QFile::setPermissions(m_umgebung->pfad(QStringLiteral("Daten/Zelvaris.fdb")), QFile::ReadOwner | QFile::WriteOwner);
     }
 
-    QStringList meldungen() const
-    {
-        QStringList texte;
-        for (const PromptRecord& r : m_prompts->shown)
-            if (r.type == PromptType::Message)
-                texte << r.text;
-        return texte;
-    }
+    QStringList meldungen() const { return m_prompts->messages(); }
 
 private slots:
     void init()

@@ -120,14 +120,7 @@ class TstRechteeditor : public QObject
         return texte;
     }
 
-    QStringList meldungen() const
-    {
-        QStringList texte;
-        for (const PromptRecord& r : m_prompts->shown)
-            if (r.type == PromptType::Message)
-                texte << r.text;
-        return texte;
-    }
+    QStringList meldungen() const { return m_prompts->messages(); }
 
     int zeileVon(const QString& gruppe) const { return int(gruppenImGitter().indexOf(gruppe)); }
 
