@@ -32,6 +32,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace zv {
 
 namespace {
@@ -492,6 +494,17 @@ QMdiSubWindow* TFHaupt::_Kind_Zeigen(QWidget* Fenster)
     kind->setAttribute(Qt::WA_DeleteOnClose);
     Fenster->show();
     kind->show();
+    // A child larger than the frame area or partly outside it is fitted in,
+    // so that its edges and title bar stay within reach.
+    const QRect flaeche = MdiArea->viewport()->rect();
+    QRect g = kind->geometry();
+    if (!flaeche.isEmpty() && !flaeche.contains(g)) {
+        g.setSize(g.size().boundedTo(flaeche.size()));
+        // Still too large (its minimum size): its top left corner stays visible.
+        g.moveLeft(std::max(0, std::min(g.left(), flaeche.width() - g.width())));
+        g.moveTop(std::max(0, std::min(g.top(), flaeche.height() - g.height())));
+        kind->setGeometry(g);
+    }
     return kind;
 }
 

@@ -192,10 +192,20 @@ private slots:
         QVERIFY(m_fehlerfenster[0].fehler.isEmpty() && m_fehlerfenster[0].message.isEmpty());
         QVERIFY(!QApplication::overrideCursor());
 
+        // In a small frame the child is fitted into the frame area.
+        FHaupt->showNormal();
+        FHaupt->resize(420, 260);
         ausloesen("OnlineUntersttzung1");
         const auto kinder = FHaupt->MdiArea->subWindowList();
         QCOMPARE(kinder.size(), 1);
         QVERIFY(qobject_cast<TFOnlinehilfe*>(kinder[0]->widget()));
+        QVERIFY(FHaupt->MdiArea->viewport()->rect().contains(kinder[0]->geometry()));
+        // A child that cannot shrink to the area keeps its title bar and left edge in reach.
+        auto* gross = new QWidget;
+        gross->setMinimumSize(900, 500);
+        QMdiSubWindow* grossKind = FHaupt->_Kind_Zeigen(gross);
+        QVERIFY2(grossKind->x() >= 0 && grossKind->y() >= 0, qPrintable(QStringLiteral("%1,%2").arg(grossKind->x()).arg(grossKind->y())));
+        grossKind->close();
         kinder[0]->close();
         QTRY_VERIFY(FHaupt->MdiArea->subWindowList().isEmpty());
     }
