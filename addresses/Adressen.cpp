@@ -38,8 +38,11 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QValidator>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace zv {
 
@@ -353,6 +356,12 @@ TFAdressen::~TFAdressen()
 void TFAdressen::datenmengenAnlegen()
 {
     ibSuchnamen = datenmenge(this, QStringLiteral("ibSuchnamen"), QStringLiteral("select * from ADRESS order by SUCHNAME"));
+    // The list shows its first rows at once; the rest is read from the event loop.
+    ibSuchnamen->setIncremental(true, 200);
+    m_nachlesen = new QTimer(this);
+    m_nachlesen->setSingleShot(true);
+    m_nachlesen->setInterval(0);
+    connect(m_nachlesen, &QTimer::timeout, this, &TFAdressen::listeNachlesen);
     ibAdress = datenmenge(this, QStringLiteral("ibAdress"), kAdressSql);
     ibAdress->setUpdateTable(QStringLiteral("ADRESS"));
     ibAdress->setReadOnlyColumns({QStringLiteral("OFFLINEDS")});
@@ -965,17 +974,23 @@ void TFAdressen::_Filter_Setzen()
         return;
     }
     const FilterAnweisung liste = filter.liste();
+    m_nachlesen->stop();
+    m_zurLetztenZeile = false;
     try {
         ibSuchnamen->close();
         ibSuchnamen->setSelectSql(liste.sql);
         liste.binden(*ibSuchnamen);
         ibSuchnamen->open();
         ibSuchnamen->first();
-        if (m_ersterLauf)
-            ibSuchnamen->last();
-        m_ersterLauf = false;
-        if (AdressNr_Anzeigen > 0)
-            ibSuchnamen->locate(QStringLiteral("NUMMER"), AdressNr_Anzeigen);
+        // The address to show is looked for as far as needed; failing that the
+        // first run goes to the last row, once the list is read where it is not yet.
+        const bool erster = std::exchange(m_ersterLauf, false);
+        if (!(AdressNr_Anzeigen > 0 && ibSuchnamen->locate(QStringLiteral("NUMMER"), AdressNr_Anzeigen)) && erster) {
+            if (ibSuchnamen->isComplete())
+                ibSuchnamen->last();
+            else
+                m_zurLetztenZeile = true;
+        }
     } catch (const std::exception& e) {
         cursorZurueck();
         _dataGlobal->_DBFehler_Anzeigen(ibSuchnamen, kTrefferlosTitel, kAbfrageFehler, QString(), &e);
@@ -989,12 +1004,44 @@ void TFAdressen::_Filter_Setzen()
     }
     listeFolgen();
     cursorZurueck();
+    if (ibSuchnamen->isActive() && !ibSuchnamen->isComplete())
+        m_nachlesen->start();
+}
+
+void TFAdressen::listeNachlesen()
+{
+    if (!ibSuchnamen->isActive() || ibSuchnamen->isComplete()) {
+        m_zurLetztenZeile = false;
+        anzahlZeigen();
+        return;
+    }
+    try {
+        ibSuchnamen->fetchMore(5000);
+    } catch (const std::exception& e) {
+        m_zurLetztenZeile = false;
+        Programm::fehlerBehandeln(e);
+        return;
+    }
+    if (!ibSuchnamen->isComplete()) {
+        anzahlZeigen();
+        m_nachlesen->start();
+        return;
+    }
+    anzahlZeigen();
+    // Still on the first row where the user has not moved: the last row, as
+    // the first run shows it.
+    if (std::exchange(m_zurLetztenZeile, false) && ibSuchnamen->currentRow() == 0 && ibSuchnamen->state() == db::DataSet::State::Browse) {
+        ibSuchnamen->last();
+        listeFolgen();
+    }
 }
 
 void TFAdressen::anzahlZeigen()
 {
-    const int anzahl = T_dataGlobal::_AnzahlDatensaetze(ibSuchnamen);
-    lAnzahl->setText(QStringLiteral("Anzahl: ") + QString::number(anzahl));
+    // While the list is still being read the label counts what has arrived.
+    const bool gelesen = !ibSuchnamen->isActive() || ibSuchnamen->isComplete();
+    const int anzahl = gelesen ? T_dataGlobal::_AnzahlDatensaetze(ibSuchnamen) : ibSuchnamen->fetchedCount();
+    lAnzahl->setText(QStringLiteral("Anzahl: ") + QString::number(anzahl) + (gelesen ? QString() : QStringLiteral(" …")));
     for (QPushButton* b : {btnDruckenListe, btnSerienbriefe, btnAktionen, btnAufgabenTermine, btnExport, btnDatenAendern})
         b->setEnabled(anzahl > 0);
 }

@@ -17,6 +17,8 @@ class QTableView;
 class QTextEdit;
 class QWidget;
 
+class QTimer;
+
 namespace zv {
 
 namespace db {
@@ -191,9 +193,12 @@ private:
     void fokusGewechselt(QWidget* alt, QWidget* neu);
     void fensterAktiviert(QMdiSubWindow* fenster);
     void filterLoeschen();
+    void listeNachlesen();
 
     QList<db::FeldBindung*> m_bindungen;
     bool m_ersterLauf = true;
+    bool m_zurLetztenZeile = false; // move to the last row once the list is read
+    QTimer* m_nachlesen = nullptr;
     bool m_kdnrStart = false;
     bool m_aktiv = false;
     bool m_gezeigt = false;

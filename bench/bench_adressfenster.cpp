@@ -91,7 +91,7 @@ int main(int argc, char* argv[])
         return 1;
     QTextStream& out = konsoleAus();
     out << "bench_adressfenster: " << p.value(QStringLiteral("datei")) << " (" << ZV_BUILD_TYPE << ")" << Qt::endl;
-    out << "round  open [s]  rows     peak RSS [MB]" << Qt::endl;
+    out << "round  open [s]  shown  complete [s]  rows     peak RSS [MB]" << Qt::endl;
     QVector<double> zeiten;
     qint64 spitze = 0;
     for (int r = 1; r <= runden; ++r) {
@@ -102,11 +102,23 @@ int main(int argc, char* argv[])
         const double s = bench::sekunden(uhr);
         const auto kinder = FHaupt->findChildren<TFAdressen*>();
         TFAdressen* f = kinder.isEmpty() ? nullptr : kinder.last();
+        const int gezeigt = f ? f->ibSuchnamen->fetchedCount() : 0;
+        // The rest of the list arrives from the event loop.
+        while (f && f->ibSuchnamen->isActive() && !f->ibSuchnamen->isComplete())
+            QApplication::processEvents();
+        const double komplett = bench::sekunden(uhr);
         const int zeilen = f ? f->ibSuchnamen->recordCount() : 0;
         const qint64 hwm = bench::statusKb("VmHWM");
         spitze = std::max(spitze, hwm);
         zeiten << s;
-        out << QStringLiteral("%1 %2 %3 %4").arg(r, -6).arg(s, 9, 'f', 3).arg(zeilen, 8).arg(hwm / 1024.0, 14, 'f', 1) << Qt::endl;
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                   .arg(r, -6)
+                   .arg(s, 9, 'f', 3)
+                   .arg(gezeigt, 6)
+                   .arg(komplett, 13, 'f', 3)
+                   .arg(zeilen, 8)
+                   .arg(hwm / 1024.0, 14, 'f', 1)
+            << Qt::endl;
         if (f && r == 1) {
             // Where the time goes: the steps of the opening, each again.
             const auto schritt = [&out](const char* name, const std::function<void()>& tun) {
@@ -115,10 +127,11 @@ int main(int argc, char* argv[])
                 tun();
                 out << "       " << name << ": " << QString::number(bench::sekunden(u), 'f', 3) << " s" << Qt::endl;
             };
-            schritt("list statement (open, all rows)", [f] {
+            schritt("list statement (open, first rows)", [f] {
                 f->ibSuchnamen->close();
                 f->ibSuchnamen->open();
             });
+            schritt("list statement (rest)", [f] { f->ibSuchnamen->fetchAll(); });
             schritt("_Filter_Setzen", [f] { f->_Filter_Setzen(); });
             schritt("_Adresse_Oeffnen", [f] { f->_Adresse_Oeffnen(f->ibSuchnamen->value(QStringLiteral("NUMMER")).toInt()); });
             schritt("_Hole_Vorgaenge", [f] { f->_Hole_Vorgaenge(); });

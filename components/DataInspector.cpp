@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSet>
 #include <QTreeWidgetItemIterator>
 
 namespace zv {
@@ -196,12 +197,15 @@ void TInspectorItem::fillFromDataSet()
 {
     if (m_kind == Kind::DropDown) {
         QStringList values;
+        QSet<QString> seen; // long lists: each value once without a search per row
         if (m_source && m_source->isActive()) {
             const int field = m_source->fieldIndex(m_keyField);
             for (int row = 0; row < m_source->recordCount() && field >= 0; ++row) {
                 const QString value = m_source->valueAt(row, field).toString();
-                if (!value.isEmpty() && !values.contains(value))
+                if (!value.isEmpty() && !seen.contains(value)) {
+                    seen.insert(value);
                     values << value;
+                }
             }
         }
         SetDropDownValues(values);

@@ -113,6 +113,19 @@ DataSet::DataSet(Connection* connection, Transaction* transaction, QObject* pare
     , m_select(std::make_unique<Query>(connection, transaction))
 {
     setTransaction(transaction);
+    connectClosing();
+}
+
+void DataSet::connectClosing()
+{
+    // Closing the connection closes a cursor that is still being read,
+    // instead of reading the rest before the transactions end.
+    if (m_connection) {
+        connect(m_connection, &Connection::aboutToClose, this, [this] {
+            if (m_incremental && isActive() && !m_complete)
+                close();
+        });
+    }
 }
 
 DataSet::~DataSet() = default;
@@ -126,14 +139,35 @@ void DataSet::setTransaction(Transaction* transaction)
     if (m_transaction)
         disconnect(m_transaction, nullptr, this, nullptr);
     m_transaction = transaction;
+    // Connected before the select's own handler, which releases the cursor:
+    // the remaining rows are read while it still lives.
+    m_select->setTransaction(nullptr);
+    if (m_transaction)
+        connect(m_transaction, &Transaction::aboutToEnd, this, &DataSet::transactionEnding);
     m_select->setTransaction(transaction);
-    if (m_transaction) {
-        // A commit or rollback without retaining closes the data set.
-        connect(m_transaction, &Transaction::aboutToEnd, this, [this] {
-            if (isActive())
-                close();
-        });
+}
+
+void DataSet::transactionEnding()
+{
+    if (!isActive())
+        return;
+    // A commit or rollback without retaining ends the open cursor. A data set
+    // that reads on demand reads its remaining rows first and stays usable;
+    // where that fails it closes, so that nothing reads a dead cursor.
+    if (m_incremental) {
+        try {
+            fetchAll();
+            return;
+        } catch (const std::exception&) {
+        }
     }
+    close();
+}
+
+void DataSet::setIncremental(bool incremental, int blockSize)
+{
+    m_incremental = incremental;
+    m_blockSize = qMax(1, blockSize);
 }
 
 void DataSet::setConnection(Connection* connection)
@@ -142,8 +176,11 @@ void DataSet::setConnection(Connection* connection)
         return;
     if (isActive())
         throw DatabaseError(QStringLiteral("Die Verbindung einer geöffneten Datenmenge kann nicht gewechselt werden."));
+    if (m_connection)
+        disconnect(m_connection, nullptr, this, nullptr);
     m_connection = connection;
     m_select->setConnection(connection);
+    connectClosing();
 }
 
 void DataSet::setSelectSql(const QString& sql)
@@ -213,7 +250,7 @@ void DataSet::masterChanged()
         return;
     checkBrowseMode();
     bindMasterParams();
-    fetchAll();
+    execSelect();
     m_current = m_rows.isEmpty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.isEmpty();
@@ -265,7 +302,7 @@ void DataSet::open()
     if (m_selectSql.trimmed().isEmpty())
         throw DatabaseError(QStringLiteral("Die Datenmenge hat keine Abfrage."));
     bindMasterParams();
-    fetchAll();
+    execSelect();
     m_current = m_rows.isEmpty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.isEmpty();
@@ -295,22 +332,80 @@ void DataSet::takeFields()
     m_fields = fields;
 }
 
-void DataSet::fetchAll()
+void DataSet::execSelect()
 {
     m_select->exec();
     takeFields();
     const int calculated = static_cast<int>(m_fields.size() - m_select->columns().size());
     RowStore rows;
     rows.reset(*m_select, calculated);
-    while (rows.fetchNext(*m_select)) {
-        if (calculated > 0) {
+    m_complete = false;
+    readInto(rows, m_incremental ? m_blockSize : -1);
+    m_rows = std::move(rows);
+}
+
+int DataSet::readInto(RowStore& rows, int limit)
+{
+    const bool calculated = rows.columnCount() > m_select->columns().size();
+    int read = 0;
+    while (limit < 0 || read < limit) {
+        if (!rows.fetchNext(*m_select)) {
+            m_complete = true;
+            break;
+        }
+        ++read;
+        if (calculated) {
             const int last = rows.size() - 1;
             QVector<QVariant> row = rows.row(last);
             runCalculations(row);
             rows.setExtra(last, row);
         }
     }
-    m_rows = std::move(rows);
+    return read;
+}
+
+int DataSet::fetchMore(int count)
+{
+    if (!isActive() || m_complete || count <= 0)
+        return 0;
+    const int first = m_rows.size();
+    const int read = readInto(m_rows, count);
+    if (read > 0)
+        emit rowsFetched(first, read);
+    return read;
+}
+
+void DataSet::fetchAll()
+{
+    while (isActive() && !m_complete)
+        fetchMore(10000);
+}
+
+int DataSet::readBlock()
+{
+    return fetchMore(m_blockSize);
+}
+
+void DataSet::ensureRow(int row)
+{
+    while (row >= m_rows.size() && readBlock() > 0) {
+    }
+}
+
+// Counting and emptiness answer for the whole statement, as in full mode;
+// the reading changes no position or state.
+int DataSet::recordCount() const
+{
+    if (!m_complete)
+        const_cast<DataSet*>(this)->fetchAll();
+    return m_rows.size();
+}
+
+bool DataSet::isEmpty() const
+{
+    if (m_rows.isEmpty() && !m_complete)
+        const_cast<DataSet*>(this)->ensureRow(0);
+    return m_rows.isEmpty();
 }
 
 void DataSet::runCalculations(QVector<QVariant>& row)
@@ -344,6 +439,7 @@ void DataSet::close()
     m_old.clear();
     m_modified = false;
     m_select->close();
+    m_complete = true;
     m_rows.clear();
     m_current = -1;
     m_bof = m_eof = true;
@@ -361,10 +457,11 @@ void DataSet::refresh()
         keyValues.append(fieldIndex(k) >= 0 && m_current >= 0 ? value(k) : QVariant());
     const int oldRow = m_current;
     bindMasterParams();
-    fetchAll();
+    execSelect();
+    ensureRow(oldRow);
     m_current = m_rows.isEmpty() ? -1 : qBound(0, oldRow, m_rows.size() - 1);
     if (!m_keyFields.isEmpty() && oldRow >= 0) {
-        for (int r = 0; r < m_rows.size(); ++r) {
+        for (int r = 0; r < m_rows.size() || readBlock() > 0; ++r) {
             bool match = true;
             for (int k = 0; k < m_keyFields.size() && match; ++k) {
                 const int f = fieldIndex(m_keyFields[k]);
@@ -403,6 +500,7 @@ void DataSet::last()
 {
     checkActive();
     checkBrowseMode();
+    fetchAll();
     const int lastRow = m_rows.size() - 1;
     if (lastRow >= 0 && m_current != lastRow)
         scrollTo(lastRow);
@@ -414,6 +512,7 @@ void DataSet::next()
 {
     checkActive();
     checkBrowseMode();
+    ensureRow(m_current + 1);
     if (m_current + 1 < m_rows.size()) {
         scrollTo(m_current + 1);
         m_bof = false;
@@ -439,6 +538,8 @@ void DataSet::prior()
 bool DataSet::moveTo(int row)
 {
     checkActive();
+    if (row >= 0)
+        ensureRow(row);
     if (row < 0 || row >= m_rows.size())
         return false;
     if (row != m_current) {
@@ -468,7 +569,7 @@ bool DataSet::locate(const QStringList& fields, const QVariantList& values, Loca
     }
     checkBrowseMode();
     const bool ci = options.testFlag(CaseInsensitive);
-    for (int r = 0; r < m_rows.size(); ++r) {
+    for (int r = 0; r < m_rows.size() || readBlock() > 0; ++r) {
         bool match = true;
         for (int k = 0; k < indexes.size() && match; ++k) {
             const QVariant have = m_rows.value(r, indexes[k]);
@@ -582,7 +683,7 @@ void DataSet::edit()
     checkActive();
     if (m_state == State::Edit || m_state == State::Insert)
         return;
-    if (m_rows.isEmpty()) {
+    if (isEmpty()) {
         insert();
         return;
     }
@@ -603,6 +704,7 @@ void DataSet::append()
 {
     checkActive();
     checkBrowseMode();
+    fetchAll(); // the new row goes after every row of the statement
     beginInsert(static_cast<int>(m_rows.size()));
 }
 
@@ -629,6 +731,9 @@ void DataSet::post()
         return;
     if (m_beforePost)
         m_beforePost(*this);
+    // The open cursor would see the row this transaction writes (a new row or a
+    // changed sort key) once more: the statement is read to its end first.
+    fetchAll();
     writeRow();
     m_rows.replace(m_current, std::move(m_buffer));
     m_buffer.clear();
@@ -815,6 +920,7 @@ void DataSet::cancel()
     if (was == State::Insert) {
         const int removed = m_current;
         m_rows.remove(removed);
+        ensureRow(removed);
         m_current = m_rows.isEmpty() ? -1 : qMin(removed, m_rows.size() - 1);
         setState(State::Browse);
         emit rowRemoved(removed);
@@ -846,7 +952,7 @@ void DataSet::remove()
     }
     if (m_state == State::Edit)
         cancel();
-    if (m_rows.isEmpty())
+    if (isEmpty())
         throw DatabaseError(QStringLiteral("Es gibt keinen Datensatz zum Löschen."), m_selectSql);
     if (m_beforeDelete)
         m_beforeDelete(*this);
@@ -865,6 +971,7 @@ void DataSet::remove()
     }
     const int removed = m_current;
     m_rows.remove(removed);
+    ensureRow(removed);
     m_current = m_rows.isEmpty() ? -1 : qMin(removed, m_rows.size() - 1);
     m_eof = m_rows.isEmpty();
     emit rowRemoved(removed);

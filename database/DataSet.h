@@ -101,6 +101,19 @@ public:
     void setBeforePost(std::function<void(DataSet&)> handler) { m_beforePost = std::move(handler); }
     void setBeforeDelete(std::function<void(DataSet&)> handler) { m_beforeDelete = std::move(handler); }
 
+    // Incremental mode: open() reads a first block of rows and the rest is
+    // read on demand (moving past the rows read, last(), locate(), counting)
+    // or through fetchMore()/fetchAll(). Takes effect at the next open.
+    void setIncremental(bool incremental, int blockSize = 150);
+    bool isIncremental() const { return m_incremental; }
+    // True when every row of the statement has been read.
+    bool isComplete() const { return m_complete; }
+    // Rows read so far, without reading on.
+    int fetchedCount() const { return m_rows.size(); }
+    // Reads up to count further rows; returns how many came.
+    int fetchMore(int count);
+    void fetchAll();
+
     void open();
     void close();
     // Learns the fields from the statement without reading rows (for views
@@ -112,8 +125,9 @@ public:
     State state() const { return m_state; }
     bool isModified() const { return m_modified; }
 
-    int recordCount() const { return m_rows.size(); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    // Both read the remaining rows in incremental mode where the answer needs them.
+    int recordCount() const;
+    bool isEmpty() const;
     int currentRow() const { return m_current; }
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
@@ -163,6 +177,8 @@ signals:
     void rowInserted(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
+    // Rows read on in incremental mode, appended at the end.
+    void rowsFetched(int first, int count);
 
 private:
     friend class Field;
@@ -170,7 +186,12 @@ private:
     void checkActive() const;
     void checkField(int index) const;
     void setState(State state);
-    void fetchAll();
+    void execSelect();
+    int readInto(RowStore& rows, int limit);
+    int readBlock();
+    void ensureRow(int row);
+    void transactionEnding();
+    void connectClosing();
     void takeFields();
     void bindMasterParams();
     void masterChanged();
@@ -214,6 +235,9 @@ private:
     bool m_eof = true;
     bool m_modified = false;
     bool m_calculating = false;
+    bool m_incremental = false;
+    bool m_complete = true;
+    int m_blockSize = 150;
     State m_state = State::Inactive;
 };
 

@@ -18,6 +18,10 @@ DataSetModel::DataSetModel(DataSet* dataSet, QObject* parent)
         beginInsertRows({}, row, row);
         endInsertRows();
     });
+    connect(dataSet, &DataSet::rowsFetched, this, [this](int first, int count) {
+        beginInsertRows({}, first, first + count - 1);
+        endInsertRows();
+    });
     connect(dataSet, &DataSet::rowRemoved, this, [this](int row) {
         beginRemoveRows({}, row, row);
         endRemoveRows();
@@ -29,6 +33,17 @@ DataSetModel::DataSetModel(DataSet* dataSet, QObject* parent)
     connect(dataSet, &DataSet::rowChanged, this, zeileGeaendert);
     connect(dataSet, &DataSet::fieldChanged, this, [zeileGeaendert](int row, int) { zeileGeaendert(row); });
     neuAufbauen();
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_dataSet && m_dataSet->isActive() && !m_dataSet->isComplete();
+}
+
+void DataSetModel::fetchMore(const QModelIndex& parent)
+{
+    if (canFetchMore(parent))
+        m_dataSet->fetchMore(kNachladeBlock);
 }
 
 void DataSetModel::setSpalten(const QVector<Spalte>& spalten)
@@ -78,7 +93,9 @@ int DataSetModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !m_dataSet)
         return 0;
-    return m_dataSet->recordCount();
+    // Only the rows read so far: a data set that reads on demand grows
+    // through fetchMore().
+    return m_dataSet->fetchedCount();
 }
 
 int DataSetModel::columnCount(const QModelIndex& parent) const

@@ -282,6 +282,51 @@ private slots:
         QCOMPARE(f->ibAnsprech->value(QStringLiteral("NAME")).toString(), QStringLiteral("Eva Roth"));
     }
 
+    void langeListeWirdImHintergrundGelesen()
+    {
+        starten();
+        {
+            db::Query q(FHaupt->IBZelvaris, FHaupt->IBTransaction1);
+            q.setSql(QStringLiteral("insert into ADRESS (NUMMER, SUCHNAME) values (:NUMMER, :SUCHNAME)"));
+            for (int i = 100; i < 700; ++i) {
+                q.setParam(QStringLiteral("NUMMER"), i);
+                q.setParam(QStringLiteral("SUCHNAME"), QStringLiteral("N%1").arg(i));
+                q.exec();
+            }
+            FHaupt->IBTransaction1->commitRetaining();
+        }
+        TFAdressen* f = ueberMenueOeffnen();
+        QVERIFY(f);
+        // First rows at once, the count while reading, the rest from the event loop.
+        QVERIFY(f->grdSuchnamen->model()->rowCount() < 604);
+        QVERIFY(f->lAnzahl->text().endsWith(QStringLiteral(" …")));
+        QTRY_COMPARE(f->lAnzahl->text(), QStringLiteral("Anzahl: 604"));
+        QCOMPARE(f->grdSuchnamen->model()->rowCount(), 604);
+        // The first run ends on the last row once it is read.
+        QCOMPARE(f->grdSuchnamen->currentIndex().row(), 603);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Adresse ZANDER"));
+
+        // Filter runs while reading start the reading over and keep the address.
+        waehle(f, QStringLiteral("MÜ"));
+        f->btFilteraktualisieren->click();
+        QVERIFY(f->lAnzahl->text().endsWith(QStringLiteral(" …")));
+        f->btFilteraktualisieren->click();
+        QTRY_COMPARE(f->lAnzahl->text(), QStringLiteral("Anzahl: 604"));
+        QCOMPARE(f->grdSuchnamen->currentIndex().data().toString(), QStringLiteral("MÜ"));
+        QCOMPARE(f->windowTitle(), QStringLiteral("Adresse MÜ"));
+
+        // The address to show is found beyond the first rows.
+        f->close();
+        QTRY_VERIFY(fenster().isEmpty());
+        AdressNr_Anzeigen = 650;
+        auto* g = new TFAdressen(FHaupt);
+        FHaupt->_Kind_Zeigen(g);
+        QCOMPARE(g->grdSuchnamen->currentIndex().data().toString(), QStringLiteral("N650"));
+        QTRY_COMPARE(g->lAnzahl->text(), QStringLiteral("Anzahl: 604"));
+        QCOMPARE(g->grdSuchnamen->currentIndex().data().toString(), QStringLiteral("N650"));
+        QCOMPARE(g->windowTitle(), QStringLiteral("Adresse N650"));
+    }
+
     void adressNrAnzeigenPositioniert()
     {
         starten();

@@ -75,6 +75,7 @@ private slots:
     void enterWirdGemeldet();
     void leerenUndWerteSetzen();
     void nachschlagenFolgtDerDatenmenge();
+    void auswahlAusDerDatenmengeJederWertEinmal();
 };
 
 void TstDataInspector::gruppenOeffnenUndSchliessen()
@@ -266,6 +267,24 @@ void TstDataInspector::nachschlagenFolgtDerDatenmenge()
     QCOMPARE(box->count(), 3);
     QVERIFY(f.land->IsEmpty());
     QCOMPARE(geaendert.count(), 1);
+}
+
+void TstDataInspector::auswahlAusDerDatenmengeJederWertEinmal()
+{
+    Fenster f;
+    db::DataSet werte(&f.db.verbindung(), &f.db.transaktion());
+    werte.setSelectSql(QStringLiteral("select cast('B' as varchar(5)) as W from rdb$database "
+                                      "union all select 'A' from rdb$database union all select 'B' from rdb$database "
+                                      "union all select '' from rdb$database union all select 'A' from rdb$database"));
+    werte.open();
+    TInspectorItem* item = f.di->AddDropDown(nullptr, QStringLiteral("Auswahl"), QStringLiteral("Auswahl"), &werte,
+                                             QStringLiteral("W"));
+    auto* box = static_cast<QComboBox*>(item->Editor());
+    QStringList gezeigt;
+    for (int i = 0; i < box->count(); ++i)
+        gezeigt << box->itemText(i);
+    // In the order of first appearance, empty values left out.
+    QCOMPARE(gezeigt, (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
 }
 
 QTEST_MAIN(TstDataInspector)

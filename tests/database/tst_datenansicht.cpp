@@ -7,6 +7,7 @@
 #include "tests/support/TestDatenbank.h"
 
 #include <QCheckBox>
+#include <QSignalSpy>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTableView>
@@ -70,6 +71,35 @@ private slots:
         QCOMPARE(model.rowCount(), 3);
         m_ds->cancel();
         QCOMPARE(model.rowCount(), 2);
+    }
+
+    void modellLiestBeimBlaetternNach()
+    {
+        for (int i = 3; i <= 1000; ++i)
+            m_db->ausfuehren(QStringLiteral("insert into P (ID, NAME) values (%1, 'Name %1')").arg(i));
+        m_ds->setIncremental(true, 100);
+        DataSetModel model(m_ds.get());
+        QTableView grid;
+        grid.resize(300, 200);
+        grid.setModel(&model);
+        grid.show();
+        m_ds->open();
+        QCOMPARE(model.rowCount(), 100);
+        QVERIFY(model.canFetchMore({}));
+
+        // Scrolling to the end of what is read asks for the next block.
+        QSignalSpy eingefuegt(&model, &QAbstractItemModel::rowsInserted);
+        grid.scrollToBottom();
+        QTRY_VERIFY(model.rowCount() > 100);
+        QVERIFY(!eingefuegt.isEmpty());
+        QCOMPARE(eingefuegt.first().at(1).toInt(), 100);
+        QCOMPARE(model.data(model.index(100, 1)).toString(), QStringLiteral("Name 101"));
+
+        // The data set reading on by itself shows the rows too.
+        m_ds->last();
+        QCOMPARE(model.rowCount(), 1000);
+        QVERIFY(!model.canFetchMore({}));
+        QCOMPARE(model.data(model.index(999, 1)).toString(), QStringLiteral("Name 1000"));
     }
 
     void gebundeneSteuerelemente()

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <functional>
+
 using namespace zv::db;
 using zv::test::TestDatenbank;
 
@@ -30,6 +32,39 @@ private:
         for (int i = 1; i <= 3; ++i)
             db.ausfuehren(QStringLiteral("insert into T (ID, S, C) values (%1, 'Zeile %1', 'N')").arg(i));
         db.transaktion().commit();
+    }
+
+    // 500 rows with even keys, so that rows can be inserted between them.
+    static void vieleZeilenAnlegen(TestDatenbank& db)
+    {
+        db.ausfuehren(QStringLiteral("create table V (ID integer not null primary key, S varchar(40))"));
+        db.transaktion().commit();
+        db.ausfuehren(QStringLiteral("execute block as declare i integer = 1; begin "
+                                     "while (i <= 500) do begin insert into V (ID, S) values (:i * 2, 'Zeile ' || :i); "
+                                     "i = i + 1; end end"));
+        db.transaktion().commit();
+    }
+
+    // The list over V, reading 50 rows at a time when it reads on demand.
+    static void listeEinrichten(DataSet& ds, bool nachladen)
+    {
+        ds.setSelectSql(QStringLiteral("select ID, S from V order by ID"));
+        ds.setUpdateTable(QStringLiteral("V"), {QStringLiteral("ID")});
+        ds.setIncremental(nachladen, 50);
+    }
+
+    // What a caller can see of a data set: position, key, ends and count.
+    static QString zustand(DataSet& ds)
+    {
+        if (!ds.isActive())
+            return QStringLiteral("geschlossen");
+        return QStringLiteral("Zeile %1 ID %2 %3 bof %4 eof %5 Anzahl %6")
+            .arg(ds.currentRow())
+            .arg(ds.value(QStringLiteral("ID")).toInt())
+            .arg(ds.value(QStringLiteral("S")).toString())
+            .arg(ds.bof())
+            .arg(ds.eof())
+            .arg(ds.recordCount());
     }
 
 private slots:
@@ -112,6 +147,150 @@ private slots:
         // A plain commit ends the transaction: the data set closes with it.
         db.transaktion().commit();
         QVERIFY(!ds.isActive());
+    }
+
+    void nachladenWieVollstaendigesLesen_data()
+    {
+        using Schritt = std::function<void(DataSet&)>;
+        QTest::addColumn<Schritt>("schritt");
+        const QString id = QStringLiteral("ID");
+        QTest::newRow("erster Block") << Schritt([](DataSet&) {});
+        QTest::newRow("next über den Block") << Schritt([](DataSet& ds) {
+            QVERIFY(ds.moveTo(49));
+            ds.next();
+        });
+        QTest::newRow("bis zum Ende weiter") << Schritt([](DataSet& ds) {
+            while (!ds.eof())
+                ds.next();
+        });
+        QTest::newRow("last") << Schritt([](DataSet& ds) { ds.last(); });
+        QTest::newRow("moveTo hinter den Block") << Schritt([](DataSet& ds) { QVERIFY(ds.moveTo(300)); });
+        QTest::newRow("moveTo hinter das Ende") << Schritt([](DataSet& ds) {
+            QVERIFY(ds.moveTo(5));
+            QVERIFY(!ds.moveTo(500));
+        });
+        QTest::newRow("locate hinter dem Block") << Schritt([id](DataSet& ds) { QVERIFY(ds.locate(id, 800)); });
+        QTest::newRow("locate nicht gefunden") << Schritt([id](DataSet& ds) {
+            QVERIFY(ds.moveTo(3));
+            QVERIFY(!ds.locate(id, 801));
+        });
+        QTest::newRow("späte Zeile ändern") << Schritt([id](DataSet& ds) {
+            QVERIFY(ds.locate(id, 600));
+            ds.edit();
+            ds.setValue(QStringLiteral("S"), QStringLiteral("geändert"));
+            ds.post();
+            ds.refresh();
+        });
+        QTest::newRow("späte Zeile löschen") << Schritt([id](DataSet& ds) {
+            QVERIFY(ds.locate(id, 600));
+            ds.remove();
+        });
+        QTest::newRow("letzte gelesene Zeile löschen") << Schritt([](DataSet& ds) {
+            QVERIFY(ds.moveTo(49));
+            ds.remove();
+        });
+        QTest::newRow("einfügen vor ungelesene Zeilen") << Schritt([](DataSet& ds) {
+            ds.insert();
+            ds.setValue(QStringLiteral("ID"), 801);
+            ds.setValue(QStringLiteral("S"), QStringLiteral("neu"));
+            ds.post();
+        });
+        QTest::newRow("anhängen") << Schritt([](DataSet& ds) {
+            ds.append();
+            ds.setValue(QStringLiteral("ID"), 2001);
+            ds.post();
+        });
+        QTest::newRow("refresh hält die Zeile") << Schritt([](DataSet& ds) {
+            QVERIFY(ds.moveTo(120));
+            ds.refresh();
+        });
+        QTest::newRow("refresh nach Löschen durch andere") << Schritt([](DataSet& ds) {
+            QVERIFY(ds.moveTo(120));
+            ds.connection()->executeImmediate(QStringLiteral("delete from V where ID = 242"), ds.transaction());
+            ds.refresh();
+        });
+    }
+
+    // A data set that reads on demand answers every step like one that read
+    // everything at open.
+    void nachladenWieVollstaendigesLesen()
+    {
+        QFETCH(std::function<void(DataSet&)>, schritt);
+        TestDatenbank db;
+        vieleZeilenAnlegen(db);
+        QStringList ergebnisse;
+        for (const bool nachladen : {false, true}) {
+            Transaction t(&db.verbindung());
+            DataSet ds(&db.verbindung(), &t);
+            listeEinrichten(ds, nachladen);
+            ds.open();
+            QCOMPARE(ds.fetchedCount(), nachladen ? 50 : 500);
+            schritt(ds);
+            if (QTest::currentTestFailed())
+                return;
+            ergebnisse.append(zustand(ds));
+            t.rollback();
+        }
+        QCOMPARE(ergebnisse[1], ergebnisse[0]);
+    }
+
+    void nachladenUeberlebtEndeDerTransaktion()
+    {
+        TestDatenbank db;
+        vieleZeilenAnlegen(db);
+        for (const bool commit : {true, false}) {
+            Transaction t(&db.verbindung());
+            DataSet ds(&db.verbindung(), &t);
+            listeEinrichten(ds, true);
+            ds.open();
+            QSignalSpy gelesen(&ds, &DataSet::rowsFetched);
+            QVERIFY(ds.moveTo(10));
+            if (commit)
+                t.commit();
+            else
+                t.rollback();
+            // The rest was read before the cursor died; the data set goes on.
+            QVERIFY(ds.isActive());
+            QVERIFY(ds.isComplete());
+            QCOMPARE(ds.fetchedCount(), 500);
+            QVERIFY(!gelesen.isEmpty());
+            QCOMPARE(ds.currentRow(), 10);
+            ds.last();
+            QCOMPARE(ds.value(QStringLiteral("ID")).toInt(), 1000);
+            ds.edit();
+            ds.setValue(QStringLiteral("S"), QStringLiteral("nach Ende"));
+            ds.post();
+            t.commit();
+            QCOMPARE(db.wert(QStringLiteral("select S from V where ID = 1000")).toString(), QStringLiteral("nach Ende"));
+        }
+    }
+
+    void nachladenSchliessen()
+    {
+        TestDatenbank db;
+        vieleZeilenAnlegen(db);
+        DataSet ds(&db.verbindung(), &db.transaktion());
+        listeEinrichten(ds, true);
+        ds.open();
+        QCOMPARE(ds.fetchMore(30), 30);
+        QCOMPARE(ds.fetchedCount(), 80);
+        ds.close();
+        QVERIFY(!ds.isActive());
+        QCOMPARE(ds.fetchMore(10), 0);
+        db.transaktion().commit(); // nothing left to read: the cursor is gone
+        ds.open();
+        QCOMPARE(ds.fetchedCount(), 50);
+        ds.fetchAll();
+        QCOMPARE(ds.fetchedCount(), 500);
+        QVERIFY(ds.isComplete());
+
+        // Closing the connection closes an unread cursor instead of reading it.
+        ds.close();
+        ds.open();
+        QSignalSpy gelesen(&ds, &DataSet::rowsFetched);
+        db.verbindung().close();
+        QVERIFY(!ds.isActive());
+        QVERIFY(gelesen.isEmpty());
     }
 
     void nowaitKonfliktScheitertSofort()
