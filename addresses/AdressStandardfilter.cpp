@@ -49,6 +49,8 @@ db::DataSet* TAdressStandardfilter::nachschlagen(const QString& name, const QStr
 void TAdressStandardfilter::itemsAnlegen()
 {
     db::DataSet* ibLpAdresVonBis = nachschlagen(QStringLiteral("ibLpAdresVonBis"), kVonBis);
+    // Every search name is offered, but read only when a drop-down opens.
+    ibLpAdresVonBis->setIncremental(true, 1);
     db::DataSet* ibLand =
         nachschlagen(QStringLiteral("ibLand"), QStringLiteral("select NUMMER, KENNZEICH, BEZEICH from LAND order by KENNZEICH"));
     db::DataSet* ibFilterRegion =

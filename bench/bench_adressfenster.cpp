@@ -63,6 +63,9 @@ void programmordnerEinrichten(const QString& ordner, const QString& quelle)
     } catch (const std::exception&) {
         // already a view
     }
+    // The search-name index of the current schema also holds the number.
+    c.executeImmediate(QStringLiteral("drop index IX_ADRESS_SUCHNAME"));
+    c.executeImmediate(QStringLiteral("create index IX_ADRESS_SUCHNAME on ADRESS (SUCHNAME, NUMMER)"));
     c.close();
 }
 

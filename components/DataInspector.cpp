@@ -11,11 +11,27 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSet>
+
+#include <functional>
 #include <QTreeWidgetItemIterator>
 
 namespace zv {
 
 namespace {
+
+// A combo box that tells its item before its list opens.
+class AufklappCombo final : public QComboBox
+{
+public:
+    std::function<void()> vorDemAufklappen;
+
+    void showPopup() override
+    {
+        if (vorDemAufklappen)
+            vorDemAufklappen();
+        QComboBox::showPopup();
+    }
+};
 
 // Entries are compared by text so that a key read as BIGINT finds the
 // entry stored as INTEGER and a number finds its text.
@@ -193,22 +209,34 @@ void TInspectorItem::SetDropDownValues(const QStringList& values)
     box->setEditText(text);
 }
 
+void TInspectorItem::fillDropDownList()
+{
+    if (!m_dropDownStale)
+        return;
+    m_dropDownStale = false;
+    if (m_source && m_source->isActive())
+        m_source->fetchAll();
+    QStringList values;
+    QSet<QString> seen; // long lists: each value once without a search per row
+    if (m_source && m_source->isActive()) {
+        const int field = m_source->fieldIndex(m_keyField);
+        for (int row = 0; row < m_source->recordCount() && field >= 0; ++row) {
+            const QString value = m_source->valueAt(row, field).toString();
+            if (!value.isEmpty() && !seen.contains(value)) {
+                seen.insert(value);
+                values << value;
+            }
+        }
+    }
+    SetDropDownValues(values);
+}
+
 void TInspectorItem::fillFromDataSet()
 {
     if (m_kind == Kind::DropDown) {
-        QStringList values;
-        QSet<QString> seen; // long lists: each value once without a search per row
-        if (m_source && m_source->isActive()) {
-            const int field = m_source->fieldIndex(m_keyField);
-            for (int row = 0; row < m_source->recordCount() && field >= 0; ++row) {
-                const QString value = m_source->valueAt(row, field).toString();
-                if (!value.isEmpty() && !seen.contains(value)) {
-                    seen.insert(value);
-                    values << value;
-                }
-            }
-        }
-        SetDropDownValues(values);
+        m_dropDownStale = true;
+        if (combo()->view()->isVisible())
+            fillDropDownList();
         return;
     }
     QComboBox* box = combo();
@@ -290,7 +318,7 @@ TInspectorItem* TDataInspector::add(TInspectorItem* parent, TInspectorItem::Kind
 
 QComboBox* TDataInspector::newCombo(bool editable)
 {
-    auto* box = new QComboBox;
+    auto* box = new AufklappCombo;
     box->setEditable(editable);
     if (editable) {
         box->setInsertPolicy(QComboBox::NoInsert);
@@ -373,6 +401,7 @@ TInspectorItem* TDataInspector::AddDropDown(TInspectorItem* parent, const QStrin
     item->fillFromDataSet();
     for (auto signal : {&db::DataSet::afterOpen, &db::DataSet::afterClose, &db::DataSet::rowsReset})
         connect(dataSet, signal, item, &TInspectorItem::fillFromDataSet);
+    static_cast<AufklappCombo*>(item->combo())->vorDemAufklappen = [item] { item->fillDropDownList(); };
     return item;
 }
 

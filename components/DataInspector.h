@@ -83,7 +83,10 @@ private:
     QComboBox* combo() const;
     void makeUpper();
     // Lookups and drop-downs over a data set: re-read the rows, keep the choice.
+    // A drop-down only notes that its list is out of date; the list is read
+    // when it is opened, so a long one costs nothing until then.
     void fillFromDataSet();
+    void fillDropDownList();
 
     TDataInspector* m_inspector;
     Kind m_kind;
@@ -96,6 +99,7 @@ private:
     QPointer<db::DataSet> m_source;
     QString m_keyField;
     QStringList m_displayFields;
+    bool m_dropDownStale = false;
 };
 
 class TDataInspector : public QTreeWidget

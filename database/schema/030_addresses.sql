@@ -37,7 +37,9 @@ CREATE TABLE ADRESS (
     CONSTRAINT PK_ADRESS PRIMARY KEY (NUMMER)
 );
 CREATE SEQUENCE GEN_ADRESS;
-CREATE INDEX IX_ADRESS_SUCHNAME ON ADRESS (SUCHNAME);
+/* The address list is ordered by search name and number: with this index the
+   engine hands out the first rows without sorting the whole table first. */
+CREATE INDEX IX_ADRESS_SUCHNAME ON ADRESS (SUCHNAME, NUMMER);
 /* The duplicate search of the address filter compares names of other addresses. */
 CREATE INDEX IX_ADRESS_NAME ON ADRESS (NAME);
 

@@ -310,6 +310,8 @@ void TstAdressStandardfilter::leerenUndBedienung()
 
     // The search names and login names are offered.
     auto* von = static_cast<QComboBox*>(s.seite.diFilter->Item(QStringLiteral("Suchname_von"))->Editor());
+    von->showPopup(); // the list is read when it opens
+    von->hidePopup();
     QCOMPARE(von->count(), 4);
     auto* benutzer = static_cast<QComboBox*>(s.seite.diFilter->Item(QStringLiteral("lcFilterUsername"))->Editor());
     QCOMPARE(benutzer->count(), 2);

@@ -280,6 +280,9 @@ void TstDataInspector::auswahlAusDerDatenmengeJederWertEinmal()
     TInspectorItem* item = f.di->AddDropDown(nullptr, QStringLiteral("Auswahl"), QStringLiteral("Auswahl"), &werte,
                                              QStringLiteral("W"));
     auto* box = static_cast<QComboBox*>(item->Editor());
+    QCOMPARE(box->count(), 0); // read when the list opens
+    box->showPopup();
+    box->hidePopup();
     QStringList gezeigt;
     for (int i = 0; i < box->count(); ++i)
         gezeigt << box->itemText(i);
