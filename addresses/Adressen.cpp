@@ -1135,6 +1135,11 @@ bool TFAdressen::speichern(db::DataSet* ds)
         return true;
     if (ds->state() == db::DataSet::State::Edit || ds->state() == db::DataSet::State::Insert) {
         try {
+            // The list's open cursor would see this transaction's own writes
+            // (a changed search name moves the row in the list's order), so
+            // the list is read to its end before anything is written.
+            if (ibSuchnamen->isActive() && !ibSuchnamen->isComplete())
+                ibSuchnamen->fetchAll();
             ds->post();
         } catch (const std::exception& e) {
             // A refusal of the database (a server row in local mode) is

@@ -37,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QSet>
 #include <QTest>
 
 using namespace zv;
@@ -325,6 +326,24 @@ private slots:
         QTRY_COMPARE(g->lAnzahl->text(), QStringLiteral("Anzahl: 604"));
         QCOMPARE(g->grdSuchnamen->currentIndex().data().toString(), QStringLiteral("N650"));
         QCOMPARE(g->windowTitle(), QStringLiteral("Adresse N650"));
+
+        // Saving while the list is still being read: the changed search name
+        // moves the row in the list's order, yet it is listed once.
+        g->close();
+        QTRY_VERIFY(fenster().isEmpty());
+        AdressNr_Anzeigen = 0;
+        TFAdressen* h = ueberMenueOeffnen();
+        QVERIFY(h->lAnzahl->text().endsWith(QStringLiteral(" …")));
+        const int gezeigt = h->ibSuchnamen->value(QStringLiteral("NUMMER")).toInt();
+        h->tSuchname->selectAll();
+        QTest::keyClicks(h->tSuchname, QStringLiteral("ZZZ"));
+        h->btnSpeichern->click();
+        QTRY_COMPARE(h->lAnzahl->text(), QStringLiteral("Anzahl: 604"));
+        QSet<int> nummern;
+        for (int z = 0; z < h->ibSuchnamen->recordCount(); ++z)
+            nummern.insert(h->ibSuchnamen->valueAt(z, h->ibSuchnamen->fieldIndex(QStringLiteral("NUMMER"))).toInt());
+        QCOMPARE(nummern.size(), 604);
+        QVERIFY(nummern.contains(gezeigt));
     }
 
     void adressNrAnzeigenPositioniert()
