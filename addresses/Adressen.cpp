@@ -953,6 +953,12 @@ void TFAdressen::kriterienLesen(AdressFilterKriterien& k) const
 void TFAdressen::_Filter_Setzen()
 {
     _Alles_Speichern();
+    // A date that does not exist would count as empty and widen the filter:
+    // the user is told and the list stays as it is.
+    if (const QString ungueltig = Standardfilter->pruefen(); !ungueltig.isEmpty()) {
+        prompts().message(PromptKind::Warning, ungueltig);
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto cursorZurueck = [] {
         while (QApplication::overrideCursor())

@@ -3,7 +3,9 @@
 // activities and tasks, saving on leaving, positioning, the empty result,
 // local-mode refusals, the menu and the /KDNR start.
 
+#include "addresses/AdressStandardfilter.h"
 #include "addresses/Adressen.h"
+#include "components/DataInspector.h"
 #include "core/ApplicationGuardPWDlg.h"
 #include "core/Fehler.h"
 #include "core/Haupt.h"
@@ -369,6 +371,14 @@ private slots:
         f->edFilter_Suchname->setText(QStringLiteral("S"));
         QTest::keyClick(f->edFilter_Suchname, Qt::Key_Return);
         QCOMPARE(liste(f), QStringList{"SCHMIDT"});
+        // An impossible date in the standard filter: a warning, the list stays.
+        TInspectorItem* datum = f->Standardfilter->diFilter->Item(QStringLiteral("Aktionen_mit_Datum_bis"));
+        QTest::keyClicks(datum->Editor(), QStringLiteral("31022025"));
+        f->btFilteraktualisieren->click();
+        QCOMPARE(meldungen(), QStringList{"\"31.02.2025\" ist kein gültiges Datum (mit Datum bis)."});
+        QCOMPARE(liste(f), QStringList{"SCHMIDT"});
+        datum->Clear();
+        m_prompts->shown.clear();
         // Open tasks from 2099 on: none.
         f->edTermin_Von->SetDate(QDate(2099, 1, 1));
         f->edFilter_Suchname->clear();
