@@ -180,7 +180,12 @@ AdressFilter::AdressFilter(const AdressFilterKriterien& k)
         m_ordnung = QStringLiteral(" order by A.NUMMER");
         break;
     case AdressSortierung::Suchname:
-        m_ordnung = QStringLiteral(" order by A.SUCHNAME, A.NUMMER");
+        // The whole list walks the index in this order and its first rows
+        // come at once. A filtered list is found faster by reading the
+        // table and sorting the matches: "+ 0" keeps the order but keeps the
+        // engine from walking the index.
+        m_ordnung = m_bedingungen.isEmpty() ? QStringLiteral(" order by A.SUCHNAME, A.NUMMER")
+                                            : QStringLiteral(" order by A.SUCHNAME, A.NUMMER + 0");
         break;
     case AdressSortierung::Name:
         m_ordnung = QStringLiteral(" order by A.NAME, A.BEZEICH, A.NUMMER");
