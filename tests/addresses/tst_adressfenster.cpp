@@ -173,9 +173,7 @@ private slots:
             return int(QDialog::Rejected);
         };
         m_umgebung->schreibeIni(4711, kPasswort);
-        QDir().mkpath(m_umgebung->pfad(QStringLiteral("Daten")));
-        QVERIFY(QFile::copy(test::TestDatenbank::vorlage(), datei()));
-        QFile::setPermissions(datei(), QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(!m_umgebung->datenbankAnlegen().isEmpty());
         db::Connection c;
         c.setDatabaseName(datei());
         c.open();

@@ -273,9 +273,7 @@ private slots:
     void imProgramm()
     {
         m_umgebung->schreibeIni(4711, QStringLiteral("masterkey"));
-        QDir().mkpath(m_umgebung->pfad(QStringLiteral("Daten")));
-        QVERIFY(QFile::copy(test::TestDatenbank::vorlage(), m_umgebung->pfad(QStringLiteral("Daten/Zelvaris.fdb"))));
-        QFile::setPermissions(m_umgebung->pfad(QStringLiteral("Daten/Zelvaris.fdb")), QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(!m_umgebung->datenbankAnlegen().isEmpty());
         Programmblock programm({});
         QVERIFY(programm.starten());
         FHaupt->IBZelvaris->executeImmediate(QStringLiteral("insert into ADRESS (NUMMER, NAME) values (5, 'Haupt')"),

@@ -59,12 +59,7 @@ class TstProgrammstart : public QObject
     QList<Fehlerfenster> m_fehlerfenster;
     int m_anmeldeRunden = 0;
 
-    void datenbankAnlegen()
-    {
-        QDir().mkpath(m_umgebung->pfad(QStringLiteral("Daten")));
-        QVERIFY(QFile::copy(test::TestDatenbank::vorlage(), m_umgebung->pfad(QStringLiteral("Daten/Zelvaris.fdb"))));
-        QFile::setPermissions(m_umgebung->pfad(QStringLiteral("Daten/Zelvaris.fdb")), QFile::ReadOwner | QFile::WriteOwner);
-    }
+    void datenbankAnlegen() { QVERIFY(!m_umgebung->datenbankAnlegen().isEmpty()); }
 
     QStringList meldungen() const { return m_prompts->messages(); }
 

@@ -63,10 +63,7 @@ private slots:
         s.setzeAdminPasswort(QStringLiteral("Start!1"));
         QVERIFY(s.speichern(GeschuetzteEinstellungen::standardPfad(m_umgebung->pfad())));
         m_umgebung->schreibeIni(1, QStringLiteral("masterkey"));
-        QDir().mkpath(m_umgebung->pfad(QStringLiteral("Daten")));
-        const QString datei = m_umgebung->pfad(QStringLiteral("Daten/Zelvaris.fdb"));
-        QVERIFY(QFile::copy(test::TestDatenbank::vorlage(), datei));
-        QFile::setPermissions(datei, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(!m_umgebung->datenbankAnlegen().isEmpty());
         m_anmeldeRunden = 0;
         m_prompts->onDialog = [this](QDialog& d) {
             if (auto* dlg = qobject_cast<TFrmApplicationGuardPWDlg*>(&d)) {

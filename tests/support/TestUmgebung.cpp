@@ -3,8 +3,10 @@
 #include "core/PasswortSchluessel.h"
 #include "platform/IniDatei.h"
 #include "platform/Registry.h"
+#include "tests/support/TestDatenbank.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace zv::test {
@@ -39,6 +41,15 @@ void TestUmgebung::schreibeIni(int kdnr, const QString& passwort, const QStringL
             ini.writeString(zeile.left(slash), zeile.mid(slash + 1, gleich - slash - 1), zeile.mid(gleich + 1));
     }
     ini.save();
+}
+
+QString TestUmgebung::datenbankAnlegen() const
+{
+    const QString datei = pfad(QStringLiteral("Daten/Zelvaris.fdb"));
+    if (!QDir().mkpath(pfad(QStringLiteral("Daten"))) || !QFile::copy(TestDatenbank::vorlage(), datei))
+        return {};
+    QFile::setPermissions(datei, QFile::ReadOwner | QFile::WriteOwner);
+    return datei;
 }
 
 } // namespace zv::test

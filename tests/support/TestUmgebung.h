@@ -22,6 +22,10 @@ public:
     // lines ("Section/Key=Value") are added as given.
     void schreibeIni(int kdnr, const QString& passwort, const QStringList& weitere = {});
 
+    // Copies the template database to Daten/Zelvaris.fdb (readable by its
+    // owner only) as the program's local database; its path, "" on failure.
+    QString datenbankAnlegen() const;
+
 private:
     QTemporaryDir m_dir;
     QString m_alteRegistry;
