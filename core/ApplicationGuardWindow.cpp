@@ -33,7 +33,6 @@ namespace zv {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kAlleSpalten = QStringLiteral("<alle Spalten>");
 const QString kTesting = QStringLiteral("T E S T I N G");
 const QString kDefault = QStringLiteral(" Default");

@@ -1,5 +1,6 @@
 #include "core/DB.h"
 
+#include "core/Programm.h"
 #include "database/DataSet.h"
 #include "database/DatabaseError.h"
 #include "database/Decimal.h"
@@ -17,8 +18,6 @@
 namespace zv {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 int feldIndexOderFehler(const db::DataSet* dataSet, const QString& feld)
 {

@@ -37,7 +37,6 @@
 namespace zv {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The picture in the centre of the empty frame area.
 QPixmap programmBild()

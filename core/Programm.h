@@ -8,6 +8,9 @@
 
 namespace zv {
 
+// The line break of texts the program shows, stores and mails.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
 // Facts of the running program that every part may read.
 class Programm
 {

@@ -1,5 +1,6 @@
 #include "core/ShellHelfer.h"
 
+#include "core/Programm.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
 
@@ -12,7 +13,6 @@ namespace zv {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The error number for a file that is missing or cannot be read; 0 when it is there.
 int zugriffsfehler(const QFileInfo& info)

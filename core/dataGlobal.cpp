@@ -32,7 +32,6 @@ namespace {
 
 const QString kHaupt = QStringLiteral("Hauptfenster");
 const QString kPfade = QStringLiteral("Pfade");
-const QString kCrLf = QStringLiteral("\r\n");
 
 bool jaNein(const QString& wert)
 {
