@@ -162,7 +162,6 @@ private slots:
     void init()
     {
         m_umgebung = std::make_unique<test::TestUmgebung>();
-        Programm::setOrdner(m_umgebung->pfad());
         m_prompts = std::make_unique<ScriptedPrompts>();
         m_fehlerfenster.clear();
         m_prompts->onDialog = [this](QDialog& d) {
@@ -191,7 +190,6 @@ private slots:
     {
         m_programm.reset();
         m_prompts.reset();
-        Programm::setOrdner(QString());
         m_umgebung.reset();
     }
 

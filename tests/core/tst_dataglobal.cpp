@@ -74,7 +74,6 @@ private slots:
     void init()
     {
         m_umgebung = std::make_unique<test::TestUmgebung>();
-        Programm::setOrdner(m_umgebung->pfad());
         m_prompts = std::make_unique<ScriptedPrompts>();
         m_fehler.clear();
         m_prompts->onDialog = [this](QDialog& d) {
@@ -87,7 +86,6 @@ private slots:
     void cleanup()
     {
         m_prompts.reset();
-        Programm::setOrdner(QString());
         m_umgebung.reset();
     }
 

@@ -44,7 +44,6 @@ private slots:
     void init()
     {
         m_umgebung = std::make_unique<test::TestUmgebung>();
-        Programm::setOrdner(m_umgebung->pfad());
         m_version = std::make_unique<T_dataVersion>();
         m_global = std::make_unique<T_dataGlobal>();
         m_global->InterneKundenNr = 4711;
@@ -63,7 +62,6 @@ private slots:
         m_prompts.reset();
         m_global.reset();
         m_version.reset();
-        Programm::setOrdner(QString());
         m_umgebung.reset();
     }
 

@@ -56,7 +56,6 @@ private slots:
     void init()
     {
         m_umgebung = std::make_unique<test::TestUmgebung>();
-        Programm::setOrdner(m_umgebung->pfad());
         m_prompts = std::make_unique<ScriptedPrompts>();
         GeschuetzteEinstellungen s;
         s.adminName = QStringLiteral("Admin");
@@ -92,7 +91,6 @@ private slots:
     void cleanup()
     {
         m_prompts.reset();
-        Programm::setOrdner(QString());
         m_umgebung.reset();
     }
 

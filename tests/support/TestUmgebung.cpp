@@ -1,6 +1,7 @@
 #include "tests/support/TestUmgebung.h"
 
 #include "core/PasswortSchluessel.h"
+#include "core/Programm.h"
 #include "platform/IniDatei.h"
 #include "platform/Registry.h"
 #include "tests/support/TestDatenbank.h"
@@ -16,10 +17,12 @@ TestUmgebung::TestUmgebung()
 {
     QStandardPaths::setTestModeEnabled(true);
     Registry::setStorageFile(pfad(QStringLiteral("Registry.ini")));
+    Programm::setOrdner(pfad());
 }
 
 TestUmgebung::~TestUmgebung()
 {
+    Programm::setOrdner(QString());
     Registry::setStorageFile(m_alteRegistry);
 }
 

@@ -5,8 +5,8 @@
 
 namespace zv::test {
 
-// A temporary folder per test that stands for the program folder, with the
-// per-user registry redirected into it, and a writer for a test Zelvaris.ini.
+// A temporary folder per test that is the program folder while it lives, with
+// the per-user registry redirected into it, and a writer for a test Zelvaris.ini.
 class TestUmgebung
 {
 public:
