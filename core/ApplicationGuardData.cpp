@@ -19,7 +19,8 @@ namespace {
 
 const QString kNichtImEinfuegemodus = QStringLiteral("Datenquelle befindet sich nicht im Einfügemodus!");
 
-// Piece index of a row string cut at the separator; "" beyond the last one.
+// Piece index of a row string cut at the separator, decoded; "" beyond
+// the last one.
 QString piece(const QString& row, int index, QChar separator)
 {
     qsizetype start = 0;
@@ -30,10 +31,77 @@ QString piece(const QString& row, int index, QChar separator)
         start = next + 1;
     }
     const qsizetype end = row.indexOf(separator, start);
-    return end < 0 ? row.mid(start) : row.mid(start, end - start);
+    return AGDecodeValue(end < 0 ? row.mid(start) : row.mid(start, end - start), separator);
+}
+
+// Characters that would break a stored row or line: the separator, "~",
+// and control characters (C0, DEL, C1) such as the line break.
+bool mustEncode(char16_t c, QChar separator)
+{
+    return c == u'~' || c == separator.unicode() || c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1; // only upper case is ever written
+}
+
+// The character that "%" and the two characters at text[pos] stand for, or
+// -1 when they are no sequence that AGEncodeValue writes.
+int encodedAt(const QString& text, qsizetype pos, QChar separator)
+{
+    if (pos + 1 >= text.size())
+        return -1;
+    const int hi = hexDigit(text.at(pos));
+    const int lo = hexDigit(text.at(pos + 1));
+    if (hi < 0 || lo < 0)
+        return -1;
+    const int code = hi * 16 + lo;
+    return code == u'%' || mustEncode(char16_t(code), separator) ? code : -1;
 }
 
 } // namespace
+
+QString AGEncodeValue(const QString& value, QChar separator)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value.at(i).unicode();
+        // A "%" is written as a sequence only where it would otherwise be
+        // read as one, so that older texts and plain values stay as they are.
+        if (mustEncode(c, separator) || (c == u'%' && encodedAt(value, i + 1, separator) >= 0))
+            out += u'%' + QString::number(c, 16).toUpper().rightJustified(2, u'0');
+        else
+            out += QChar(c);
+    }
+    return out;
+}
+
+QString AGDecodeValue(const QString& text, QChar separator)
+{
+    if (!text.contains(u'%'))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'%') {
+            const int code = encodedAt(text, i + 1, separator);
+            if (code >= 0) {
+                out += QChar(char16_t(code));
+                i += 2;
+                continue;
+            }
+        }
+        out += text.at(i);
+    }
+    return out;
+}
 
 ApplicationGuardError::ApplicationGuardError(const QString& message)
     : std::runtime_error(message.toStdString())
@@ -165,7 +233,7 @@ QString TApplicationGuardTable::buildRowText() const
 {
     QString row;
     for (const auto& field : m_fields) {
-        row += field->m_value;
+        row += AGEncodeValue(field->m_value, m_separator);
         row += m_separator;
     }
     return row;
@@ -175,7 +243,7 @@ void TApplicationGuardTable::readRow(const QString& row)
 {
     const QStringList pieces = row.split(m_separator);
     for (const auto& field : m_fields)
-        field->m_value = pieces.value(field->m_index);
+        field->m_value = AGDecodeValue(pieces.value(field->m_index), m_separator);
 }
 
 void TApplicationGuardTable::readCurrent()
@@ -558,16 +626,20 @@ bool TApplicationGuardCustomData::LoadFromText(const QString& text)
 
 bool TApplicationGuardCustomData::LoadFromStrings(const QStringList& lines)
 {
+    // A line that cannot be read is set aside and the loading goes on, so
+    // that one damaged row costs no other row; the set-aside lines are
+    // written back unchanged unless DiscardDamagedLines is called.
     TDataApplicationGuard* data = m_owner->Data();
-    try {
-        for (QString line : lines) {
+    bool ok = true;
+    int number = 0;
+    for (QString line : lines) {
+        ++number;
+        try {
             m_owner->DoDecrypteData(line);
             const qsizetype pos = line.indexOf(u'~');
             const QString tag = pos < 0 ? line : line.left(pos);
-            if (tag.isEmpty())
-                return false;
             TApplicationGuardTable* table = nullptr;
-            switch (tag.at(0).unicode()) {
+            switch (tag.isEmpty() ? 0 : tag.at(0).unicode()) {
             case u'C':
                 table = data->TTabChildRechte;
                 break;
@@ -584,14 +656,41 @@ bool TApplicationGuardCustomData::LoadFromStrings(const QStringList& lines)
                 table = data->TTabUser;
                 break;
             default:
-                return false;
+                break;
             }
-            table->AddRecordText(pos < 0 ? QString() : line.mid(pos + 1));
+            if (table && table->state() == TApplicationGuardTable::State::Browse) {
+                table->AddRecordText(pos < 0 ? QString() : line.mid(pos + 1));
+                continue;
+            }
+        } catch (const std::exception&) {
         }
-    } catch (const std::exception&) {
-        return false;
+        m_damaged.append({number, line});
+        ok = false;
     }
-    return true;
+    return ok;
+}
+
+QString TApplicationGuardCustomData::DamageReport(int maxLines) const
+{
+    // Only the beginning of each line up to its first "~": a line may be
+    // the rest of a user row, and its further values are none of the
+    // report's business.
+    QStringList report;
+    for (const AGDamagedLine& damaged : m_damaged) {
+        if (report.size() == maxLines) {
+            report.append(QStringLiteral("..."));
+            break;
+        }
+        QString start = damaged.text.section(u'~', 0, 0);
+        if (start.size() > 30)
+            start = start.left(30) + QStringLiteral("...");
+        for (QChar& c : start) {
+            if (c.category() == QChar::Other_Control)
+                c = u' ';
+        }
+        report.append(QStringLiteral("Zeile %1: \"%2\"").arg(damaged.number).arg(start));
+    }
+    return report.join(QStringLiteral("\r\n"));
 }
 
 void TApplicationGuardCustomData::SaveToStrings(QStringList& lines)
@@ -603,6 +702,21 @@ void TApplicationGuardCustomData::SaveToStrings(QStringList& lines)
     SaveTable(lines, QStringLiteral("G"), data->TTabGruppen);
     SaveTable(lines, QStringLiteral("C"), data->TTabChildRechte);
     SaveTable(lines, QStringLiteral("R"), data->TTabRechte);
+    for (const AGDamagedLine& damaged : std::as_const(m_damaged)) {
+        if (damaged.text.isEmpty())
+            continue; // an empty line held nothing
+        QString line = damaged.text;
+        m_owner->DoEncrypteData(line);
+        lines.append(line);
+    }
+}
+
+void TApplicationGuardCustomData::DiscardDamagedLines()
+{
+    if (m_damaged.isEmpty())
+        return;
+    m_damaged.clear();
+    Modified = 1;
 }
 
 void TApplicationGuardCustomData::SaveTable(QStringList& lines, const QString& tag, TApplicationGuardTable* table)
@@ -851,12 +965,22 @@ int GridColumnOfField(const QAbstractItemView* grid, const QString& fieldName)
     return -1;
 }
 
-bool CheckNoTilde(const QString& text)
+bool CheckRightsText(const QString& text)
 {
-    if (!text.contains(u'~'))
-        return true;
-    error(QStringLiteral("Der Text darf kein \"~\" enthalten!"));
-    return false;
+    if (text.contains(u'~')) {
+        error(QStringLiteral("Der Text darf kein \"~\" enthalten!"));
+        return false;
+    }
+    const bool steuerzeichen = std::any_of(text.begin(), text.end(), [](QChar c) {
+        const auto category = c.category();
+        return category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph;
+    });
+    if (steuerzeichen) {
+        error(QStringLiteral("Der Text darf keine Zeilenumbrüche, Tabulatoren oder anderen Steuerzeichen enthalten!"));
+        return false;
+    }
+    return true;
 }
 
 } // namespace zv

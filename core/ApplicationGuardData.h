@@ -235,6 +235,14 @@ private:
     TApplicationGuard* m_owner = nullptr;
 };
 
+// A line of the stored text that could not be read: its number (from 1)
+// and its text after the decryption event.
+struct AGDamagedLine
+{
+    int number = 0;
+    QString text;
+};
+
 // The stored text of the rights data: one line per row, the table's tag
 // letter, "~" and the row string (U users, F forms, G groups, C child
 // rights, R rights).
@@ -243,10 +251,22 @@ class TApplicationGuardCustomData
 public:
     explicit TApplicationGuardCustomData(TApplicationGuard* owner);
 
+    // Lines that the last loads could not read (unknown or empty tag). The
+    // loading goes on after them; they are written back at the end of the
+    // text until DiscardDamagedLines is called, so nothing is dropped
+    // without being asked.
+    const QList<AGDamagedLine>& DamagedLines() const { return m_damaged; }
+    // The line numbers and beginnings of the damaged lines, for a report.
+    QString DamageReport(int maxLines = 10) const;
+    // Forgets the damaged lines; the next save writes the text without them.
+    void DiscardDamagedLines();
+
     TApplicationGuard* Owner() const { return m_owner; }
     // 1 once a table row was posted or deleted; nothing sets it back.
     quint8 Modified = 0;
 
+    // True when every line was read; false when a line was set aside
+    // (see DamagedLines), the readable lines being loaded all the same.
     bool LoadFromText(const QString& text);
     bool LoadFromStrings(const QStringList& lines);
     void SaveToStrings(QStringList& lines);
@@ -256,6 +276,7 @@ public:
 
 private:
     TApplicationGuard* m_owner;
+    QList<AGDamagedLine> m_damaged;
 };
 
 // The user record passed to the user events and the user dialog.
@@ -356,7 +377,16 @@ bool GetGridColumnTitle(const QAbstractItemView* grid, const QString& fieldName,
 // The column of a grid showing fieldName (without regard to case), or -1.
 int GridColumnOfField(const QAbstractItemView* grid, const QString& fieldName);
 
-// False, after an error box, when text contains "~".
-bool CheckNoTilde(const QString& text);
+// False, after an error box, when text may not go into the rights data:
+// it contains "~" or a control character (line break, tab and the like).
+bool CheckRightsText(const QString& text);
+
+// One value as it stands in a row string: the separator, "~", control
+// characters and a "%" that would be read as a sequence are written as "%"
+// and two upper-case hex digits, everything else as it is. Values without
+// those characters, and so every text of older data, read the same. The
+// separator must be a Latin-1 character.
+QString AGEncodeValue(const QString& value, QChar separator = u'~');
+QString AGDecodeValue(const QString& text, QChar separator = u'~');
 
 } // namespace zv

@@ -182,6 +182,13 @@ void TFrmApplicationGuardUser::btOkClick()
     // without leaving the field.
     if (!edAnmeldeNameExit())
         return;
+    // A pasted text may hold a line break or another control character.
+    for (QLineEdit* e : {edBenutzer, edAnmeldeName, edPasswort, edVerzeichnis}) {
+        if (!CheckRightsText(e->text())) {
+            e->setFocus();
+            return;
+        }
+    }
     writeRecord();
     if (m_rec.Guard && m_rec.Guard->DoEvent(21, m_rec) < 0)
         return;

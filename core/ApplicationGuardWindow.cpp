@@ -618,7 +618,7 @@ void TFrameApplicationGuardWindow::GruppeNeuClick()
         return;
     const std::optional<QString> name
         = prompts().inputText(QStringLiteral("Neue Gruppe"), QStringLiteral("Bitte neuen Gruppenbezeichner eingeben!"));
-    if (!name || name->trimmed().isEmpty() || !CheckNoTilde(*name))
+    if (!name || name->trimmed().isEmpty() || !CheckRightsText(*name))
         return;
     TApplicationGuardTable* g = groups();
     g->setFiltered(false);
@@ -646,7 +646,7 @@ void TFrameApplicationGuardWindow::GruppeBearbeitenClick()
         return;
     const std::optional<QString> name
         = prompts().inputText(QStringLiteral("Gruppe ändern"), QStringLiteral("Bitte neuen Gruppenbezeichner eingeben!"), alt);
-    if (!name || name->trimmed().isEmpty() || !CheckNoTilde(*name))
+    if (!name || name->trimmed().isEmpty() || !CheckRightsText(*name))
         return;
     TApplicationGuardTable* g = groups();
     g->setFiltered(false);
@@ -1267,6 +1267,16 @@ void TFrameApplicationGuardWindow::btOKClick()
     // Code outside the editor expects the tables unfiltered.
     users()->setFiltered(false);
     rights()->setFiltered(false);
+    // Lines of the stored text that could not be read stay in it until the
+    // user, having repaired what they held, lets them go.
+    TApplicationGuardCustomData& daten = m_guard->CustomData();
+    if (!daten.DamagedLines().isEmpty()
+        && question(QStringLiteral("Die gespeicherten Rechtedaten enthalten %1 unlesbare Zeile(n):")
+                            .arg(daten.DamagedLines().size())
+                        + kCrLf + daten.DamageReport(5) + kCrLf + kCrLf
+                        + QStringLiteral("Sollen diese Zeilen jetzt entfernt werden? Bei \"Nein\" bleiben "
+                                         "sie unverändert gespeichert.")) == PromptButton::Yes)
+        daten.DiscardDamagedLines();
     m_guard->EndPrepare();
 }
 

@@ -423,11 +423,16 @@ void TFHaupt::_AppGuardDaten_Laden()
         programmBeenden();
         return;
     }
-    if (!AppGuard->CustomData().LoadFromText(text)) {
-        prompts().message(PromptKind::Error, QStringLiteral("Application-Guard-Daten konnten nicht eingelesen werden!"));
-        programmBeenden();
-        return;
-    }
+    // Damaged lines are reported and set aside; the readable rows are
+    // loaded, so the users and the built-in administrator can still log in
+    // and the administrator can repair the data in the rights editor.
+    if (!AppGuard->CustomData().LoadFromText(text))
+        _dataGlobal->_Fehler_Anzeigen(
+            QStringLiteral("FHaupt._AppGuardDaten_Laden"),
+            QStringLiteral("Application-Guard-Daten konnten nicht vollständig eingelesen werden!") + kCrLf
+                + QStringLiteral("Die unlesbaren Zeilen bleiben gespeichert, bis der Administrator sie in der "
+                                 "Sicherheitseinstellung entfernt."),
+            AppGuard->CustomData().DamageReport(), nullptr);
     if (!AppGuard->Users().LogIn()) {
         programmBeenden();
         return;

@@ -7,6 +7,7 @@
 #include "platform/PasswordHash.h"
 #include "platform/Prompt.h"
 
+#include <QRandomGenerator>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -318,11 +319,15 @@ private slots:
 
         QTest::newRow("leer") << "" << true << "";
         QTest::newRow("Gruppe ohne abschließendes ~") << "G~5~Verkauf" << true << "G~5~Verkauf~~\r\n";
-        QTest::newRow("unbekannte Kennung bricht ab, das Geladene bleibt")
-            << "G~1~ Default~1~\r\nX~1~2~\r\nG~2~Verkauf~0~\r\n" << false << "G~1~ Default~1~\r\n";
-        QTest::newRow("Zeile beginnt mit ~") << "~1~2~" << false << "";
-        QTest::newRow("leere Zeile bricht ab") << "G~1~A~0~\r\n\r\nG~2~B~0~\r\n" << false << "G~1~A~0~\r\n";
-        QTest::newRow("Kennung in Kleinbuchstaben ist unbekannt") << "g~1~A~0~" << false << "";
+        // An unreadable line is set aside, the rest is loaded, and the
+        // line is written back unchanged at the end.
+        QTest::newRow("unbekannte Kennung, der Rest wird geladen")
+            << "G~1~ Default~1~\r\nX~1~2~\r\nG~2~Verkauf~0~\r\n" << false
+            << "G~1~ Default~1~\r\nG~2~Verkauf~0~\r\nX~1~2~\r\n";
+        QTest::newRow("Zeile beginnt mit ~") << "~1~2~" << false << "~1~2~\r\n";
+        QTest::newRow("leere Zeile wird gemeldet, nicht zurückgeschrieben")
+            << "G~1~A~0~\r\n\r\nG~2~B~0~\r\n" << false << "G~1~A~0~\r\nG~2~B~0~\r\n";
+        QTest::newRow("Kennung in Kleinbuchstaben ist unbekannt") << "g~1~A~0~" << false << "g~1~A~0~\r\n";
         QTest::newRow("das erste Zeichen der Kennung zählt") << "Gruppe~3~C~0~" << true << "G~3~C~0~\r\n";
         QTest::newRow("Zeile ohne ~ ist eine leere Zeile der Tabelle") << "F" << true << "F~~~~\r\n";
         QTest::newRow("Zeilenende LF") << "G~1~A~0~\nG~2~B~0~\n" << true << "G~1~A~0~\r\nG~2~B~0~\r\n";
@@ -518,13 +523,185 @@ private slots:
         QVERIFY(m_prompts->shown.isEmpty());
     }
 
-    void keineTilde()
+    void textFuerRechtedaten_data()
     {
-        QVERIFY(CheckNoTilde(QStringLiteral("Verkauf Nord")));
-        QVERIFY(m_prompts->shown.isEmpty());
-        QVERIFY(!CheckNoTilde(QStringLiteral("Ver~kauf")));
-        QCOMPARE(m_prompts->texts(), QStringList{QStringLiteral("Der Text darf kein \"~\" enthalten!")});
-        QCOMPARE(m_prompts->shown.first().kind, PromptKind::Error);
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("meldung");
+        const QString tilde = QStringLiteral("Der Text darf kein \"~\" enthalten!");
+        const QString steuer = QStringLiteral("Der Text darf keine Zeilenumbrüche, Tabulatoren oder anderen "
+                                              "Steuerzeichen enthalten!");
+        QTest::newRow("erlaubt") << "Verkauf Nord 100% ä/ß" << "";
+        QTest::newRow("Tilde") << "Ver~kauf" << tilde;
+        QTest::newRow("LF") << "Verkauf\nNord" << steuer;
+        QTest::newRow("CR LF am Ende") << "Verkauf\r\n" << steuer;
+        QTest::newRow("Tabulator") << "a\tb" << steuer;
+        QTest::newRow("NUL") << QString(QChar(0)) << steuer;
+        QTest::newRow("NEL") << QString(QChar(0x85)) << steuer;
+        QTest::newRow("Zeilentrenner") << QString(QChar(0x2028)) << steuer;
+    }
+
+    void textFuerRechtedaten()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, meldung);
+        QCOMPARE(CheckRightsText(text), meldung.isEmpty());
+        QCOMPARE(m_prompts->texts(), meldung.isEmpty() ? QStringList{} : QStringList{meldung});
+        if (!meldung.isEmpty())
+            QCOMPARE(m_prompts->shown.first().kind, PromptKind::Error);
+    }
+
+    // Values that would break a stored row are written as sequences; plain
+    // values and older texts read as before.
+    void werteImGespeichertenText_data()
+    {
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<QString>("zeile");
+        QTest::newRow("schlicht") << "Verkauf Nord" << "G~2~Verkauf Nord~0~";
+        QTest::newRow("Zeilenumbruch") << "Verkauf\r\nNord" << "G~2~Verkauf%0D%0ANord~0~";
+        QTest::newRow("Tilde") << "a~b" << "G~2~a%7Eb~0~";
+        QTest::newRow("Prozent bleibt") << "100% sicher" << "G~2~100% sicher~0~";
+        QTest::newRow("Prozent vor einer Folge") << "%7E%0A%25" << "G~2~%257E%250A%2525~0~";
+        QTest::newRow("Prozent vor Sonderzeichen") << "%~%\n%" << "G~2~%%7E%%0A%~0~";
+        QTest::newRow("kleine Hexziffern") << "%7e" << "G~2~%7e~0~";
+        QTest::newRow("Steuerzeichen") << QString(QChar(0)) + QChar(0x7F) + QChar(0x9F) << "G~2~%00%7F%9F~0~";
+        QTest::newRow("Umlaut und Windows-Pfad") << "Ä C:\\Daten\\" << "G~2~Ä C:\\Daten\\~0~";
+    }
+
+    void werteImGespeichertenText()
+    {
+        QFETCH(QString, wert);
+        QFETCH(QString, zeile);
+        TApplicationGuardTable* g = m_guard->Data()->TTabGruppen;
+        g->AddRecordText(QStringLiteral("1~ Default~1~"));
+        g->Append();
+        g->FieldByName(QStringLiteral("GruppenName")).setAsString(wert);
+        g->FieldByName(QStringLiteral("Default")).setAsString(QStringLiteral("0"));
+        QVERIFY(g->Post());
+        const QString text = m_guard->CustomData().SaveToText();
+        QCOMPARE(text, QStringLiteral("G~1~ Default~1~\r\n") + zeile + QStringLiteral("\r\n"));
+
+        // One rights data module per process: the first component goes first.
+        m_guard.reset();
+        auto zweiter = std::make_unique<TApplicationGuard>();
+        QVERIFY(zweiter->CustomData().LoadFromText(text));
+        TApplicationGuardTable* gelesen = zweiter->Data()->TTabGruppen;
+        QVERIFY(gelesen->Locate({QStringLiteral("GruppenName")}, {wert}, TApplicationGuardTable::LocateCaseSensitive));
+        QCOMPARE(gelesen->FieldByName(QStringLiteral("Nummer")).AsInteger(), 2);
+        QCOMPARE(gelesen->FieldByName(QStringLiteral("GruppenName")).AsString(), wert);
+        gelesen->SetFilter({QStringLiteral("GruppenName")}, {wert});
+        QCOMPARE(gelesen->RecordCount(), 1);
+        QCOMPARE(zweiter->CustomData().SaveToText(), text);
+        m_guard = std::move(zweiter);
+    }
+
+    // A group name with a line break, stored before names were checked and
+    // values encoded: every readable row is loaded, the rest of the broken
+    // line is reported without its further values and kept until it is
+    // let go.
+    void beschaedigterTextVerliertNichts()
+    {
+        const QString hash = PasswordHash::create(QStringLiteral("x"));
+        const QString text = QStringLiteral("U~1~Eva~%1~2~0~0~~eva~\r\n"
+                                            "G~1~ Default~1~\r\n"
+                                            "G~2~Verkauf\r\n"
+                                            "Nord~0~\r\n"
+                                            "U~2~Max\r\n"
+                                            " Muster~geheim~1~0~0~~max~\r\n"
+                                            "R~1~2~1~BTNNEU~1~\r\n")
+                                 .arg(hash);
+        TApplicationGuardCustomData& data = m_guard->CustomData();
+        QVERIFY(!data.LoadFromText(text));
+        QCOMPARE(m_guard->Data()->TTabUser->RecordCount(), 2);
+        QCOMPARE(m_guard->Data()->TTabGruppen->RecordCount(), 2);
+        QCOMPARE(m_guard->Data()->TTabRechte->RecordCount(), 1);
+        QCOMPARE(data.DamagedLines().size(), 2);
+        QCOMPARE(data.DamagedLines().at(0).number, 4);
+        QCOMPARE(data.DamageReport(), QStringLiteral("Zeile 4: \"Nord\"\r\nZeile 6: \" Muster\""));
+        QVERIFY(!data.DamageReport().contains(QLatin1String("geheim")));
+        QCOMPARE(data.Modified, quint8(0));
+
+        const QString gespeichert = data.SaveToText();
+        QVERIFY(gespeichert.startsWith(QStringLiteral("U~1~Eva~%1~2~0~0~~eva~\r\n").arg(hash)));
+        QVERIFY(gespeichert.endsWith(QStringLiteral("R~1~2~1~BTNNEU~1~\r\nNord~0~\r\n Muster~geheim~1~0~0~~max~\r\n")));
+
+        data.DiscardDamagedLines();
+        QCOMPARE(data.Modified, quint8(1));
+        QVERIFY(data.DamagedLines().isEmpty());
+        QVERIFY(data.SaveToText().endsWith(QStringLiteral("R~1~2~1~BTNNEU~1~\r\n")));
+    }
+
+    // Mutated texts: the loader never throws, either loads everything or
+    // reports the lines it set aside, keeps every line it read, and what it
+    // saves loads again to the same text.
+    void ladenUebersteht()
+    {
+        const QString grundtext = QStringLiteral(
+            "U~1~Eva Meier~pbkdf2-sha256$100000$c2FsdA==$aGFzaA==~2~1~0~/home/eva~eva~\r\n"
+            "U~2~Max%0ANord~alt~1~0~0~~max~\r\n"
+            "F~1~~TFADRESSEN~\r\nF~2~~TFAUFGABEN~\r\n"
+            "G~1~ Default~1~\r\nG~2~Verkauf%7ENord~0~\r\nG~3~100%~0~\r\n"
+            "C~1~2~1~BTNNEU~1~PANOBEN~\r\n"
+            "R~1~2~1~BTNLOESCHEN~1~\r\nR~4~2~1~GRDSUCHNAMEN/S/ORT~2~\r\nR~5~2~2~*TFAUFGABEN~2~\r\n");
+        const QString zeichen = QStringLiteral("~~~\r\n\n%%%0A7EUGFRCX \t") + QChar(0) + QChar(0x85) + QChar(0x2028)
+                                + QChar(0xD800) + QStringLiteral("äß9");
+        QRandomGenerator zufall(20261217);
+        auto zeilenzahl = [](const QString& t) {
+            qsizetype n = t.count(u'\n');
+            if (!t.isEmpty() && !t.endsWith(u'\n'))
+                ++n;
+            return n;
+        };
+        auto laden = [](TApplicationGuard& guard, const QString& t) {
+            try {
+                return guard.CustomData().LoadFromText(t);
+            } catch (...) {
+                qFatal("Das Laden hat eine Ausnahme geworfen");
+            }
+        };
+        for (int runde = 0; runde < 3000; ++runde) {
+            QString t = grundtext;
+            const int aenderungen = 1 + int(zufall.bounded(6));
+            for (int i = 0; i < aenderungen; ++i) {
+                const int pos = int(zufall.bounded(int(t.size()) + 1));
+                switch (zufall.bounded(5)) {
+                case 0: // insert characters
+                    for (int n = int(zufall.bounded(4)); n >= 0; --n)
+                        t.insert(pos, zeichen.at(zufall.bounded(int(zeichen.size()))));
+                    break;
+                case 1: // delete a stretch
+                    t.remove(pos, zufall.bounded(12));
+                    break;
+                case 2: // cut off
+                    t.truncate(pos);
+                    break;
+                case 3: // repeat a stretch
+                    t.insert(pos, t.mid(zufall.bounded(int(t.size()) + 1), zufall.bounded(40)));
+                    break;
+                default: // replace one character
+                    if (pos < t.size())
+                        t[pos] = zeichen.at(zufall.bounded(int(zeichen.size())));
+                    break;
+                }
+            }
+            m_guard.reset(); // one rights data module per process
+            auto guard = std::make_unique<TApplicationGuard>();
+            TDataApplicationGuard* d = guard->Data();
+            const bool ok = laden(*guard, t);
+            const auto& beschaedigt = guard->CustomData().DamagedLines();
+            QCOMPARE(ok, beschaedigt.isEmpty());
+            const int zeilen = d->TTabUser->RecordCount() + d->TTabFormulare->RecordCount()
+                               + d->TTabGruppen->RecordCount() + d->TTabChildRechte->RecordCount()
+                               + d->TTabRechte->RecordCount() + int(beschaedigt.size());
+            QCOMPARE(zeilen, int(zeilenzahl(t)));
+            QCOMPARE(ok, guard->CustomData().DamageReport().isEmpty());
+
+            const QString gespeichert = guard->CustomData().SaveToText();
+            guard.reset();
+            auto zweiter = std::make_unique<TApplicationGuard>();
+            laden(*zweiter, gespeichert);
+            QCOMPARE(zweiter->CustomData().SaveToText(), gespeichert);
+        }
+        m_guard = std::make_unique<TApplicationGuard>();
     }
 };
 

@@ -629,6 +629,8 @@ private slots:
         QVERIFY(!FHaupt->_Userdaten_Holen());
     }
 
+    // An unreadable line is reported (the error window) and the start goes
+    // on to the login.
     void unlesbareRechtedaten()
     {
         anmeldungVorbereiten({QStringLiteral("Admin|Start!1")}, QStringLiteral("U~kaputt\r\nX~~~"));
@@ -636,9 +638,12 @@ private slots:
         QVERIFY(programm.starten());
         QSignalSpy ende(FHaupt, &TFHaupt::programmEnde);
         FHaupt->show();
-        QTRY_COMPARE(ende.count(), 1);
-        QVERIFY(meldungen().contains(QStringLiteral("Application-Guard-Daten konnten nicht eingelesen werden!")));
-        QCOMPARE(m_anmeldeRunden, 0);
+        QTRY_COMPARE(FHaupt->UserName, QStringLiteral("Admin"));
+        QCOMPARE(m_anmeldeRunden, 1);
+        QCOMPARE(ende.count(), 0);
+        QVERIFY(std::any_of(m_prompts->shown.begin(), m_prompts->shown.end(), [](const PromptRecord& r) {
+            return r.type == PromptType::Dialog && r.text == QLatin1String("FFehler");
+        }));
     }
 
     void beendenGibtKinderVorDemTimerFrei()

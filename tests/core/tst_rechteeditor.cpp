@@ -10,6 +10,8 @@
 #include "platform/Prompt.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -271,6 +273,51 @@ private slots:
         QCOMPARE(frame()->SelectedGroup(), 2);
         QCOMPARE(m_ereignisse, QStringList{"AfterGroupChange 2"});
         QCOMPARE(m_prompts->shown.size(), 2);
+    }
+
+    // Text pasted with a line break into a group or user name is refused
+    // with a message; nothing reaches the rights data, which stays loadable.
+    void eingefuegterZeilenumbruch()
+    {
+        const QString meldung = QStringLiteral("Der Text darf keine Zeilenumbrüche, Tabulatoren oder anderen "
+                                               "Steuerzeichen enthalten!");
+        oeffnen(kDaten);
+        const QString vorher = m_guard->CustomData().SaveToText();
+        m_prompts->answerText(QStringLiteral("Verkauf\nNord"));
+        frame()->GruppeNeuClick();
+        klick(zeileVon("Verkauf"), 0);
+        m_prompts->answerText(QStringLiteral("Verkauf\r\nNord"));
+        frame()->GruppeBearbeitenClick();
+        QCOMPARE(meldungen(), (QStringList{meldung, meldung}));
+        QCOMPARE(gruppenImGitter(), (QStringList{" Default", "Lager", "Verkauf"}));
+        QVERIFY(m_ereignisse.isEmpty());
+
+        // The user dialog: the name comes from the clipboard.
+        int versuche = 0;
+        m_benutzerDialog = [&](TFrmApplicationGuardUser& d) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("Eva\nMeier"));
+            d.edBenutzer->setFocus();
+            d.edBenutzer->paste();
+            QCOMPARE(d.edBenutzer->text(), QStringLiteral("Eva\nMeier"));
+            d.edAnmeldeName->setText(QStringLiteral("eva"));
+            d.edPasswort->setText(QStringLiteral("x"));
+            d.btOk->click();
+            ++versuche;
+            QCOMPARE(d.result(), int(QDialog::Rejected)); // stays open
+            QCOMPARE(d.focusWidget(), d.edBenutzer);
+            d.edBenutzer->setText(QStringLiteral("Eva Meier"));
+            d.btOk->click();
+        };
+        frame()->AnwenderNeuClick();
+        QCOMPARE(versuche, 1);
+        QCOMPARE(meldungen().size(), 3);
+        QCOMPARE(meldungen().last(), meldung);
+        QCOMPARE(eintraege(frame()->lbUsers).count(QStringLiteral("Eva Meier")), 1);
+
+        const QString nachher = m_guard->CustomData().SaveToText();
+        QVERIFY(nachher.startsWith(vorher.section(QStringLiteral("\r\nF~"), 0, 0)));
+        QCOMPARE(nachher.count(QStringLiteral("\r\n")), vorher.count(QStringLiteral("\r\n")) + 1);
+        QVERIFY(!nachher.contains(u'\n' + QStringLiteral("Nord")) && !nachher.contains(QLatin1String("Meier\r")));
     }
 
     void gruppeEntfernen()

@@ -7,6 +7,7 @@
 #include "core/ApplicationGuardPWDlg.h"
 #include "core/ApplicationGuardUser.h"
 #include "core/ApplicationGuardWindow.h"
+#include "core/Fehler.h"
 #include "core/Haupt.h"
 #include "core/Programm.h"
 #include "core/programm/Programmblock.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -140,6 +142,79 @@ private slots:
         FHaupt->mnuSicherheitseinstellung->trigger();
         QCOMPARE(FHaupt->AppGuard->State(), TAGState::LoggedIn);
         QVERIFY(!FHaupt->AppGuard->PrepareFrame());
+    }
+
+    // Rights data damaged by a group name with a line break, stored by an
+    // older version: the start reports it in the error window, the users
+    // and the administrator still log in, the administrator repairs the
+    // group in the editor, and OK lets the unreadable rest go only when
+    // asked.
+    void beschaedigteRechtedatenReparieren_data()
+    {
+        QTest::addColumn<bool>("entfernen");
+        QTest::newRow("Zeile entfernen") << true;
+        QTest::newRow("Zeile behalten") << false;
+    }
+
+    void beschaedigteRechtedatenReparieren()
+    {
+        QFETCH(bool, entfernen);
+        const QString text = QStringLiteral("U~1~Eva Meier~%1~2~0~0~~meier~\r\n"
+                                            "G~1~ Default~1~\r\n"
+                                            "G~2~Verkauf\r\n"
+                                            "Nord~0~\r\n"
+                                            "F~1~~TFHAUPT~\r\n"
+                                            "R~1~2~1~BTNNEU~2~\r\n")
+                                 .arg(AGStoredPassword(QStringLiteral("Sonne-77"), false));
+        test::TestDatenbank::ausfuehrenIn(m_umgebung->pfad(QStringLiteral("Daten/Zelvaris.fdb")),
+                                         QStringLiteral("update APPLICATIONGUARD set APPGUARDDATA = :T"), text);
+        QStringList fehler;
+        const auto anmeldung = m_prompts->onDialog;
+        m_prompts->onDialog = [&](QDialog& d) {
+            if (auto* f = qobject_cast<TFFehler*>(&d)) {
+                fehler << f->edRoutine->text() << f->memFehler->toPlainText() << f->memFehlertext->toPlainText();
+                return int(QDialog::Rejected);
+            }
+            return anmeldung(d);
+        };
+        {
+            // A user logs in as before; his rows are all there.
+            m_anmeldungen = {QStringLiteral("meier|Sonne-77")};
+            Programmblock programm({});
+            QVERIFY(programm.starten());
+            FHaupt->show();
+            QTRY_COMPARE(FHaupt->UserName, QStringLiteral("meier"));
+            QCOMPARE(fehler.value(0), QStringLiteral("FHaupt._AppGuardDaten_Laden"));
+            QVERIFY(fehler.value(1).startsWith(QStringLiteral("Application-Guard-Daten konnten nicht vollständig "
+                                                              "eingelesen werden!")));
+            QCOMPARE(fehler.value(2), QStringLiteral("Zeile 4: \"Nord\""));
+        }
+        fehler.clear();
+        m_anmeldungen = {QStringLiteral("Admin|Start!1")};
+        Programmblock programm({});
+        QVERIFY(programm.starten());
+        FHaupt->show();
+        QTRY_COMPARE(FHaupt->UserName, QStringLiteral("Admin"));
+        QCOMPARE(fehler.size(), 3);
+        QCOMPARE(gespeicherterText(), text); // nothing written by the start
+        FHaupt->mnuSicherheitseinstellung->trigger();
+        TFrameApplicationGuardWindow* frame = FHaupt->AppGuard->PrepareFrame();
+        QVERIFY(frame);
+        QCOMPARE(frame->GrdGruppen->item(1, 0)->text(), QStringLiteral("Verkauf"));
+        QTableWidget* grd = frame->GrdGruppen;
+        QTest::mouseClick(grd->viewport(), Qt::LeftButton, {}, grd->visualItemRect(grd->item(1, 0)).center());
+        m_prompts->answerText(QStringLiteral("Verkauf Nord"));
+        frame->GruppeBearbeitenClick();
+        QCOMPARE(frame->GrdGruppen->item(1, 0)->text(), QStringLiteral("Verkauf Nord"));
+        m_prompts->answer(entfernen ? PromptButton::Yes : PromptButton::No);
+        frame->btOK->click();
+        QVERIFY(m_prompts->messages().last().startsWith(
+            QStringLiteral("Die gespeicherten Rechtedaten enthalten 1 unlesbare Zeile(n):\r\nZeile 4: \"Nord\"")));
+        const QString gespeichert = gespeicherterText();
+        QVERIFY(gespeichert.startsWith(text.section(QStringLiteral("\r\n"), 0, 0) + QStringLiteral("\r\nF~1~~TFHAUPT~\r\n")));
+        QVERIFY(gespeichert.contains(QStringLiteral("\r\nG~1~ Default~1~\r\nG~2~Verkauf Nord~~\r\n")));
+        QVERIFY(gespeichert.contains(QStringLiteral("\r\nR~1~2~1~BTNNEU~2~\r\n")));
+        QCOMPARE(gespeichert.endsWith(QStringLiteral("\r\nNord~0~\r\n")), !entfernen);
     }
 
     void radioGruppeStattKnopf()
