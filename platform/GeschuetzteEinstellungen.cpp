@@ -4,6 +4,7 @@
 #include "platform/PasswordHash.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <array>
 
@@ -37,6 +38,13 @@ void setzeFehler(QString* fehler, const QString& text)
 
 } // namespace
 
+QFileDevice::Permissions nurFuerBesitzer(const QString& path)
+{
+    const QFileDevice::Permissions besitzer = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileInfo info(path);
+    return info.exists() ? info.permissions() & besitzer : besitzer;
+}
+
 GeschuetzteEinstellungen GeschuetzteEinstellungen::laden(const QString& path, QString* fehler)
 {
     GeschuetzteEinstellungen einstellungen;
@@ -65,7 +73,7 @@ bool GeschuetzteEinstellungen::speichern(const QString& path, QString* fehler) c
     }
     for (const Feld& feld : kFelder)
         ini.writeString(kAbschnitt, QString::fromUtf16(feld.key), this->*feld.member);
-    ini.setFilePermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ini.setFilePermissions(nurFuerBesitzer(path));
     if (!ini.save()) {
         setzeFehler(fehler, ini.errorString());
         return false;

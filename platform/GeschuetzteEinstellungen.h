@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 
 namespace zv {
+
+// The mode for a file that holds a password, even a scrambled one: read and
+// write for the owner only (0600) for a new file; an existing file keeps
+// only those of its owner's bits, so a stricter mode stays as it is.
+QFileDevice::Permissions nurFuerBesitzer(const QString& path);
 
 // The settings that Zelvaris.ini does not hold, kept in "Zelvaris-Schutz.ini"
 // in the program folder (section [Einstellungen]), readable only by its owner.
@@ -22,8 +28,8 @@ struct GeschuetzteEinstellungen
     // A missing file leaves everything empty; so does a file that cannot be
     // read, which also sets *fehler.
     static GeschuetzteEinstellungen laden(const QString& path, QString* fehler = nullptr);
-    // Writes the file with mode 0600 from its first byte on (an existing file
-    // is tightened to 0600) and keeps its other lines. Refuses an
+    // Writes the file with mode nurFuerBesitzer from its first byte on and
+    // keeps its other lines. Refuses an
     // adminPasswortHash that is not a hash text.
     bool speichern(const QString& path, QString* fehler = nullptr) const;
     static QString standardPfad(const QString& programmOrdner);

@@ -2,11 +2,17 @@
 // database, or only creates a database from the schema.
 //
 //   zelvaris-setup --create-database FILE [--replace]
-//   zelvaris-setup --program-dir DIR [--kdnr N] [--db-password PW]
-//                  [--admin-name NAME] [--admin-password PW] [--support-email ADDR]
+//   zelvaris-setup --program-dir DIR [--kdnr N] [--db-password PW|-] [--db-password-stdin]
+//                  [--admin-name NAME] [--admin-password PW|-] [--admin-password-stdin]
+//                  [--support-email ADDR]
 //
 // Existing files are kept: the ini file, the database and the protected
-// settings file are written only where they are missing.
+// settings file are written only where they are missing. A password given
+// as "-" or with the -stdin option is read as one line from standard input
+// (the database password first), or asked for without echo when standard
+// input is a terminal, so that it never stands on a command line that
+// other users of the machine can see. Files that hold a password are
+// written with mode 0600 (an existing file keeps a stricter mode).
 
 #include "core/PasswortSchluessel.h"
 #include "database/Connection.h"
@@ -24,6 +30,13 @@
 #include "platform/Konsole.h"
 
 #include <QTextStream>
+
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +65,62 @@ void interneKundennummerSetzen(const QString& datei, const QString& passwort, in
     t.commit();
 }
 
+// One line from standard input without its line end; nothing at its end.
+std::optional<QString> zeileLesen()
+{
+    std::string zeile;
+    if (!std::getline(std::cin, zeile) && zeile.empty())
+        return std::nullopt;
+    QString text = QString::fromUtf8(zeile);
+    if (text.endsWith(u'\r'))
+        text.chop(1);
+    return text;
+}
+
+// A line typed on the terminal after a prompt on standard error, not echoed.
+std::optional<QString> verdecktLesen(const QString& frage)
+{
+    err() << frage << Qt::flush;
+    termios alt{};
+    const bool echoAus = tcgetattr(STDIN_FILENO, &alt) == 0;
+    if (echoAus) {
+        termios ohneEcho = alt;
+        ohneEcho.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &ohneEcho);
+    }
+    const std::optional<QString> text = zeileLesen();
+    if (echoAus)
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &alt);
+    err() << Qt::endl;
+    return text;
+}
+
+// The value of a password option: from standard input (or the terminal)
+// when the -stdin option is set or the value is "-", else as given, with a
+// hint that a command line is visible to others. Empty when nothing could
+// be read.
+std::optional<QString> passwortAusOption(const QCommandLineParser& p, const QString& option, const QString& bezeichnung)
+{
+    const QString wert = p.value(option);
+    if (!p.isSet(option + QStringLiteral("-stdin")) && wert != QLatin1String("-")) {
+        if (p.isSet(option))
+            err() << "Hinweis: --" << option << " auf der Befehlszeile können andere Benutzer des Rechners sehen; "
+                  << "sicherer ist --" << option << "-stdin." << Qt::endl;
+        return wert;
+    }
+    if (!isatty(STDIN_FILENO))
+        return zeileLesen();
+    const std::optional<QString> erstes = verdecktLesen(bezeichnung + QStringLiteral(": "));
+    if (!erstes)
+        return std::nullopt;
+    const std::optional<QString> zweites = verdecktLesen(bezeichnung + QStringLiteral(" wiederholen: "));
+    if (zweites != erstes) {
+        err() << "Die beiden Eingaben stimmen nicht überein." << Qt::endl;
+        return std::nullopt;
+    }
+    return erstes;
+}
+
 int createDatabaseOnly(const QString& path, bool replace)
 {
     zv::db::schema::createDatabase(path, QStringLiteral("SYSDBA"), QString(), replace);
@@ -72,9 +141,16 @@ int setupProgramFolder(const QCommandLineParser& p)
         err() << "Die Kundennummer muss eine positive Zahl sein." << Qt::endl;
         return 1;
     }
-    const QString dbPassword = p.value(QStringLiteral("db-password"));
+    const QString dbPassword =
+        passwortAusOption(p, QStringLiteral("db-password"), QStringLiteral("Datenbank-Passwort")).value_or(QString());
     if (dbPassword.isEmpty()) {
         err() << "Das Datenbank-Passwort darf nicht leer sein." << Qt::endl;
+        return 1;
+    }
+    const QString adminPassword =
+        passwortAusOption(p, QStringLiteral("admin-password"), QStringLiteral("Administrator-Passwort")).value_or(QString());
+    if (adminPassword.isEmpty()) {
+        err() << "Das Administrator-Passwort darf nicht leer sein." << Qt::endl;
         return 1;
     }
 
@@ -98,6 +174,8 @@ int setupProgramFolder(const QCommandLineParser& p)
         return 1;
     }
     if (geaendert) {
+        // It holds the database password, scrambled but not secret to anyone who reads it.
+        ini.setFilePermissions(zv::nurFuerBesitzer(iniPath));
         if (!ini.save()) {
             err() << "Zelvaris.ini kann nicht geschrieben werden: " << ini.errorString() << Qt::endl;
             return 1;
@@ -124,7 +202,7 @@ int setupProgramFolder(const QCommandLineParser& p)
     if (!QFileInfo::exists(settingsPath)) {
         zv::GeschuetzteEinstellungen s;
         s.adminName = p.value(QStringLiteral("admin-name"));
-        s.setzeAdminPasswort(p.value(QStringLiteral("admin-password")));
+        s.setzeAdminPasswort(adminPassword);
         s.supportEMail = p.value(QStringLiteral("support-email"));
         QString fehler;
         if (!s.speichern(settingsPath, &fehler)) {
@@ -153,9 +231,15 @@ int main(int argc, char* argv[])
         {QStringLiteral("replace"), QStringLiteral("Eine vorhandene Datenbankdatei ersetzen (nur mit --create-database).")},
         {QStringLiteral("program-dir"), QStringLiteral("Programmordner einrichten."), QStringLiteral("ordner")},
         {QStringLiteral("kdnr"), QStringLiteral("Kundennummer."), QStringLiteral("nummer"), QStringLiteral("1000")},
-        {QStringLiteral("db-password"), QStringLiteral("Datenbank-Passwort."), QStringLiteral("passwort"), QStringLiteral("masterkey")},
+        {QStringLiteral("db-password"), QStringLiteral("Datenbank-Passwort; \"-\" liest es von der Standardeingabe."),
+         QStringLiteral("passwort"), QStringLiteral("masterkey")},
+        {QStringLiteral("db-password-stdin"),
+         QStringLiteral("Datenbank-Passwort als Zeile von der Standardeingabe lesen (am Terminal ohne Echo erfragen).")},
         {QStringLiteral("admin-name"), QStringLiteral("Anmeldename des Administrators."), QStringLiteral("name"), QStringLiteral("Admin")},
-        {QStringLiteral("admin-password"), QStringLiteral("Passwort des Administrators."), QStringLiteral("passwort"), QStringLiteral("Start123")},
+        {QStringLiteral("admin-password"), QStringLiteral("Passwort des Administrators; \"-\" liest es von der Standardeingabe."),
+         QStringLiteral("passwort"), QStringLiteral("Start123")},
+        {QStringLiteral("admin-password-stdin"),
+         QStringLiteral("Administrator-Passwort als Zeile von der Standardeingabe lesen, nach dem Datenbank-Passwort.")},
         {QStringLiteral("support-email"), QStringLiteral("Adresse für Fehlerberichte."), QStringLiteral("adresse")},
     });
     p.process(app);

@@ -15,14 +15,30 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+constexpr QFileDevice::Permissions kNurBesitzer = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+QFileDevice::Permissions modus(const QString& path)
+{
+    const QFileDevice::Permissions bits = kNurBesitzer | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+        | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+        | QFileDevice::ExeOther;
+    return QFile::permissions(path) & bits;
+}
+
+} // namespace
+
 class TstEinrichtung : public QObject
 {
     Q_OBJECT
 
-    static QString einrichten(const QStringList& argumente, int* code = nullptr)
+    static QString einrichten(const QStringList& argumente, int* code = nullptr, const QByteArray& eingabe = {})
     {
         QProcess p;
         p.start(QStringLiteral(ZV_SETUP_PROGRAMM), argumente);
+        p.write(eingabe);
+        p.closeWriteChannel();
         if (!p.waitForFinished(120000))
             return QStringLiteral("timeout");
         if (code)
@@ -39,6 +55,7 @@ private slots:
         QVERIFY(vorlage.open(QIODevice::WriteOnly));
         vorlage.write("; Kommentar\n[Hauptfenster]\nWordErsatzArt=Textfelder\n");
         vorlage.close();
+        QVERIFY(vorlage.setPermissions(kNurBesitzer | QFile::ReadGroup | QFile::ReadOther));
 
         int code = -1;
         const QString ausgabe = einrichten({QStringLiteral("--program-dir"), dir.path(), QStringLiteral("--kdnr"), QStringLiteral("4711"),
@@ -71,10 +88,12 @@ private slots:
             QCOMPARE(q.value(1).toInt(), 4711); // no warning at the first start
         }
 
+        // Both files that hold a password are for their owner only; the
+        // installed ini file was readable by all before.
         const QString schutz = zv::GeschuetzteEinstellungen::standardPfad(dir.path());
-        const auto rechte = QFile::permissions(schutz);
-        QVERIFY(rechte & QFile::ReadOwner);
-        QVERIFY(!(rechte & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)));
+        QCOMPARE(modus(schutz), kNurBesitzer);
+        QCOMPARE(modus(dir.filePath(QStringLiteral("Zelvaris.ini"))), kNurBesitzer);
+        QVERIFY(ausgabe.contains(QLatin1String("Hinweis: --db-password auf der Befehlszeile")));
         const auto s = zv::GeschuetzteEinstellungen::laden(schutz);
         QCOMPARE(s.adminName, QStringLiteral("Chefin"));
         QVERIFY(zv::PasswordHash::verify(QStringLiteral("Start!1"), s.adminPasswortHash));
@@ -94,6 +113,65 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), iniVorher);
         QCOMPARE(zv::GeschuetzteEinstellungen::laden(schutz).adminName, QStringLiteral("Chefin"));
+    }
+
+    // Passwords from standard input, as "-" or with the -stdin options: the
+    // database password first; they never stand on the command line. A
+    // new ini file is for its owner only, under any umask.
+    void passwoerterVonDerStandardeingabe_data()
+    {
+        QTest::addColumn<QStringList>("optionen");
+        QTest::newRow("-stdin") << QStringList{"--db-password-stdin", "--admin-password-stdin"};
+        QTest::newRow("Strich") << QStringList{"--admin-password", "-", "--db-password", "-"};
+    }
+
+    void passwoerterVonDerStandardeingabe()
+    {
+        QFETCH(QStringList, optionen);
+        QTemporaryDir dir;
+        int code = -1;
+        const QString ausgabe = einrichten(QStringList{QStringLiteral("--program-dir"), dir.path(), QStringLiteral("--kdnr"),
+                                                       QStringLiteral("12")}
+                                               + optionen,
+                                           &code, "gehe im~\"\r\nStart 1!\n");
+        QVERIFY2(code == 0, qPrintable(ausgabe));
+        QVERIFY(!ausgabe.contains(QLatin1String("Hinweis")));
+        const QString iniPfad = dir.filePath(QStringLiteral("Zelvaris.ini"));
+        QCOMPARE(modus(iniPfad), kNurBesitzer);
+        zv::IniDatei ini(iniPfad);
+        QString passwort;
+        QVERIFY(zv::_Passwort_Entschluesseln(ini.readString(QStringLiteral("Hauptfenster"), QStringLiteral("Passw"), {}), 12, passwort));
+        QCOMPARE(passwort, QStringLiteral("gehe im~\""));
+        const auto s = zv::GeschuetzteEinstellungen::laden(zv::GeschuetzteEinstellungen::standardPfad(dir.path()));
+        QVERIFY(zv::PasswordHash::verify(QStringLiteral("Start 1!"), s.adminPasswortHash));
+
+        // An empty line or no line at all is refused before anything is written.
+        QTemporaryDir leer;
+        for (const QByteArray& eingabe : {QByteArray("\n"), QByteArray("masterkey\n"), QByteArray()}) {
+            const QString fehler = einrichten(QStringList{QStringLiteral("--program-dir"), leer.path()} + optionen, &code, eingabe);
+            QCOMPARE(code, 1);
+            QVERIFY2(fehler.contains(QLatin1String("darf nicht leer sein")), qPrintable(fehler));
+            QVERIFY(!QFile::exists(leer.filePath(QStringLiteral("Zelvaris.ini"))));
+        }
+    }
+
+    // An existing ini file with a stricter mode keeps it when the setup
+    // fills in the password.
+    void strengererModusBleibt()
+    {
+        QTemporaryDir dir;
+        const QString iniPfad = dir.filePath(QStringLiteral("Zelvaris.ini"));
+        QFile vorlage(iniPfad);
+        QVERIFY(vorlage.open(QIODevice::WriteOnly));
+        vorlage.write("[Hauptfenster]\n");
+        vorlage.close();
+        QVERIFY(vorlage.setPermissions(QFile::ReadOwner));
+        int code = -1;
+        const QString ausgabe = einrichten({QStringLiteral("--program-dir"), dir.path(), QStringLiteral("--db-password-stdin")}, &code,
+                                           "geheim\n");
+        QVERIFY2(code == 0, qPrintable(ausgabe));
+        QCOMPARE(modus(iniPfad), QFile::ReadOwner);
+        QVERIFY(zv::IniDatei(iniPfad).hasKey(QStringLiteral("Hauptfenster"), QStringLiteral("Passw")));
     }
 
     void ungueltigeEingaben()

@@ -109,6 +109,11 @@ void TstGeschuetzteEinstellungen::existingFileIsTightenedAndKeepsOtherLines()
     QVERIFY(e.speichern(path));
 
     QCOMPARE(modus(path), kNurBesitzer);
+    // A stricter mode stays.
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    QVERIFY(e.speichern(path));
+    QCOMPARE(modus(path), QFileDevice::ReadOwner);
+    QVERIFY(QFile::setPermissions(path, kNurBesitzer));
     const zv::IniDatei ini(path);
     QCOMPARE(ini.readString(QStringLiteral("Einstellungen"), QStringLiteral("AdminName")), QStringLiteral("neu"));
     QCOMPARE(ini.readString(QStringLiteral("Sonstiges"), QStringLiteral("Notiz")), QStringLiteral("bleibt"));
