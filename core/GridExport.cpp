@@ -2,6 +2,7 @@
 
 #include "database/Decimal.h"
 #include "database/ValueText.h"
+#include "database/ui/DataSetModel.h"
 
 #include <QAbstractItemView>
 #include <QBuffer>
@@ -53,6 +54,8 @@ public:
     {
         if (!m_model)
             return;
+        // A list still being read is read to its end first.
+        db::alleZeilenLesen(grid.model(), m_wurzel);
         const int spaltenAnzahl = m_model->columnCount(m_wurzel);
         const QHeaderView* kopf = nullptr;
         if (auto* tabelle = qobject_cast<const QTableView*>(&grid))

@@ -4,9 +4,11 @@
 
 #include "core/Export.h"
 #include "core/GridExport.h"
+#include "core/DB.h"
 #include "core/Programm.h"
 #include "core/dataGlobal.h"
 #include "database/DataSet.h"
+#include "database/Query.h"
 #include "database/ui/DataSetModel.h"
 #include "platform/Prompt.h"
 #include "tests/support/TestDatenbank.h"
@@ -18,12 +20,14 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QCheckBox>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTableView>
@@ -294,6 +298,48 @@ private slots:
                  QStringLiteral("Name,Preis,Menge,Aktiv,Datum\r\n"
                                 "Öl; extra,\"12,50\",\"0,5\",J,31.12.2024\r\n"
                                 ",\"-3,05\",,N,\r\n"));
+    }
+
+    // A list that is still being read (a data set that reads in blocks) is
+    // read to its end before it is exported, counted or summed, also behind
+    // a proxy model.
+    void nachladendeDatenmengeWirdGanzGelesen()
+    {
+        test::TestDatenbank db;
+        db.ausfuehren(QStringLiteral("create table T (ID integer, BETRAG numeric(15,2))"));
+        db.transaktion().commit();
+        db::Query einfuegen(&db.verbindung(), &db.transaktion());
+        einfuegen.setSql(QStringLiteral("insert into T values (:ID, :BETRAG)"));
+        for (int i = 1; i <= 500; ++i) {
+            einfuegen.setParam(QStringLiteral("ID"), i);
+            einfuegen.setParam(QStringLiteral("BETRAG"), 1.5);
+            einfuegen.exec();
+        }
+        db::DataSet ds(&db.verbindung(), &db.transaktion());
+        ds.setSelectSql(QStringLiteral("select * from T order by ID"));
+        ds.setIncremental(true, 50);
+        db::DataSetModel model(&ds);
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(&model);
+        ds.open();
+        QTableView grid;
+        grid.setModel(&proxy);
+        QCOMPARE(ds.fetchedCount(), 50);
+
+        const QByteArray csv = _Grid_Als_Daten(grid, {TExportTyp::Text, QStringLiteral(","), false});
+        QCOMPARE(csv.count("\r\n"), 501);
+        QVERIFY(csv.endsWith("500,\"1,50\"\r\n"));
+        QCOMPARE(proxy.rowCount(), 500);
+
+        ds.close();
+        ds.open();
+        QCOMPARE(T_dataGlobal::_AnzahlDatensaetze(&ds), 500);
+        ds.close();
+        ds.open();
+        QLabel summe;
+        QCOMPARE(DBSummFieldsLabel(&ds, {QStringLiteral("BETRAG")}, {&summe}, true), 0);
+        QCOMPARE(summe.text(), QStringLiteral("750"));
+        QCOMPARE(model.rowCount(), 500);
     }
 
     void dialogExportiertSofortAlsSylkInDieZwischenablage()
