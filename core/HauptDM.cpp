@@ -104,26 +104,31 @@ bool THauptDM::_Auftragsdatei_Schreiben(const QString& Pfad, const QString& Betr
     IniDatei ini(Pfad);
     // The mail's text is nobody else's business.
     ini.setFilePermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QString adressen = QStringLiteral("ADRESSEN");
-    const QString mail = QStringLiteral("MAIL");
-    ini.writeString(adressen, QStringLiteral("EMPFAENGER_ADRESSE"), Empfaenger);
-    ini.writeString(adressen, QStringLiteral("ANTWORT_ADRESSE"), Antwortadresse);
-    ini.writeString(adressen, QStringLiteral("CC_ADRESSE"), QString());
-    ini.writeString(adressen, QStringLiteral("BCC_ADRESSE"), QString());
-    ini.writeString(mail, QStringLiteral("BETREFF"), Betreff);
-    ini.writeString(mail, QStringLiteral("NACHRICHT"), Nachricht);
-    ini.writeString(mail, QStringLiteral("SIGNATUR"), QString());
-    // Written as it stands: the reader takes off the outer pair of quotes.
-    ini.writeRawString(mail, QStringLiteral("ANHANG_LISTE"), _Anhang_Liste(Anhaenge));
-    ini.writeString(mail, QStringLiteral("LESEBESTAETIGUNG"), QStringLiteral("0"));
-    const auto nummeriert = [&ini](const QString& abschnitt, const QString& text) {
+    // Written in one pass: the numbered lines of a long text would otherwise
+    // re-read the whole file for every key.
+    using W = IniDatei::NeuerWert;
+    const auto nummeriert = [](const QString& abschnitt, const QString& text) {
+        IniDatei::NeuerAbschnitt a{abschnitt, {}};
         const QStringList zeilen = _Zeilen(text);
+        a.werte.reserve(zeilen.size());
         for (qsizetype i = 0; i < zeilen.size(); ++i)
-            ini.writeString(abschnitt, abschnitt + QString::number(i + 1), zeilen.at(i));
+            a.werte.append(W{abschnitt + QString::number(i + 1), zeilen.at(i)});
+        return a;
     };
-    nummeriert(QStringLiteral("NACHRICHT"), Nachricht);
-    nummeriert(QStringLiteral("SIGNATUR"), Signatur);
-    return ini.save();
+    const bool gesetzt = ini.setContent({
+        {QStringLiteral("ADRESSEN"),
+         {W{QStringLiteral("EMPFAENGER_ADRESSE"), Empfaenger}, W{QStringLiteral("ANTWORT_ADRESSE"), Antwortadresse},
+          W{QStringLiteral("CC_ADRESSE"), QString()}, W{QStringLiteral("BCC_ADRESSE"), QString()}}},
+        {QStringLiteral("MAIL"),
+         {W{QStringLiteral("BETREFF"), Betreff}, W{QStringLiteral("NACHRICHT"), Nachricht},
+          W{QStringLiteral("SIGNATUR"), QString()},
+          // Written as it stands: the reader takes off the outer pair of quotes.
+          W{QStringLiteral("ANHANG_LISTE"), _Anhang_Liste(Anhaenge), true},
+          W{QStringLiteral("LESEBESTAETIGUNG"), QStringLiteral("0")}}},
+        nummeriert(QStringLiteral("NACHRICHT"), Nachricht),
+        nummeriert(QStringLiteral("SIGNATUR"), Signatur),
+    });
+    return gesetzt && ini.save();
 }
 
 } // namespace zv
