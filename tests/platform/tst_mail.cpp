@@ -5,6 +5,7 @@
 #include "platform/Mail.h"
 #include "platform/ProgrammOrdner.h"
 #include "platform/SendMail.h"
+#include "tests/support/AussenLeser.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +56,7 @@ print(json.dumps(out))
 QJsonObject pythonParse(const QByteArray& mime)
 {
     QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kParser)});
+    p.start(test::leserSuchen(QStringLiteral("python3")), {QStringLiteral("-c"), QString::fromLatin1(kParser)});
     if (!p.waitForStarted())
         return {};
     p.write(mime);
@@ -191,8 +192,7 @@ private slots:
 
     void mimeLiestSichZurueck()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
-            QSKIP("python3 fehlt");
+        ZV_AUSSENLESER(python, "python3", "python3");
         QByteArray binaer;
         for (int i = 0; i < 700; ++i)
             binaer.append(static_cast<char>(i % 256));
@@ -330,8 +330,7 @@ private slots:
 
     void versandUeberSendmail()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
-            QSKIP("python3 fehlt");
+        ZV_AUSSENLESER(python, "python3", "python3");
         MailEinstellungen e;
         e.sendmailProgramm = aufzeichnendesSkript(m_dir.path(), QStringLiteral("sendmail"), 0);
         SystemMailVersand system(e);
@@ -489,8 +488,7 @@ private slots:
     // lines; the parser reads the same names and addresses back.
     void langeKopfzeilenWerdenGefaltet()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
-            QSKIP("python3 fehlt");
+        ZV_AUSSENLESER(python, "python3", "python3");
         QString lang;
         for (int i = 0; i < 120; ++i)
             lang += QStringLiteral("Abteilung%1 ").arg(i);
