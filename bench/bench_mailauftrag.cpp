@@ -33,6 +33,7 @@ int main(int argc, char** argv)
         const qint64 ms = uhr.elapsed();
         std::printf("%10d %12lld %12lld%s\n", zeilen, ms, static_cast<long long>(QFileInfo(pfad).size()),
                     ok ? "" : "  (failed)");
+        std::fflush(stdout);
         QFile::remove(pfad);
     }
     return 0;
