@@ -2,6 +2,7 @@
 
 #include "core/dataGlobal.h"
 #include "platform/IniDatei.h"
+#include "platform/Mail.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
 
@@ -31,6 +32,9 @@ bool THauptDM::_MailClient_Auftrag(const QString& Betreff, const QString& Nachri
     // Without a mail program there is nobody to take the job; as with a program
     // that does not start, nothing remains and nothing is shown.
     if (programm.isEmpty() || !QFileInfo(programm).isFile())
+        return false;
+    // A test never hands a job to a real mail program.
+    if (!mailProgrammZugelassen(programm))
         return false;
 
     const QString ordner = QFileInfo(programm).absolutePath();
