@@ -31,7 +31,9 @@ QString libreOfficeUmwandeln(const QString& soffice, const QString& datei, const
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     p.setProcessEnvironment(env);
-    const QString profil = QDir(ausOrdner).filePath(QStringLiteral(".lo-profil"));
+    // One profile per test: beside the output folder, in the test's own
+    // temporary folder, shared by the test's conversions.
+    const QString profil = QFileInfo(ausOrdner).absolutePath() + QStringLiteral("/.lo-profil");
     QStringList args{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil).toString(),
                      QStringLiteral("--headless"), QStringLiteral("--norestore")};
     if (!eingabefilter.isEmpty())

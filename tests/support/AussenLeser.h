@@ -18,8 +18,9 @@ bool imCi();
 
 // Converts a file with LibreOffice headless into `ausOrdner`; `ziel` is the
 // --convert-to argument ("fods", "csv:..."), `eingabefilter` an optional
-// --infilter value. Each call runs with its own profile below `ausOrdner`,
-// so that tests running side by side do not share one. Returns the path of
+// --infilter value. The profile lies in the folder that holds `ausOrdner`
+// (the test's temporary folder), so that tests running side by side never
+// share one, while the conversions of one test reuse it. Returns the path of
 // the converted file, empty on failure.
 QString libreOfficeUmwandeln(const QString& soffice, const QString& datei, const QString& ziel, const QString& ausOrdner,
                              const QString& eingabefilter = {});
