@@ -9,7 +9,7 @@ function(zv_add_test name)
   target_link_libraries(${name} PRIVATE zv_testsupport Qt6::Test ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZV_TEST_TEMPLATE=${ZV_TEST_TEMPLATE};FIREBIRD_LOCK=${CMAKE_BINARY_DIR}/fblock;LC_ALL=C.UTF-8"
+    ENVIRONMENT "ZV_TESTLAUF=1;QT_QPA_PLATFORM=offscreen;ZV_TEST_TEMPLATE=${ZV_TEST_TEMPLATE};FIREBIRD_LOCK=${CMAKE_BINARY_DIR}/fblock;LC_ALL=C.UTF-8"
     TIMEOUT 600)
   if(T_DATABASE)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED db_template)

@@ -11,6 +11,7 @@ class QLabel;
 namespace zv {
 
 namespace db {
+struct Decimal;
 class DataSet;
 class Query;
 } // namespace db
@@ -52,10 +53,18 @@ void _GET_SQLInString(db::DataSet* DataSet, const QString& FeldName, const QStri
 void _GET_SQLInString(db::DataSet* DataSet, const QAbstractItemView* Grid, const QString& Feld, SQLInBedingung& Ergebnis);
 
 // Sums each field over all records into the label at the same position
-// (NULL counts 0, each value rounded to two decimals). 0, or -1 on failure.
+// (NULL counts 0, each value rounded to two decimals); a numeric field with a
+// display format shows its sum in that format. 0, or -1 on failure.
 // The records are read without moving the current record, so no view is
 // disturbed whatever ControlsAus says.
 int DBSummFieldsLabel(db::DataSet* DataSet, const QStringList& Felder, const QList<QLabel*>& Labels, bool ControlsAus);
+
+// A number in a display format of the grids ("#,##0.00", "0.00",
+// "###,###,###"): "0" a digit always shown, "#" a digit shown when needed,
+// "." the decimal point, "," thousands separators; text around the digits
+// (quoted or not) is kept; only the first section before ";" is used.
+// German separators: 12345.5 in "#,##0.00" is "12.345,50".
+QString _FormatFloat(const QString& Format, const db::Decimal& Wert);
 
 // The first Anzahl characters of Text (all of it when shorter).
 QString _StrLinks(const QString& Text, int Anzahl);

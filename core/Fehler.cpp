@@ -3,12 +3,14 @@
 #include "core/Programm.h"
 #include "core/dataGlobal.h"
 #include "core/dataVersion.h"
+#include "platform/Mail.h"
 #include "platform/Prompt.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QFormLayout>
@@ -194,6 +196,10 @@ void TFFehler::bildschirmFotografieren()
     if (!bildschirm)
         return;
     const QRect flaeche = bildschirm->virtualGeometry();
+    // Wayland gives no picture of the desktop to a program; the report then
+    // goes without one.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
     m_bildschirm = bildschirm->grabWindow(0, flaeche.x(), flaeche.y(), flaeche.width(), flaeche.height());
     ImageAnhang->setPixmap(m_bildschirm);
 }
@@ -240,25 +246,52 @@ QString TFFehler::Nachricht() const
 void TFFehler::btnMeldenClick()
 {
     bool gesendet = false;
+    bool anEditor = false;
     try {
         QString anhang;
+        QString nachricht = Nachricht();
         if (cbBildBeilage->isChecked()) {
+            // Without a picture (no screen to grab, or it cannot be saved)
+            // the report goes without it and says so.
             anhang = BildDatei(QDateTime::currentDateTime());
-            // Saved in the format the file name says.
-            if (m_bildschirm.isNull() || !m_bildschirm.save(anhang, "JPG"))
-                throw std::runtime_error("Das Bild des Bildschirms konnte nicht gespeichert werden.");
+            if (m_bildschirm.isNull() || !m_bildschirm.save(anhang, "JPG")) {
+                QFile::remove(anhang);
+                anhang.clear();
+                nachricht += QStringLiteral("\r\n\r\n") + BildFehltText();
+            }
         }
-        gesendet = _dataGlobal && _dataGlobal->_EmailSenden(_dataGlobal->Einstellungen.supportEMail, Betreff(),
-                                                            Nachricht(), anhang, true);
+        if (_dataGlobal) {
+            const QString an = _dataGlobal->Einstellungen.supportEMail;
+            int ergebnis = mailcode::Erfolg;
+            gesendet = _dataGlobal->_EmailSenden(an, Betreff(), nachricht, anhang, true, &ergebnis);
+            // No working sendmail: the user's mail program takes the report.
+            if (!gesendet && (ergebnis == mailcode::Abbruch || ergebnis == mailcode::Fehler)) {
+                anEditor = true;
+                gesendet = _dataGlobal->_EmailSenden(an, Betreff(), nachricht, anhang, false);
+            }
+        }
     } catch (const std::exception&) {
         gesendet = false;
     }
-    if (gesendet)
+    if (gesendet && anEditor)
+        info(EditorText());
+    else if (gesendet)
         info(QStringLiteral("Die eMail wurde erstellt.\r\nBitte prüfen Sie, ob Ihr eMail-Programm eMails automatisch "
                             "verschickt!"));
     else
         error(QStringLiteral("Fehler beim Versenden der Fehlermeldung wurde per eMail!"));
     close();
+}
+
+QString TFFehler::BildFehltText()
+{
+    return QStringLiteral("Hinweis: Ein Bild des Bildschirms konnte nicht aufgenommen werden und liegt nicht bei.");
+}
+
+QString TFFehler::EditorText()
+{
+    return QStringLiteral("Die Fehlermeldung konnte nicht direkt verschickt werden, weil kein Mailversand "
+                          "eingerichtet ist.\r\nSie wurde Ihrem E-Mail-Programm übergeben: Bitte senden Sie sie dort ab.");
 }
 
 } // namespace zv

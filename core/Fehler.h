@@ -60,6 +60,12 @@ public:
     // program folder itself when that folder cannot be created.
     static QString BildDatei(const QDateTime& zeitpunkt);
     const QPixmap& Bildschirmfoto() const { return m_bildschirm; }
+    // For tests: the screenshot as if the screen could not be grabbed.
+    void BildschirmfotoVerwerfen() { m_bildschirm = QPixmap(); }
+    // The line the report gets when the picture is missing.
+    static QString BildFehltText();
+    // The notice when the report went to the user's mail program.
+    static QString EditorText();
 
 protected:
     void done(int r) override;

@@ -2,10 +2,12 @@
 
 #include "database/Decimal.h"
 #include "database/ValueText.h"
+#include "database/ui/DataSetModel.h"
 
 #include <QAbstractItemView>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -26,12 +28,26 @@ namespace {
 const char* const kEinstellungen = "zvExportEinstellungen";
 const QString kSylkMime = QStringLiteral("application/x-openoffice-sylk;windows_formatname=\"Sylk\"");
 
+// Number formats a SYLK file declares, by their place in its "P" records.
+enum SylkFormat { SylkStandard = 0, SylkDatum = 1, SylkDatumZeit = 2 };
+
 struct Zelle
 {
     QString text;
     QString zahl;        // the value as a C-locale number; empty when it is no number
     bool rechts = false; // shown right-aligned
+    SylkFormat format = SylkStandard; // a date: zahl is its day number
 };
+
+// A date as the spreadsheet's day number (days since 30.12.1899, the time
+// as the fraction of the day).
+QString tagesZahl(const QDate& datum, const QTime& zeit = {})
+{
+    const qint64 tage = QDate(1899, 12, 30).daysTo(datum);
+    if (!zeit.isValid() || zeit == QTime(0, 0))
+        return QString::number(tage);
+    return QString::number(static_cast<double>(tage) + zeit.msecsSinceStartOfDay() / 86400000.0, 'g', 17);
+}
 
 QString zahlText(const QVariant& v)
 {
@@ -53,6 +69,8 @@ public:
     {
         if (!m_model)
             return;
+        // A list still being read is read to its end first.
+        db::alleZeilenLesen(grid.model(), m_wurzel);
         const int spaltenAnzahl = m_model->columnCount(m_wurzel);
         const QHeaderView* kopf = nullptr;
         if (auto* tabelle = qobject_cast<const QTableView*>(&grid))
@@ -116,6 +134,21 @@ public:
         Zelle z{anzeige(i, v), {}, false};
         if (z.text.isEmpty())
             return z;
+        // Dates by the value behind the shown text.
+        const QVariant wert = i.data(Qt::EditRole);
+        if (wert.metaType().id() == QMetaType::QDate && wert.toDate().isValid()) {
+            z.format = SylkDatum;
+            if (mitZahl)
+                z.zahl = tagesZahl(wert.toDate());
+            return z;
+        }
+        if (wert.metaType().id() == QMetaType::QDateTime && wert.toDateTime().isValid()) {
+            const QDateTime dt = wert.toDateTime();
+            z.format = dt.time() == QTime(0, 0) ? SylkDatum : SylkDatumZeit;
+            if (mitZahl)
+                z.zahl = tagesZahl(dt.date(), dt.time());
+            return z;
+        }
         if (db::isNumber(v)) {
             z.rechts = true;
             if (mitZahl)
@@ -193,6 +226,8 @@ void pruefe(QTextStream& out)
 void schreibeSylk(const Quelle& q, const TExportEinstellungen& e, QTextStream& out)
 {
     out << "ID;PCALCOOO32;N;E\r\n";
+    // The number formats, in the order of SylkFormat.
+    out << "P;PGeneral\r\nP;Pdd.mm.yyyy\r\nP;Pdd.mm.yyyy hh:mm:ss\r\n";
     auto text = [](QString s) {
         s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -224,6 +259,8 @@ void schreibeSylk(const Quelle& q, const TExportEinstellungen& e, QTextStream& o
             const Zelle z = q.zelle(zeile, s, true);
             if (z.text.isEmpty())
                 continue;
+            if (z.format != SylkStandard && !z.zahl.isEmpty())
+                out << "F;P" << int(z.format) << ";FG0G;Y" << y << ";X" << (s + 1) << "\r\n";
             out << "C;Y" << y << ";X" << (s + 1) << ";K";
             if (!z.zahl.isEmpty())
                 out << z.zahl << "\r\n";
@@ -238,6 +275,23 @@ void schreibeSylk(const Quelle& q, const TExportEinstellungen& e, QTextStream& o
 // Separated text: CSV quotes a value that holds the separator, a quote or a
 // line break (or every value when the grid asks for it), doubling quotes;
 // tab text has no quoting, so tabs and line breaks become blanks.
+// A text that a spreadsheet would run as a formula gets a leading
+// apostrophe; numbers stay as they are.
+QString alsText(const Zelle& z)
+{
+    if (!z.zahl.isEmpty() || z.text.isEmpty())
+        return z.text;
+    switch (z.text.front().unicode()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+        return QLatin1Char('\'') + z.text;
+    default:
+        return z.text;
+    }
+}
+
 void schreibeGetrennt(const Quelle& q, const TExportEinstellungen& e, const QString& trenner, QTextStream& out)
 {
     const bool tab = trenner == QLatin1String("\t");
@@ -263,7 +317,7 @@ void schreibeGetrennt(const Quelle& q, const TExportEinstellungen& e, const QStr
     if (e.Ueberschriften)
         zeileSchreiben([&](int s) { return q.titel(s); });
     for (int zeile : q.zeilen())
-        zeileSchreiben([&](int s) { return q.text(zeile, s); });
+        zeileSchreiben([&](int s) { return alsText(q.zelle(zeile, s, true)); });
 }
 
 // Formatted text: fixed-width columns as wide as their widest value,

@@ -2,6 +2,7 @@
 
 #include "core/dataGlobal.h"
 #include "platform/IniDatei.h"
+#include "platform/Mail.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
 
@@ -31,6 +32,9 @@ bool THauptDM::_MailClient_Auftrag(const QString& Betreff, const QString& Nachri
     // Without a mail program there is nobody to take the job; as with a program
     // that does not start, nothing remains and nothing is shown.
     if (programm.isEmpty() || !QFileInfo(programm).isFile())
+        return false;
+    // A test never hands a job to a real mail program.
+    if (!mailProgrammZugelassen(programm))
         return false;
 
     const QString ordner = QFileInfo(programm).absolutePath();
@@ -104,26 +108,31 @@ bool THauptDM::_Auftragsdatei_Schreiben(const QString& Pfad, const QString& Betr
     IniDatei ini(Pfad);
     // The mail's text is nobody else's business.
     ini.setFilePermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QString adressen = QStringLiteral("ADRESSEN");
-    const QString mail = QStringLiteral("MAIL");
-    ini.writeString(adressen, QStringLiteral("EMPFAENGER_ADRESSE"), Empfaenger);
-    ini.writeString(adressen, QStringLiteral("ANTWORT_ADRESSE"), Antwortadresse);
-    ini.writeString(adressen, QStringLiteral("CC_ADRESSE"), QString());
-    ini.writeString(adressen, QStringLiteral("BCC_ADRESSE"), QString());
-    ini.writeString(mail, QStringLiteral("BETREFF"), Betreff);
-    ini.writeString(mail, QStringLiteral("NACHRICHT"), Nachricht);
-    ini.writeString(mail, QStringLiteral("SIGNATUR"), QString());
-    // Written as it stands: the reader takes off the outer pair of quotes.
-    ini.writeRawString(mail, QStringLiteral("ANHANG_LISTE"), _Anhang_Liste(Anhaenge));
-    ini.writeString(mail, QStringLiteral("LESEBESTAETIGUNG"), QStringLiteral("0"));
-    const auto nummeriert = [&ini](const QString& abschnitt, const QString& text) {
+    // Written in one pass: the numbered lines of a long text would otherwise
+    // re-read the whole file for every key.
+    using W = IniDatei::NeuerWert;
+    const auto nummeriert = [](const QString& abschnitt, const QString& text) {
+        IniDatei::NeuerAbschnitt a{abschnitt, {}};
         const QStringList zeilen = _Zeilen(text);
+        a.werte.reserve(zeilen.size());
         for (qsizetype i = 0; i < zeilen.size(); ++i)
-            ini.writeString(abschnitt, abschnitt + QString::number(i + 1), zeilen.at(i));
+            a.werte.append(W{abschnitt + QString::number(i + 1), zeilen.at(i)});
+        return a;
     };
-    nummeriert(QStringLiteral("NACHRICHT"), Nachricht);
-    nummeriert(QStringLiteral("SIGNATUR"), Signatur);
-    return ini.save();
+    const bool gesetzt = ini.setContent({
+        {QStringLiteral("ADRESSEN"),
+         {W{QStringLiteral("EMPFAENGER_ADRESSE"), Empfaenger}, W{QStringLiteral("ANTWORT_ADRESSE"), Antwortadresse},
+          W{QStringLiteral("CC_ADRESSE"), QString()}, W{QStringLiteral("BCC_ADRESSE"), QString()}}},
+        {QStringLiteral("MAIL"),
+         {W{QStringLiteral("BETREFF"), Betreff}, W{QStringLiteral("NACHRICHT"), Nachricht},
+          W{QStringLiteral("SIGNATUR"), QString()},
+          // Written as it stands: the reader takes off the outer pair of quotes.
+          W{QStringLiteral("ANHANG_LISTE"), _Anhang_Liste(Anhaenge), true},
+          W{QStringLiteral("LESEBESTAETIGUNG"), QStringLiteral("0")}}},
+        nummeriert(QStringLiteral("NACHRICHT"), Nachricht),
+        nummeriert(QStringLiteral("SIGNATUR"), Signatur),
+    });
+    return gesetzt && ini.save();
 }
 
 } // namespace zv

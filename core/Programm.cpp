@@ -1,5 +1,7 @@
 #include "core/Programm.h"
 
+#include "platform/ProgrammOrdner.h"
+
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -8,21 +10,17 @@
 namespace zv {
 
 namespace {
-QString gesetzterOrdner;
 std::function<void(const std::exception&)> fehlerbehandlung;
 } // namespace
 
 QString Programm::ordner()
 {
-    QString o = gesetzterOrdner.isEmpty() ? QCoreApplication::applicationDirPath() : gesetzterOrdner;
-    if (!o.endsWith(QLatin1Char('/')))
-        o += QLatin1Char('/');
-    return o;
+    return programmOrdner();
 }
 
 void Programm::setOrdner(const QString& ordner)
 {
-    gesetzterOrdner = ordner;
+    setzeProgrammOrdner(ordner);
 }
 
 void Programm::setzeFehlerbehandlung(std::function<void(const std::exception&)> behandlung)

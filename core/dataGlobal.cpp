@@ -654,8 +654,10 @@ void T_dataGlobal::_Datei_Oeffnen(const QString& Datei)
 }
 
 bool T_dataGlobal::_EmailSenden(const QString& Empfaenger, const QString& Betreff, const QString& Nachricht, const QString& Anhang,
-                                bool SofortSenden)
+                                bool SofortSenden, int* Ergebnis)
 {
+    if (Ergebnis)
+        *Ergebnis = mailcode::Fehler;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool gesendet = false;
     try {
@@ -672,6 +674,8 @@ bool T_dataGlobal::_EmailSenden(const QString& Empfaenger, const QString& Betref
         }
         mail.EditDialog = !SofortSenden;
         gesendet = mail.Send();
+        if (Ergebnis)
+            *Ergebnis = mail.Ergebnis();
     } catch (const std::exception& e) {
         _Fehler_Anzeigen(QStringLiteral("_EmailSenden"), QStringLiteral("Fehler beim Erstellen des E-Mails!"), QString(), &e);
     }

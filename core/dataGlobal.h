@@ -145,9 +145,10 @@ public:
     void _Datei_Oeffnen(const QString& Datei);
     // One mail to one recipient; SofortSenden false shows the mail program's
     // own edit window first.
-    // True when the mail program took the mail.
+    // True when the mail program took the mail; Ergebnis, when given,
+    // receives the mail layer's result code (mailcode).
     bool _EmailSenden(const QString& Empfaenger, const QString& Betreff, const QString& Nachricht, const QString& Anhang,
-                      bool SofortSenden);
+                      bool SofortSenden, int* Ergebnis = nullptr);
     // Shows the export dialog for the grid (core/Export.cpp); true when it
     // ended with OK. A blank folder proposes the program folder.
     bool _ExportGrid(QAbstractItemView* Grid, const QString& Verzeichnis);

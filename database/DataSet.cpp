@@ -164,6 +164,19 @@ void DataSet::transactionEnding()
     close();
 }
 
+void DataSet::setDisplayFormat(const QString& field, const QString& format)
+{
+    if (format.isEmpty())
+        m_displayFormats.remove(field.toUpper());
+    else
+        m_displayFormats.insert(field.toUpper(), format);
+}
+
+QString DataSet::displayFormat(const QString& field) const
+{
+    return m_displayFormats.value(field.toUpper());
+}
+
 void DataSet::setIncremental(bool incremental, int blockSize)
 {
     m_incremental = incremental;

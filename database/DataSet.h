@@ -3,6 +3,7 @@
 #include "database/Query.h"
 #include "database/RowStore.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -140,6 +141,11 @@ public:
     bool locate(const QStringList& fields, const QVariantList& values, LocateOptions options = {});
     bool locate(const QString& field, const QVariant& value, LocateOptions options = {});
 
+    // The display format of a numeric field ("#,##0.00"), empty when none;
+    // by field name without regard to case.
+    void setDisplayFormat(const QString& field, const QString& format);
+    QString displayFormat(const QString& field) const;
+
     int fieldCount() const { return static_cast<int>(m_fields.size()); }
     QStringList fieldNames() const;
     int fieldIndex(const QString& name) const; // -1 when unknown
@@ -220,6 +226,7 @@ private:
     QStringList m_readOnlyColumns;
     QPointer<DataSet> m_master;
     QStringList m_calculated;
+    QHash<QString, QString> m_displayFormats; // upper-cased field name -> format
     std::function<void(DataSet&)> m_calculator;
     std::function<void(DataSet&)> m_onNewRecord;
     std::function<void(DataSet&)> m_beforePost;

@@ -55,7 +55,10 @@ std::optional<QByteArray> encodeWindows1252(const QString& text)
 
 std::optional<QString> decodeUtf8Strict(QByteArrayView bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // Stateless: a sequence cut off at the end is an error, not a character
+    // left pending (a WIN1252 file whose last byte is its only umlaut).
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
@@ -350,6 +353,35 @@ bool IniDatei::store(const QString& section, const QString& key, const QString& 
     return true;
 }
 
+bool IniDatei::setContent(const QList<NeuerAbschnitt>& abschnitte)
+{
+    QStringList zeilen;
+    for (const NeuerAbschnitt& abschnitt : abschnitte) {
+        const QString name = trimBlanks(abschnitt.name);
+        if (!validSectionName(name)) {
+            m_errorString = QStringLiteral("Der Abschnittsname „%1“ kann nicht gespeichert werden.").arg(abschnitt.name);
+            return false;
+        }
+        if (abschnitt.werte.isEmpty())
+            continue;
+        if (!zeilen.isEmpty())
+            zeilen.append(QString());
+        zeilen.append(u'[' + name + u']');
+        for (const NeuerWert& wert : abschnitt.werte) {
+            const QString key = trimBlanks(wert.key);
+            if (!validKeyName(key)) {
+                m_errorString = QStringLiteral("Der Schlüsselname „%1“ kann nicht gespeichert werden.").arg(wert.key);
+                return false;
+            }
+            const QString clean = withoutLineBreaks(wert.value);
+            zeilen.append(key + u'=' + (wert.raw ? clean : encodeValue(clean)));
+        }
+    }
+    m_lines = std::move(zeilen);
+    reindex();
+    return true;
+}
+
 bool IniDatei::writeInteger(const QString& section, const QString& key, int value)
 {
     return writeString(section, key, QString::number(value));
@@ -437,7 +469,10 @@ bool IniDatei::save()
             m_encoding = Encoding::Utf8; // rather than lose characters, the file becomes UTF-8
     }
     if (m_encoding == Encoding::Utf8)
-        data = (m_bom ? kUtf8Bom : QByteArray()) + text.toUtf8();
+        data = text.toUtf8();
+    // A byte order mark the file had stays.
+    if (m_bom)
+        data.prepend(kUtf8Bom);
 
     QSaveFile file(m_path);
     auto fail = [&](const QString& reason) {

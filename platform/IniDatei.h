@@ -68,6 +68,25 @@ public:
     bool writeInteger(const QString& section, const QString& key, int value);
     bool writeBool(const QString& section, const QString& key, bool value);
 
+    // One section of a whole new content: keys and values in order; a raw
+    // value is written as writeRawString writes it.
+    struct NeuerWert
+    {
+        QString key;
+        QString value;
+        bool raw = false;
+    };
+    struct NeuerAbschnitt
+    {
+        QString name;
+        QList<NeuerWert> werte;
+    };
+    // Replaces the whole content with these sections in one pass (a section
+    // without values is left out), with the same rules for names and values
+    // as writeString, so that no value can add a key or a section. Returns
+    // false and leaves the content unchanged when a name cannot be stored.
+    bool setContent(const QList<NeuerAbschnitt>& abschnitte);
+
     // Removes every line of the key in the section; true if there was one.
     bool deleteKey(const QString& section, const QString& key);
     // Removes the section with all its lines; true if there was one.

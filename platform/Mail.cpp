@@ -1,12 +1,14 @@
 #include "platform/Mail.h"
 
 #include "platform/IniDatei.h"
+#include "platform/ProgrammOrdner.h"
 #include "platform/Shell.h"
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QUrl>
 #include <QUuid>
@@ -63,27 +65,69 @@ bool istAtext(QChar c)
     return (c.unicode() < 0x80 && c.isLetterOrNumber()) || kZeichen.contains(c);
 }
 
-QByteArray anzeigename(const QString& name)
+// Header lines stay within 78 characters where the content allows it.
+constexpr qsizetype kZeilenLaenge = 78;
+
+// A display name starting at column `spalte`: plain ASCII as atoms or a
+// quoted string, folded at its blanks; other text, or a word too long for a
+// line, as encoded words.
+QByteArray anzeigename(const QString& name, qsizetype spalte)
 {
     if (!istEinfachesAscii(name) || name.contains(QStringLiteral("=?")))
         return encodedWords(name);
-    if (std::all_of(name.begin(), name.end(), istAtext))
-        return name.toLatin1();
-    QByteArray quoted = "\"";
-    for (const QChar c : name) {
-        if (c == u'"' || c == u'\\')
-            quoted += '\\';
-        quoted += static_cast<char>(c.unicode());
+    QByteArray roh;
+    if (std::all_of(name.begin(), name.end(), istAtext)) {
+        roh = name.toLatin1();
+    } else {
+        roh = "\"";
+        for (const QChar c : name) {
+            if (c == u'"' || c == u'\\')
+                roh += '\\';
+            roh += static_cast<char>(c.unicode());
+        }
+        roh += '"';
     }
-    return quoted + '"';
+    const QList<QByteArray> woerter = roh.split(' ');
+    QByteArray aus;
+    qsizetype zeile = spalte;
+    for (qsizetype i = 0; i < woerter.size(); ++i) {
+        const QByteArray& wort = woerter.at(i);
+        if (wort.size() + 1 >= kZeilenLaenge)
+            return encodedWords(name);
+        if (i == 0) {
+            aus += wort;
+            zeile += wort.size();
+        } else if (!wort.isEmpty() && zeile + 1 + wort.size() > kZeilenLaenge) {
+            // Folding keeps the blank: unfolding takes away only the CR LF.
+            aus += kCrLf + ' ' + wort;
+            zeile = 1 + wort.size();
+        } else {
+            aus += ' ' + wort;
+            zeile += 1 + wort.size();
+        }
+    }
+    return aus;
 }
 
-QByteArray mailbox(const MailEmpfaenger& e)
+qsizetype letzteZeilenLaenge(const QByteArray& text, qsizetype anfang)
+{
+    const qsizetype umbruch = text.lastIndexOf(kCrLf);
+    return umbruch < 0 ? anfang + text.size() : text.size() - umbruch - 2;
+}
+
+// "Name <address>", starting at column `spalte`; the address goes to a
+// continuation line when the name leaves no room for it.
+QByteArray mailbox(const MailEmpfaenger& e, qsizetype spalte)
 {
     const QString name = ohneSteuerzeichen(e.name).trimmed();
     if (name.isEmpty() || name == e.adresse)
         return e.adresse.toLatin1();
-    return anzeigename(name) + " <" + e.adresse.toLatin1() + '>';
+    const QByteArray anzeige = anzeigename(name, spalte);
+    const QByteArray adresse = '<' + e.adresse.toLatin1() + '>';
+    // One more for the comma that may follow in a list.
+    if (letzteZeilenLaenge(anzeige, spalte) + 1 + adresse.size() + 1 > kZeilenLaenge)
+        return anzeige + kCrLf + ' ' + adresse;
+    return anzeige + ' ' + adresse;
 }
 
 QByteArray adressliste(const QByteArray& feld, const QList<MailEmpfaenger>& liste)
@@ -91,7 +135,7 @@ QByteArray adressliste(const QByteArray& feld, const QList<MailEmpfaenger>& list
     QList<QByteArray> teile;
     for (const MailEmpfaenger& e : liste) {
         if (gueltigeMailAdresse(e.adresse))
-            teile.append(mailbox(e));
+            teile.append(mailbox(e, teile.isEmpty() ? feld.size() + 2 : 1));
     }
     if (teile.isEmpty())
         return {};
@@ -261,7 +305,7 @@ QByteArray mimeNachricht(const MailNachricht& nachricht, const QDateTime& datum,
     QByteArray kopf;
     kopf += "Date: " + datum.toString(Qt::RFC2822Date).toLatin1() + kCrLf;
     if (gueltigeMailAdresse(nachricht.absender.adresse))
-        kopf += "From: " + mailbox(nachricht.absender) + kCrLf;
+        kopf += "From: " + mailbox(nachricht.absender, 6) + kCrLf;
     kopf += adressliste("To", nachricht.empfaengerDerArt(MailEmpfaengerArt::An));
     kopf += adressliste("Cc", nachricht.empfaengerDerArt(MailEmpfaengerArt::Kopie));
     if (!nachricht.betreff.isEmpty())
@@ -330,22 +374,66 @@ int mailSenden(const MailNachricht& nachricht, bool editDialog)
     return system.senden(nachricht, editDialog);
 }
 
+QString empfaengerFuerEditor(const MailEmpfaenger& e)
+{
+    const QString eingabe = ohneSteuerzeichen(e.eingabe).trimmed();
+    if (!eingabe.isEmpty())
+        return eingabe;
+    const QString name = ohneSteuerzeichen(e.name).trimmed();
+    if (!gueltigeMailAdresse(e.adresse))
+        return name;
+    if (name.isEmpty() || name == e.adresse)
+        return e.adresse;
+    // The composer reads a list: a name with a separator or quote is quoted.
+    static const QString kBesonders = QStringLiteral(",;<>\"()@:\\[]");
+    const bool quoten = std::any_of(name.begin(), name.end(), [](QChar c) { return kBesonders.contains(c); });
+    if (!quoten)
+        return name + QStringLiteral(" <") + e.adresse + u'>';
+    QString q = name;
+    q.replace(u'\\', QStringLiteral("\\\\"));
+    q.replace(u'"', QStringLiteral("\\\""));
+    return u'"' + q + QStringLiteral("\" <") + e.adresse + u'>';
+}
+
 MailEinstellungen MailEinstellungen::laden(const QString& iniPfad)
 {
     MailEinstellungen e;
     const IniDatei ini(iniPfad);
-    const QString editor = ini.readString(QStringLiteral("EMail"), QStringLiteral("Editor-Programm")).trimmed();
-    const QString sendmail = ini.readString(QStringLiteral("EMail"), QStringLiteral("Sendmail-Programm")).trimmed();
+    const QString abschnitt = QStringLiteral("EMail");
+    const QString editor = ini.readString(abschnitt, QStringLiteral("Editor-Programm")).trimmed();
+    const QString sendmail = ini.readString(abschnitt, QStringLiteral("Sendmail-Programm")).trimmed();
     if (!editor.isEmpty())
         e.editorProgramm = editor;
     if (!sendmail.isEmpty())
         e.sendmailProgramm = sendmail;
+    // Only a usable address is taken; none is ever made up.
+    const QString absender = ini.readString(abschnitt, QStringLiteral("Absender")).trimmed();
+    MailEmpfaenger a;
+    if (!absender.isEmpty() && empfaengerAufloesen(absender, a) == mailcode::Erfolg) {
+        e.absender = a;
+        e.absender.art = MailEmpfaengerArt::Absender;
+    }
     return e;
 }
 
 QString MailEinstellungen::standardIniPfad()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Zelvaris.ini");
+    return programmOrdner() + QStringLiteral("Zelvaris.ini");
+}
+
+bool mailProgrammZugelassen(const QString& programm)
+{
+    if (!imTestlauf())
+        return true;
+    const QString pfad = QFileInfo(programm).isAbsolute() ? programm : QStandardPaths::findExecutable(programm);
+    if (pfad.isEmpty())
+        return true; // nothing would run anyway
+    const QString tmp = QDir(QDir::tempPath()).canonicalPath() + u'/';
+    const QString echt = QFileInfo(pfad).canonicalFilePath();
+    if (!echt.isEmpty() && echt.startsWith(tmp))
+        return true;
+    qWarning("Mail program %s refused under the test environment", qPrintable(pfad));
+    return false;
 }
 
 SystemMailVersand::SystemMailVersand(MailEinstellungen einstellungen)
@@ -356,18 +444,20 @@ SystemMailVersand::SystemMailVersand(MailEinstellungen einstellungen)
 int SystemMailVersand::uebergeben(const MailNachricht& nachricht, bool editDialog)
 {
     if (editDialog) {
-        // Unresolved recipients are left out; the user adds them in the composer.
+        // Every recipient goes to the composer as it was written, a bare name
+        // too: the composer resolves it or the user corrects it there. Each
+        // one follows its option, so a recipient can never be read as one.
         QStringList argumente{QStringLiteral("--utf8")};
-        QStringList an;
         for (const MailEmpfaenger& e : nachricht.empfaenger) {
-            if (!gueltigeMailAdresse(e.adresse))
+            const QString text = empfaengerFuerEditor(e);
+            if (text.isEmpty())
                 continue;
             if (e.art == MailEmpfaengerArt::Kopie)
-                argumente << QStringLiteral("--cc") << e.adresse;
+                argumente << QStringLiteral("--cc") << text;
             else if (e.art == MailEmpfaengerArt::Blindkopie)
-                argumente << QStringLiteral("--bcc") << e.adresse;
+                argumente << QStringLiteral("--bcc") << text;
             else
-                an << e.adresse;
+                argumente << QStringLiteral("--to") << text;
         }
         if (!nachricht.betreff.isEmpty())
             argumente << QStringLiteral("--subject") << ohneSteuerzeichen(nachricht.betreff);
@@ -375,7 +465,8 @@ int SystemMailVersand::uebergeben(const MailNachricht& nachricht, bool editDialo
             argumente << QStringLiteral("--body") << nachricht.text;
         for (const QString& anhang : nachricht.anhaenge)
             argumente << QStringLiteral("--attach") << QFileInfo(anhang).absoluteFilePath();
-        argumente << an;
+        if (!mailProgrammZugelassen(m_einstellungen.editorProgramm))
+            return mailcode::Abbruch;
         const ProgrammLauf lauf = programmAusfuehren(m_einstellungen.editorProgramm, argumente);
         if (!lauf.gestartet)
             return mailcode::Abbruch;
@@ -389,14 +480,19 @@ int SystemMailVersand::uebergeben(const MailNachricht& nachricht, bool editDialo
         return mailcode::Fehler;
     }
 
+    MailNachricht mail = nachricht;
+    if (!gueltigeMailAdresse(mail.absender.adresse))
+        mail.absender = m_einstellungen.absender;
     QString fehler;
-    QByteArray mime = mimeNachricht(nachricht, QDateTime::currentDateTime(), &fehler);
+    QByteArray mime = mimeNachricht(mail, QDateTime::currentDateTime(), &fehler);
     if (mime.isEmpty())
         return mailcode::AnhangNichtLesbar;
     mime.replace(kCrLf, "\n"); // sendmail takes the local line ends
     QStringList argumente{QStringLiteral("-i"), QStringLiteral("--")};
-    for (const MailEmpfaenger& e : nachricht.empfaenger)
+    for (const MailEmpfaenger& e : mail.empfaenger)
         argumente << e.adresse;
+    if (!mailProgrammZugelassen(m_einstellungen.sendmailProgramm))
+        return mailcode::Abbruch;
     const ProgrammLauf lauf = programmAusfuehren(m_einstellungen.sendmailProgramm, argumente, mime);
     if (!lauf.gestartet)
         return mailcode::Abbruch;
@@ -405,6 +501,8 @@ int SystemMailVersand::uebergeben(const MailNachricht& nachricht, bool editDialo
 
 int AufzeichnenderMailVersand::uebergeben(const MailNachricht& nachricht, bool editDialog)
 {
+    if (!editDialog && !direktVersand)
+        return mailcode::Abbruch;
     gesendet.append(Eintrag{nachricht, editDialog, mimeNachricht(nachricht)});
     return ergebnis;
 }

@@ -30,6 +30,9 @@ struct MailEmpfaenger
     MailEmpfaengerArt art = MailEmpfaengerArt::An;
     QString name;
     QString adresse; // empty when the recipient could not be resolved
+    // The recipient as it was written (without "CC:"/"BCC:"): the composer
+    // gets it as it stands, so that it can resolve a bare name itself.
+    QString eingabe;
 
     bool operator==(const MailEmpfaenger&) const = default;
 };
@@ -96,18 +99,31 @@ protected:
 // Sends through the installed service, else through SystemMailVersand.
 int mailSenden(const MailNachricht& nachricht, bool editDialog);
 
+// The recipient as the composer gets it: the line as written, else
+// "Name <address>" (the name quoted where a list would split it), else the
+// bare address.
+QString empfaengerFuerEditor(const MailEmpfaenger& e);
+
 // Where the system service finds its programs: Zelvaris.ini, section [EMail],
-// keys "Editor-Programm" (the composer, called like xdg-email) and
-// "Sendmail-Programm" (a sendmail-compatible program for direct sending).
+// keys "Editor-Programm" (the composer, called like xdg-email),
+// "Sendmail-Programm" (a sendmail-compatible program for direct sending) and
+// "Absender" (the From address of mails sent at once, "Name <address>" or an
+// address; without it sendmail puts its own default).
 struct MailEinstellungen
 {
     QString editorProgramm = QStringLiteral("xdg-email");
     QString sendmailProgramm = QStringLiteral("/usr/sbin/sendmail");
+    MailEmpfaenger absender; // address empty: none set
 
     static MailEinstellungen laden(const QString& iniPfad);
-    // Zelvaris.ini beside the program.
+    // Zelvaris.ini in the program folder.
     static QString standardIniPfad();
 };
+
+// Under the test environment only programs below the temporary folder (the
+// tests' own fakes) may be run as mail programs: a test never reaches a real
+// composer or sendmail. Always true outside tests.
+bool mailProgrammZugelassen(const QString& programm);
 
 // The Linux realisation: the composer gets an argument list (--cc, --bcc,
 // --subject, --body, --attach, the main recipients); direct sending pipes the
@@ -137,6 +153,9 @@ public:
     };
     QList<Eintrag> gesendet;
     int ergebnis = mailcode::Erfolg;
+    // False plays a machine without a working sendmail: mails to be sent at
+    // once are refused with Abbruch and not recorded.
+    bool direktVersand = true;
 
 protected:
     int uebergeben(const MailNachricht& nachricht, bool editDialog) override;

@@ -29,6 +29,7 @@ MailNachricht TMAPIMail::Nachricht() const
         // An unresolved recipient stays in the list, without name and address.
         empfaengerAufloesen(z.name, e);
         e.art = z.art;
+        e.eingabe = z.name;
         n.empfaenger.append(e);
     }
     return n;

@@ -5,6 +5,7 @@
 #include "database/Decimal.h"
 #include "database/ValueText.h"
 
+#include <QAbstractProxyModel>
 #include <QFontMetrics>
 
 namespace zv::db {
@@ -44,6 +45,29 @@ void DataSetModel::fetchMore(const QModelIndex& parent)
 {
     if (canFetchMore(parent))
         m_dataSet->fetchMore(kNachladeBlock);
+}
+
+void alleZeilenLesen(QAbstractItemModel* model, const QModelIndex& parent)
+{
+    if (!model)
+        return;
+    // A data set behind the model reads its rest in one go.
+    if (!parent.isValid()) {
+        QAbstractItemModel* quelle = model;
+        while (auto* proxy = qobject_cast<QAbstractProxyModel*>(quelle))
+            quelle = proxy->sourceModel();
+        if (auto* dsModell = qobject_cast<DataSetModel*>(quelle)) {
+            if (DataSet* ds = dsModell->dataSet(); ds && ds->isActive() && !ds->isComplete())
+                ds->fetchAll();
+        }
+    }
+    // Any other model in the blocks it offers, until it stops growing.
+    while (model->canFetchMore(parent)) {
+        const int vorher = model->rowCount(parent);
+        model->fetchMore(parent);
+        if (model->rowCount(parent) == vorher)
+            break;
+    }
 }
 
 void DataSetModel::setSpalten(const QVector<Spalte>& spalten)

@@ -57,4 +57,9 @@ private:
     QVector<int> m_feldIndex; // per shown column, -1 when the field is missing
 };
 
+// Reads every row that a model still holds back (a data set that reads on
+// demand, also behind proxy models), so that an export or a count sees the
+// whole list, as a window reads it before it writes.
+void alleZeilenLesen(QAbstractItemModel* model, const QModelIndex& parent = {});
+
 } // namespace zv::db

@@ -12,6 +12,7 @@
 #include "database/DataSet.h"
 #include "database/Query.h"
 #include "database/Transaction.h"
+#include "platform/Mail.h"
 #include "platform/Prompt.h"
 #include "tests/support/TestDatenbank.h"
 #include "tests/support/TestUmgebung.h"
@@ -494,15 +495,25 @@ private slots:
         QFile anhang(dir.filePath("anhang.pdf"));
         QVERIFY(anhang.open(QIODevice::WriteOnly));
         anhang.close();
+        AufzeichnenderMailVersand post;
         T_dataGlobal g;
-        g._EmailSenden("a@b.de", "Betreff", "Text", anhang.fileName(), true);
-        g._EmailSenden("a@b.de", "Betreff", "Text", "  ", true);
+        int ergebnis = -1;
+        QVERIFY(g._EmailSenden("a@b.de", "Betreff", "Text", anhang.fileName(), true, &ergebnis));
+        QCOMPARE(ergebnis, 0);
+        QVERIFY(g._EmailSenden("a@b.de", "Betreff", "Text", "  ", true));
         QVERIFY(m_prompts->shown.isEmpty());
         const QString fehlt = dir.filePath("fehlt.pdf");
-        g._EmailSenden("a@b.de", "Betreff", "Text", fehlt, false);
+        QVERIFY(g._EmailSenden("a@b.de", "Betreff", "Text", fehlt, false));
         QCOMPARE(m_prompts->texts(), QStringList({"Die Datei " + fehlt + "\r\nkonnte nicht an das E-Mail angehängt werden!"}));
         QCOMPARE(m_prompts->shown[0].kind, PromptKind::Warning);
         QVERIFY(!QApplication::overrideCursor());
+        // Every mail went to the recording service, none to a mail program.
+        QCOMPARE(post.gesendet.size(), 3);
+        QCOMPARE(post.gesendet[0].nachricht.anhaenge, QStringList{anhang.fileName()});
+        QVERIFY(!post.gesendet[0].editDialog);
+        QVERIFY(post.gesendet[1].nachricht.anhaenge.isEmpty());
+        QVERIFY(post.gesendet[2].nachricht.anhaenge.isEmpty());
+        QVERIFY(post.gesendet[2].editDialog);
     }
 };
 

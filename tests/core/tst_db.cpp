@@ -6,6 +6,7 @@
 #include "database/Query.h"
 #include "database/ui/DataSetModel.h"
 #include "platform/Prompt.h"
+#include "database/Decimal.h"
 #include "tests/support/TestDatenbank.h"
 
 #include <QLabel>
@@ -179,6 +180,17 @@ private slots:
         QCOMPARE(ds.currentRow(), 3);
         QCOMPARE(DBSummFieldsLabel(&ds, {"NUMMER"}, {&umsatz}, false), 0);
         QCOMPARE(umsatz.text(), QStringLiteral("15"));
+        // A numeric field's display format shapes its sum.
+        ds.setDisplayFormat("umsatz", "#,##0.00");
+        ds.setDisplayFormat("PROVISION", "0.00");
+        db.ausfuehren("update UMSATZ set UMSATZ = 12341.76 where NUMMER = 4");
+        ds.refresh();
+        QCOMPARE(DBSummFieldsLabel(&ds, {"UMSATZ", "PROVISION"}, {&umsatz, &provision}, true), 0);
+        QCOMPARE(umsatz.text(), QStringLiteral("12.345,50"));
+        QCOMPARE(provision.text(), QStringLiteral("0,30"));
+        ds.setDisplayFormat("UMSATZ", QString());
+        db.ausfuehren("update UMSATZ set UMSATZ = 1000 where NUMMER = 4");
+        ds.refresh();
         QVERIFY(m_prompts->shown.isEmpty());
 
         const QString fehler = "Fehler beim Ausführen von einer Funktion\r\nFunktion: \"DBSummFieldsLabel\"!\r\nUnit:     _Db";
@@ -191,6 +203,29 @@ private slots:
         QCOMPARE(DBSummFieldsLabel(&ds, {"WAEHRUNG"}, {&umsatz}, true), -1);
         QCOMPARE(m_prompts->texts(), QStringList({fehler, fehler, fehler}));
         QCOMPARE(m_prompts->shown[0].kind, PromptKind::Warning);
+    }
+
+    void formatFloat_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("Tausender") << "#,##0.00" << "12345.5" << "12.345,50";
+        QTest::newRow("Millionen negativ") << "#,##0.00" << "-1234567.891" << "-1.234.567,89";
+        QTest::newRow("null") << "#,##0.00" << "0" << "0,00";
+        QTest::newRow("gerundet") << "0.00" << "0.005" << "0,01";
+        QTest::newRow("negativ gerundet auf null") << "0.00" << "-0.004" << "0,00";
+        QTest::newRow("ganze Zahl") << "###,###,###" << "1234567" << "1.234.567";
+        QTest::newRow("optionale Stellen") << "#,###,##0.##" << "1000.5" << "1.000,5";
+        QTest::newRow("Text und Abschnitte") << "#,##0.00 \"EUR\";-#,##0.00" << "5" << "5,00 EUR";
+    }
+
+    void formatFloat()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, wert);
+        QFETCH(QString, erwartet);
+        QCOMPARE(_FormatFloat(format, *db::Decimal::fromString(wert)), erwartet);
     }
 
     void strLinks_data()

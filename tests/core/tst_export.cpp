@@ -4,11 +4,14 @@
 
 #include "core/Export.h"
 #include "core/GridExport.h"
+#include "core/DB.h"
 #include "core/Programm.h"
 #include "core/dataGlobal.h"
 #include "database/DataSet.h"
+#include "database/Query.h"
 #include "database/ui/DataSetModel.h"
 #include "platform/Prompt.h"
+#include "tests/support/AussenLeser.h"
 #include "tests/support/TestDatenbank.h"
 
 #include <QBuffer>
@@ -18,18 +21,21 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QCheckBox>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
+#include <QXmlStreamReader>
 
 using namespace zv;
 
@@ -56,6 +62,61 @@ QStandardItem* zahl(const QVariant& v)
 
 // The fixture grid: umlauts, quotes, separators, markup, line breaks, empty
 // cells and numbers; a hidden column and a moved one.
+// One cell of a flat ODS file as LibreOffice wrote it.
+struct FodsZelle
+{
+    QString typ;   // office:value-type
+    QString wert;  // office:value, date-value or the text
+    QString formel;
+    QString text;
+};
+
+// The rows of the first table of a flat ODS file.
+QList<QList<FodsZelle>> fodsZellen(const QString& pfad)
+{
+    QFile f(pfad);
+    if (pfad.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&f);
+    QList<QList<FodsZelle>> zeilen;
+    FodsZelle* zelle = nullptr;
+    int wiederholt = 1;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == QLatin1String("table-row")) {
+                zeilen.append(QList<FodsZelle>());
+            } else if (xml.name() == QLatin1String("table-cell") || xml.name() == QLatin1String("covered-table-cell")) {
+                const QXmlStreamAttributes a = xml.attributes();
+                FodsZelle z;
+                z.typ = a.value(QStringLiteral("office:value-type")).toString();
+                z.formel = a.value(QStringLiteral("table:formula")).toString();
+                z.wert = a.hasAttribute(QStringLiteral("office:date-value")) ? a.value(QStringLiteral("office:date-value")).toString()
+                                                                             : a.value(QStringLiteral("office:value")).toString();
+                wiederholt = std::min(20, std::max(1, a.value(QStringLiteral("table:number-columns-repeated")).toInt()));
+                if (!zeilen.isEmpty()) {
+                    zeilen.last().append(z);
+                    zelle = &zeilen.last().last();
+                }
+            } else if (xml.name() == QLatin1String("tab") && zelle) {
+                zelle->text += u'\t';
+            } else if (xml.name() == QLatin1String("s") && zelle) {
+                zelle->text += u' ';
+            }
+        } else if (xml.isCharacters() && zelle) {
+            zelle->text += xml.text().toString().trimmed().isEmpty() ? QString() : xml.text().toString();
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("table-cell")) {
+            if (zelle && !zeilen.isEmpty())
+                for (int i = 1; i < wiederholt; ++i)
+                    zeilen.last().append(*zelle);
+            zelle = nullptr;
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("table")) {
+            break;
+        }
+    }
+    return zeilen;
+}
+
 struct Fixture
 {
     QStandardItemModel model{0, 6};
@@ -285,15 +346,57 @@ private slots:
         grid.setModel(&model);
 
         QCOMPARE(QString::fromUtf8(_Grid_Als_Daten(grid, {TExportTyp::Sylk, {}, false})),
-                 QStringLiteral("ID;PCALCOOO32;N;E\r\n"
+                 QStringLiteral("ID;PCALCOOO32;N;E\r\nP;PGeneral\r\nP;Pdd.mm.yyyy\r\nP;Pdd.mm.yyyy hh:mm:ss\r\n"
                                 "C;Y1;X1;K\"Name\"\r\nC;Y1;X2;K\"Preis\"\r\nC;Y1;X3;K\"Menge\"\r\nC;Y1;X4;K\"Aktiv\"\r\nC;Y1;X5;K\"Datum\"\r\n"
-                                "C;Y2;X1;K\"Öl;; extra\"\r\nC;Y2;X2;K12.5\r\nC;Y2;X3;K0.5\r\nC;Y2;X4;K\"J\"\r\nC;Y2;X5;K\"31.12.2024\"\r\n"
+                                "C;Y2;X1;K\"Öl;; extra\"\r\nC;Y2;X2;K12.5\r\nC;Y2;X3;K0.5\r\nC;Y2;X4;K\"J\"\r\nF;P1;FG0G;Y2;X5\r\nC;Y2;X5;K45657\r\n"
                                 "C;Y3;X2;K-3.05\r\nC;Y3;X4;K\"N\"\r\n"
                                 "E\r\n"));
         QCOMPARE(QString::fromUtf8(_Grid_Als_Daten(grid, {TExportTyp::Text, QStringLiteral(","), false})),
                  QStringLiteral("Name,Preis,Menge,Aktiv,Datum\r\n"
                                 "Öl; extra,\"12,50\",\"0,5\",J,31.12.2024\r\n"
                                 ",\"-3,05\",,N,\r\n"));
+    }
+
+    // A list that is still being read (a data set that reads in blocks) is
+    // read to its end before it is exported, counted or summed, also behind
+    // a proxy model.
+    void nachladendeDatenmengeWirdGanzGelesen()
+    {
+        test::TestDatenbank db;
+        db.ausfuehren(QStringLiteral("create table T (ID integer, BETRAG numeric(15,2))"));
+        db.transaktion().commit();
+        db::Query einfuegen(&db.verbindung(), &db.transaktion());
+        einfuegen.setSql(QStringLiteral("insert into T values (:ID, :BETRAG)"));
+        for (int i = 1; i <= 500; ++i) {
+            einfuegen.setParam(QStringLiteral("ID"), i);
+            einfuegen.setParam(QStringLiteral("BETRAG"), 1.5);
+            einfuegen.exec();
+        }
+        db::DataSet ds(&db.verbindung(), &db.transaktion());
+        ds.setSelectSql(QStringLiteral("select * from T order by ID"));
+        ds.setIncremental(true, 50);
+        db::DataSetModel model(&ds);
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(&model);
+        ds.open();
+        QTableView grid;
+        grid.setModel(&proxy);
+        QCOMPARE(ds.fetchedCount(), 50);
+
+        const QByteArray csv = _Grid_Als_Daten(grid, {TExportTyp::Text, QStringLiteral(","), false});
+        QCOMPARE(csv.count("\r\n"), 501);
+        QVERIFY(csv.endsWith("500,\"1,50\"\r\n"));
+        QCOMPARE(proxy.rowCount(), 500);
+
+        ds.close();
+        ds.open();
+        QCOMPARE(T_dataGlobal::_AnzahlDatensaetze(&ds), 500);
+        ds.close();
+        ds.open();
+        QLabel summe;
+        QCOMPARE(DBSummFieldsLabel(&ds, {QStringLiteral("BETRAG")}, {&summe}, true), 0);
+        QCOMPARE(summe.text(), QStringLiteral("750"));
+        QCOMPARE(model.rowCount(), 500);
     }
 
     void dialogExportiertSofortAlsSylkInDieZwischenablage()
@@ -474,9 +577,7 @@ private slots:
     // LibreOffice reads the CSV and SYLK files with the same cell values.
     void libreOfficeLiestDieDateien()
     {
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty())
-            QSKIP("LibreOffice ist nicht installiert.");
+        ZV_AUSSENLESER(soffice, "soffice", "libreoffice-calc-nogui");
         Fixture f;
         QTemporaryDir ordner;
         const QString slk = ordner.path() + QStringLiteral("/tabelle.slk");
@@ -484,21 +585,10 @@ private slots:
         _Grid_In_Datei(f.grid, {TExportTyp::Sylk, {}, false}, slk);
         _Grid_In_Datei(f.grid, {TExportTyp::Text, QStringLiteral(","), false}, csv);
 
-        auto umwandeln = [&](const QString& datei, const QStringList& eingabefilter) {
-            QProcess p;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-            p.setProcessEnvironment(env);
-            QStringList args{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(ordner.path() + QStringLiteral("/profil")).toString(),
-                             QStringLiteral("--headless")};
-            args += eingabefilter;
-            args += {QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
-                     QStringLiteral("--outdir"), ordner.path() + QStringLiteral("/aus"), datei};
-            p.start(soffice, args);
-            if (!p.waitForFinished(120000))
-                return QList<QStringList>();
-            return csvZeilen(QString::fromUtf8(lesen(ordner.path() + QStringLiteral("/aus/") + QFileInfo(datei).completeBaseName()
-                                                     + QStringLiteral(".csv"))));
+        auto umwandeln = [&](const QString& datei, const QString& eingabefilter) {
+            const QString aus = test::libreOfficeUmwandeln(soffice, datei, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                                                           ordner.path() + QStringLiteral("/aus"), eingabefilter);
+            return csvZeilen(QString::fromUtf8(lesen(aus)));
         };
 
         const QList<QStringList> erwartet{
@@ -511,13 +601,72 @@ private slots:
         };
 
         // CSV opened as comma-separated UTF-8 text.
-        QCOMPARE(umwandeln(csv, {QStringLiteral("--infilter=CSV:44,34,76")}), erwartet);
+        QCOMPARE(umwandeln(csv, QStringLiteral("CSV:44,34,76")), erwartet);
 
         // SYLK by its own detection; numbers come back as numbers (in the C locale's notation).
         QList<QStringList> sylkErwartet = erwartet;
         for (QStringList& zeile : sylkErwartet)
             zeile[3].replace(QLatin1Char(','), QLatin1Char('.'));
-        QCOMPARE(umwandeln(slk, {}), sylkErwartet);
+        QCOMPARE(umwandeln(slk, QString()), sylkErwartet);
+    }
+
+    // Dates reach the spreadsheet as dates (SYLK); texts that look like
+    // formulas stay texts in CSV and tab text, numbers stay numbers.
+    void libreOfficeLiestDatumUndFormeltext()
+    {
+        ZV_AUSSENLESER(soffice, "soffice", "libreoffice-calc-nogui");
+        QStandardItemModel model(0, 4);
+        model.setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Zeit"), QStringLiteral("Text"),
+                                         QStringLiteral("Zahl")});
+        auto datum = [](const QVariant& v) {
+            auto* item = new QStandardItem;
+            item->setData(v, Qt::DisplayRole);
+            return item;
+        };
+        model.appendRow({datum(QDate(2024, 3, 15)), datum(QDateTime(QDate(2024, 3, 15), QTime(12, 30))),
+                         new QStandardItem(QStringLiteral("=1+1")), zahl(-5)});
+        model.appendRow({datum(QDate(1999, 12, 31)), datum(QDateTime(QDate(2000, 1, 1), QTime(0, 0))),
+                         new QStandardItem(QStringLiteral("=HYPERLINK(\"http://x.invalid\")")), zahl(-1.5)});
+        model.appendRow({new QStandardItem, new QStandardItem, new QStandardItem(QStringLiteral("-abc")), zahl(3)});
+        model.appendRow({new QStandardItem, new QStandardItem, new QStandardItem(QStringLiteral("@SUMME(1)")), zahl(0)});
+        model.appendRow({new QStandardItem, new QStandardItem, new QStandardItem(QStringLiteral("+49 30 1234")), zahl(1)});
+        QTableView grid;
+        grid.setModel(&model);
+        QTemporaryDir ordner;
+
+        const QString slk = ordner.path() + QStringLiteral("/daten.slk");
+        _Grid_In_Datei(grid, {TExportTyp::Sylk, {}, false}, slk);
+        const QList<QList<FodsZelle>> s = fodsZellen(test::libreOfficeUmwandeln(soffice, slk, QStringLiteral("fods"),
+                                                                                 ordner.path() + QStringLiteral("/slk")));
+        QVERIFY(s.size() >= 3);
+        QCOMPARE(s[1][0].typ, QStringLiteral("date"));
+        QCOMPARE(s[1][0].wert, QStringLiteral("2024-03-15"));
+        QCOMPARE(s[1][1].typ, QStringLiteral("date"));
+        QCOMPARE(s[1][1].wert, QStringLiteral("2024-03-15T12:30:00"));
+        QCOMPARE(s[2][0].wert, QStringLiteral("1999-12-31"));
+        QCOMPARE(s[2][1].wert, QStringLiteral("2000-01-01"));
+        QCOMPARE(s[1][0].text, QStringLiteral("15.03.2024"));
+        QCOMPARE(s[1][2].typ, QStringLiteral("string"));
+
+        const QString erwartet[] = {QStringLiteral("'=1+1"), QStringLiteral("'=HYPERLINK(\"http://x.invalid\")"),
+                                    QStringLiteral("'-abc"), QStringLiteral("'@SUMME(1)"), QStringLiteral("'+49 30 1234")};
+        const double zahlen[] = {-5, -1.5, 3, 0, 1};
+        // The text files carry German numbers; LibreOffice reads them as German.
+        for (const auto& [trenner, filter] : {std::pair{QStringLiteral(","), QStringLiteral("CSV:44,34,76,1,,1031")},
+                                              std::pair{QStringLiteral("\t"), QStringLiteral("CSV:9,34,76,1,,1031")}}) {
+            const QString csv = ordner.path() + QStringLiteral("/text%1.csv").arg(trenner == QStringLiteral(",") ? 1 : 2);
+            _Grid_In_Datei(grid, {TExportTyp::Text, trenner, false}, csv);
+            const QList<QList<FodsZelle>> c = fodsZellen(
+                test::libreOfficeUmwandeln(soffice, csv, QStringLiteral("fods"), ordner.path() + QStringLiteral("/csv"), filter));
+            QVERIFY(c.size() >= 6);
+            for (int z = 0; z < 5; ++z) {
+                QVERIFY2(c[z + 1][2].formel.isEmpty(), qPrintable(c[z + 1][2].formel));
+                QCOMPARE(c[z + 1][2].typ, QStringLiteral("string"));
+                QCOMPARE(c[z + 1][2].text, erwartet[z]);
+                QVERIFY2(c[z + 1][3].typ == QStringLiteral("float"), qPrintable(trenner + c[z + 1][3].text));
+                QCOMPARE(c[z + 1][3].wert.toDouble(), zahlen[z]);
+            }
+        }
     }
 };
 

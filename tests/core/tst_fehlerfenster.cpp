@@ -142,18 +142,56 @@ private slots:
     void ohneBildOhneAnhangUndFehlschlagWirdGemeldet()
     {
         AufzeichnenderMailVersand post;
-        post.ergebnis = 2; // the transport refused the mail
+        post.ergebnis = 2; // the transport refused the mail, and so did the composer
         m_imFenster = [](TFFehler& f) {
             f.cbDringlichkeit->setCurrentText(QStringLiteral("hoch"));
             f.btnMelden->click();
         };
         m_global->_Fehler_Anzeigen(QStringLiteral("R"), QString(), QString());
-        QCOMPARE(post.gesendet.size(), 1);
+        QCOMPARE(post.gesendet.size(), 2);
+        QVERIFY(!post.gesendet[0].editDialog);
+        QVERIFY(post.gesendet[1].editDialog);
         QVERIFY(post.gesendet[0].nachricht.anhaenge.isEmpty());
         QVERIFY(post.gesendet[0].nachricht.betreff.endsWith(QStringLiteral("*hoch*")));
         QVERIFY(bildDateien().isEmpty());
         QCOMPARE(m_prompts->texts(), QStringList({QStringLiteral("Zelvaris Fehlermeldungssystem"),
                                                  QStringLiteral("Fehler beim Versenden der Fehlermeldung wurde per eMail!")}));
+    }
+
+    // Without a working sendmail the report goes to the user's mail program,
+    // and the user is told to send it there.
+    void ohneSendmailGehtDieMeldungAnsMailprogramm()
+    {
+        AufzeichnenderMailVersand post;
+        post.direktVersand = false;
+        m_imFenster = [](TFFehler& f) { f.btnMelden->click(); };
+        m_global->_Fehler_Anzeigen(QStringLiteral("R"), QString(), QString());
+        QCOMPARE(post.gesendet.size(), 1);
+        QVERIFY(post.gesendet[0].editDialog);
+        QCOMPARE(post.gesendet[0].nachricht.empfaenger[0].adresse, QStringLiteral("support@zelvaris.example"));
+        QCOMPARE(m_prompts->texts(), QStringList({QStringLiteral("Zelvaris Fehlermeldungssystem"), TFFehler::EditorText()}));
+        QVERIFY(TFFehler::EditorText().contains(QStringLiteral("E-Mail-Programm übergeben")));
+    }
+
+    // A screenshot that could not be taken leaves the picture out, says so
+    // in the report and sends the rest.
+    void ohneBildschirmfotoGehtDieMeldungOhneBild()
+    {
+        AufzeichnenderMailVersand post;
+        m_imFenster = [](TFFehler& f) {
+            f.BildschirmfotoVerwerfen();
+            f.cbBildBeilage->click();
+            f.memVorgang->setPlainText(QStringLiteral("Drucken"));
+            f.btnMelden->click();
+        };
+        m_global->_Fehler_Anzeigen(QStringLiteral("R"), QString(), QString());
+        QCOMPARE(post.gesendet.size(), 1);
+        QVERIFY(post.gesendet[0].nachricht.anhaenge.isEmpty());
+        QVERIFY(post.gesendet[0].nachricht.text.contains(QStringLiteral("Drucken")));
+        QVERIFY(post.gesendet[0].nachricht.text.endsWith(TFFehler::BildFehltText()));
+        QVERIFY(bildDateien().isEmpty());
+        QCOMPARE(m_prompts->texts().value(1), QStringLiteral("Die eMail wurde erstellt.\r\nBitte prüfen Sie, ob Ihr "
+                                                            "eMail-Programm eMails automatisch verschickt!"));
     }
 
     void bildDateiName()

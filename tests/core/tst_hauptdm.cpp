@@ -183,6 +183,18 @@ private slots:
         QCOMPARE(QDir(ordner.path()).entryList(QDir::Files), QStringList{"kaputt"});
     }
 
+    // Under the test environment a real program never takes a mail job.
+    void echtesMailprogrammImTestGesperrt()
+    {
+        qputenv("ZV_TESTLAUF", "1");
+        T_dataGlobal global;
+        global.MailClientProgramm = QStringLiteral("/bin/true");
+        THauptDM dm;
+        ScriptedPrompts prompts;
+        QVERIFY(!dm._MailClient_Senden("B", "N", "", "", "a@example.de"));
+        QVERIFY(prompts.shown.isEmpty());
+    }
+
     void shellFehlertexte_data()
     {
         QTest::addColumn<int>("nummer");

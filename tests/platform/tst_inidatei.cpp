@@ -53,9 +53,33 @@ private slots:
     void keepsEncodingOnSave();
     void refusesNamesThatCannotBeStored_data();
     void refusesNamesThatCannotBeStored();
+    void setsWholeContentInOnePass();
     void reportsWriteFailure();
     void doesNotOverwriteUnreadableFile();
 };
+
+void TstIniDatei::setsWholeContentInOnePass()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "[Alt]\nweg=1\n");
+    IniDatei ini(path);
+    QVERIFY(ini.setContent({{QStringLiteral("A"),
+                             {{QStringLiteral("x"), QStringLiteral("eins\r\n[B]\ny=2")},
+                              {QStringLiteral("q"), QStringLiteral(" blank ")},
+                              {QStringLiteral("r"), QStringLiteral("\"roh\""), true}}},
+                            {QStringLiteral("Leer"), {}},
+                            {QStringLiteral("C"), {{QStringLiteral("z"), QStringLiteral("3")}}}}));
+    QVERIFY(ini.save());
+    QCOMPARE(readFile(path), QByteArray("[A]\nx=eins [B] y=2\nq=\" blank \"\nr=\"roh\"\n\n[C]\nz=3\n"));
+    const IniDatei wieder(path);
+    QCOMPARE(wieder.sections(), QStringList({QStringLiteral("A"), QStringLiteral("C")}));
+    QCOMPARE(wieder.readString(QStringLiteral("A"), QStringLiteral("q")), QStringLiteral(" blank "));
+    QCOMPARE(wieder.readString(QStringLiteral("A"), QStringLiteral("r")), QStringLiteral("roh"));
+    // A name that cannot be stored leaves the content as it was.
+    QVERIFY(!ini.setContent({{QStringLiteral("D"), {{QStringLiteral("a=b"), QStringLiteral("1")}}}}));
+    QVERIFY(!ini.setContent({{QStringLiteral("D]"), {{QStringLiteral("a"), QStringLiteral("1")}}}}));
+    QCOMPARE(ini.sections(), QStringList({QStringLiteral("A"), QStringLiteral("C")}));
+}
 
 void TstIniDatei::readsWindowsRules_data()
 {
@@ -129,6 +153,10 @@ void TstIniDatei::detectsEncoding_data()
         << IniDatei::Encoding::Windows1252;
     QTest::newRow("broken UTF-8 sequence read as Windows-1252")
         << QByteArray("[A]\nx=\xC3\x28\n") << QStringLiteral("Ã(") << IniDatei::Encoding::Windows1252;
+    QTest::newRow("Windows-1252 umlaut as the very last byte")
+        << QByteArray("[A]\nx=Wei\xDF") << QStringLiteral("Weiß") << IniDatei::Encoding::Windows1252;
+    QTest::newRow("UTF-8 lead byte cut off at the end")
+        << QByteArray("[A]\nx=\xC3") << QStringLiteral("Ã") << IniDatei::Encoding::Windows1252;
     QTest::newRow("UTF-8") << QByteArray("[A]\nx=äöüß€\n") << QStringLiteral("äöüß€") << IniDatei::Encoding::Utf8;
     QTest::newRow("UTF-8 with BOM before the first header")
         << (kBom + "[A]\nx=äöüß€\n") << QStringLiteral("äöüß€") << IniDatei::Encoding::Utf8;
@@ -195,6 +223,7 @@ void TstIniDatei::unchangedFileSavesByteForByte_data()
         << QByteArray("; Zelvaris\r\n[Pfade]\r\nDaten=C:\\Zelvaris\\Daten\\\r\nName=M\xFCller\r\n\r\n[Leer]\r\n");
     QTest::newRow("UTF-8 with BOM") << (kBom + "[A]\nx=ä\n");
     QTest::newRow("no final newline") << QByteArray("[A]\nx=1");
+    QTest::newRow("Windows-1252 umlaut as the last byte") << QByteArray("[A]\nName=Wei\xDF");
     QTest::newRow("odd but kept lines") << QByteArray("  [ A ]  \n   x  =  \"1\"  \nMüll ohne Gleich\n=ohne Name\n");
     QTest::newRow("empty file") << QByteArray("");
 }
@@ -331,6 +360,8 @@ void TstIniDatei::keepsEncodingOnSave_data()
     QTest::newRow("UTF-8 stays") << QByteArray("[A]\nx=Müller\n") << QStringLiteral("Grüße €")
                                  << QByteArray("[A]\nx=Müller\ny=Grüße €\n");
     QTest::newRow("BOM kept") << (kBom + "[A]\n") << QStringLiteral("ä") << (kBom + "[A]\ny=ä\n");
+    QTest::newRow("BOM kept before Windows-1252 text")
+        << (kBom + "[A]\nx=M\xFCller\n") << QStringLiteral("ä") << (kBom + "[A]\nx=M\xFCller\ny=\xE4\n");
     QTest::newRow("new file is UTF-8") << QByteArray() << QStringLiteral("Grüße €")
                                        << QByteArray("[A]\ny=Grüße €\n");
     QTest::newRow("Windows-1252 turns UTF-8 rather than lose characters")

@@ -3,7 +3,9 @@
 // and through fake composer and sendmail programs.
 
 #include "platform/Mail.h"
+#include "platform/ProgrammOrdner.h"
 #include "platform/SendMail.h"
+#include "tests/support/AussenLeser.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,9 +27,14 @@ namespace {
 // Parses a message from stdin with Python's email package and prints its
 // fields as JSON.
 const char* const kParser = R"PY(
-import sys, json, base64, email
+import sys, json, base64, email, email.utils
 from email import policy
-msg = email.message_from_bytes(sys.stdin.buffer.read(), policy=policy.default)
+from email.header import decode_header, make_header
+roh = sys.stdin.buffer.read()
+msg = email.message_from_bytes(roh, policy=policy.default)
+alt = email.message_from_bytes(roh)
+def addrs2047(name):
+    return [[str(make_header(decode_header(n))), a] for n, a in email.utils.getaddresses(alt.get_all(name, []))]
 def addrs(name):
     h = msg.get(name)
     return [[a.display_name, a.addr_spec] for a in h.addresses] if h is not None else []
@@ -34,6 +42,7 @@ body = msg.get_body(preferencelist=('plain',))
 out = {
   'headers': list(msg.keys()),
   'from': addrs('From'), 'to': addrs('To'), 'cc': addrs('Cc'),
+  'to2047': addrs2047('To'), 'cc2047': addrs2047('Cc'),
   'subject': str(msg.get('Subject', '')),
   'body': body.get_content() if body is not None else None,
   'attachments': [{'name': p.get_filename(),
@@ -47,7 +56,7 @@ print(json.dumps(out))
 QJsonObject pythonParse(const QByteArray& mime)
 {
     QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kParser)});
+    p.start(test::leserSuchen(QStringLiteral("python3")), {QStringLiteral("-c"), QString::fromLatin1(kParser)});
     if (!p.waitForStarted())
         return {};
     p.write(mime);
@@ -124,6 +133,12 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The guard against real mail programs holds when run by hand too.
+        qputenv("ZV_TESTLAUF", "1");
+    }
+
     void empfaengerZeilen_data()
     {
         QTest::addColumn<QString>("zeile");
@@ -177,8 +192,7 @@ private slots:
 
     void mimeLiestSichZurueck()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
-            QSKIP("python3 fehlt");
+        ZV_AUSSENLESER(python, "python3", "python3");
         QByteArray binaer;
         for (int i = 0; i < 700; ++i)
             binaer.append(static_cast<char>(i % 256));
@@ -316,8 +330,7 @@ private slots:
 
     void versandUeberSendmail()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
-            QSKIP("python3 fehlt");
+        ZV_AUSSENLESER(python, "python3", "python3");
         MailEinstellungen e;
         e.sendmailProgramm = aufzeichnendesSkript(m_dir.path(), QStringLiteral("sendmail"), 0);
         SystemMailVersand system(e);
@@ -358,7 +371,7 @@ private slots:
                                        : m_dir.filePath(QStringLiteral("kein-sendmail"));
         SystemMailVersand system(e);
         MailNachricht n;
-        n.empfaenger = {MailEmpfaenger{MailEmpfaengerArt::An, QStringLiteral("a"), QStringLiteral("a@example.de")}};
+        n.empfaenger = {MailEmpfaenger{MailEmpfaengerArt::An, QStringLiteral("a"), QStringLiteral("a@example.de"), {}}};
         QCOMPARE(system.senden(n, false), code);
     }
 
@@ -383,15 +396,39 @@ private slots:
         TMAPIMail mail;
         mail.Subject = QStringLiteral("-Betreff\nzweite Zeile");
         mail.Body = QStringLiteral("Text\nmit zwei Zeilen");
-        mail.Recipients = {QStringLiteral("a@example.de"), QStringLiteral("Unbekannt"), QStringLiteral("CC:c@example.de"),
-                           QStringLiteral("BCC:b@example.de"), QStringLiteral("x@example.de")};
+        // Names go as they were written, a bare name and one that looks like
+        // an option too; each follows its own option.
+        mail.Recipients = {QStringLiteral("Eva Müller <eva@example.de>"), QStringLiteral("Unbekannt"),
+                           QStringLiteral("CC:\"Meier, Jörg\" <j@example.de>"), QStringLiteral("BCC:Hans Geheim"),
+                           QStringLiteral("--attach"), QStringLiteral("x@example.de")};
         mail.Attachments = {anhang};
         mail.Send();
         QCOMPARE(mail.Ergebnis(), code);
         QCOMPARE(argv(e.editorProgramm),
-                 (QStringList{"--utf8", "--cc", "c@example.de", "--bcc", "b@example.de", "--subject",
-                              "-Betreff zweite Zeile", "--body", "Text", "mit zwei Zeilen", "--attach", anhang,
-                              "a@example.de", "x@example.de"}));
+                 (QStringList{"--utf8", "--to", "Eva Müller <eva@example.de>", "--to", "Unbekannt", "--cc",
+                              "\"Meier, Jörg\" <j@example.de>", "--bcc", "Hans Geheim", "--to", "--attach", "--to",
+                              "x@example.de", "--subject", "-Betreff zweite Zeile", "--body", "Text", "mit zwei Zeilen",
+                              "--attach", anhang}));
+    }
+
+    // Recipients built in code reach the composer with their display name.
+    void editorTextEinesEmpfaengers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("nur Adresse") << "" << "a@example.de" << "a@example.de";
+        QTest::newRow("Name") << "Eva Müller" << "eva@example.de" << "Eva Müller <eva@example.de>";
+        QTest::newRow("Komma") << "Meier, \"Jo\"" << "j@example.de" << "\"Meier, \\\"Jo\\\"\" <j@example.de>";
+        QTest::newRow("nur Name") << "Hans" << "" << "Hans";
+    }
+
+    void editorTextEinesEmpfaengers()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, adresse);
+        QFETCH(QString, erwartet);
+        QCOMPARE(empfaengerFuerEditor(MailEmpfaenger{MailEmpfaengerArt::An, name, adresse, {}}), erwartet);
     }
 
     void einstellungenAusIni()
@@ -401,6 +438,88 @@ private slots:
         const MailEinstellungen e = MailEinstellungen::laden(ini);
         QCOMPARE(e.sendmailProgramm, QStringLiteral("/opt/mta/sendmail"));
         QCOMPARE(e.editorProgramm, QStringLiteral("xdg-email"));
+        QVERIFY(e.absender.adresse.isEmpty());
+        // The settings are read from the program folder that is set.
+        setzeProgrammOrdner(m_dir.path());
+        QCOMPARE(MailEinstellungen::standardIniPfad(), ini);
+        setzeProgrammOrdner(QString());
+    }
+
+    // Mails sent at once carry the sender of the settings; without one the
+    // message has no From and sendmail puts its own.
+    void absenderAusEinstellungen()
+    {
+        const QString sendmail = aufzeichnendesSkript(m_dir.path(), QStringLiteral("sm-absender"), 0);
+        for (const bool mitAbsender : {true, false}) {
+            QByteArray ini = "[EMail]\nSendmail-Programm=" + sendmail.toUtf8() + "\n";
+            if (mitAbsender)
+                ini += "Absender=Vertrieb S" "\xc3\xbc" "d <vertrieb@example.de>\n";
+            const MailEinstellungen e = MailEinstellungen::laden(datei(QStringLiteral("absender.ini"), ini));
+            SystemMailVersand system(e);
+            MailNachricht n;
+            n.empfaenger = {MailEmpfaenger{MailEmpfaengerArt::An, QStringLiteral("a"), QStringLiteral("a@example.de"), {}}};
+            QCOMPARE(system.senden(n, false), 0);
+            const QByteArray kopf = kopfteil(lesen(sendmail + QStringLiteral(".stdin")).replace("\n", "\r\n"));
+            if (mitAbsender)
+                QVERIFY2(kopf.contains("\r\nFrom: =?UTF-8?B?") && kopf.contains("<vertrieb@example.de>"), kopf.constData());
+            else
+                QVERIFY2(!kopf.contains("From:"), kopf.constData());
+        }
+    }
+
+    // Under the test environment the real composer and sendmail never run.
+    void echteMailprogrammeImTestGesperrt()
+    {
+        QVERIFY(imTestlauf());
+        QVERIFY(!mailProgrammZugelassen(QStringLiteral("xdg-email")));
+        QVERIFY(!mailProgrammZugelassen(QStringLiteral("/bin/true")));
+        QVERIFY(mailProgrammZugelassen(aufzeichnendesSkript(m_dir.path(), QStringLiteral("fake"), 0)));
+        MailEinstellungen e;
+        e.editorProgramm = QStringLiteral("/bin/true");
+        e.sendmailProgramm = QStringLiteral("/bin/true");
+        SystemMailVersand system(e);
+        MailNachricht n;
+        n.empfaenger = {MailEmpfaenger{MailEmpfaengerArt::An, QStringLiteral("a"), QStringLiteral("a@example.de"), {}}};
+        QCOMPARE(system.senden(n, true), int(mailcode::Abbruch));
+        QCOMPARE(system.senden(n, false), int(mailcode::Abbruch));
+    }
+
+    // Long display names are folded into encoded words and continuation
+    // lines; the parser reads the same names and addresses back.
+    void langeKopfzeilenWerdenGefaltet()
+    {
+        ZV_AUSSENLESER(python, "python3", "python3");
+        QString lang;
+        for (int i = 0; i < 120; ++i)
+            lang += QStringLiteral("Abteilung%1 ").arg(i);
+        lang = lang.trimmed();
+        const QString umlaute = QString(300, QChar(0xFC)); // "ü" x 300
+        const QString ohneBlank = QString(1100, u'x');
+        MailNachricht n;
+        n.absender = MailEmpfaenger{MailEmpfaengerArt::Absender, lang, QStringLiteral("ab@example.de"), {}};
+        n.empfaenger = {MailEmpfaenger{MailEmpfaengerArt::An, lang, QStringLiteral("a@example.de"), {}},
+                        MailEmpfaenger{MailEmpfaengerArt::An, ohneBlank, QStringLiteral("b@example.de"), {}},
+                        MailEmpfaenger{MailEmpfaengerArt::Kopie, umlaute, QStringLiteral("c@example.de"), {}},
+                        MailEmpfaenger{MailEmpfaengerArt::Kopie, QStringLiteral("Kurz"), QStringLiteral("d@example.de"), {}}};
+        n.betreff = lang;
+        const QByteArray mime = mimeNachricht(n);
+        const QByteArray kopf = kopfteil(mime);
+        for (const QByteArray& zeile : kopf.split('\n')) {
+            QVERIFY2(zeile.size() <= 79, zeile.constData()); // 78 and the CR
+            static const QRegularExpression kWort(QStringLiteral("=\\?[^?]+\\?[BQbq]\\?[^?]*\\?="));
+            for (const QRegularExpressionMatch& w : kWort.globalMatch(QString::fromLatin1(zeile)))
+                QVERIFY2(w.capturedLength() <= 75, zeile.constData());
+        }
+        const QJsonObject m = pythonParse(mime);
+        QCOMPARE(m.value("defects").toInt(), 0);
+        QCOMPARE(m.value("from").toArray(), QJsonArray{paar(lang, "ab@example.de")});
+        // Plain names come back through the modern parser; encoded words as
+        // RFC 2047 reads them (the modern parser puts a blank between
+        // adjacent encoded words in a name).
+        QCOMPARE(m.value("to").toArray().at(0), QJsonValue(paar(lang, "a@example.de")));
+        QCOMPARE(m.value("to2047").toArray(), (QJsonArray{paar(lang, "a@example.de"), paar(ohneBlank, "b@example.de")}));
+        QCOMPARE(m.value("cc2047").toArray(), (QJsonArray{paar(umlaute, "c@example.de"), paar("Kurz", "d@example.de")}));
+        QCOMPARE(m.value("subject").toString(), lang);
     }
 };
 

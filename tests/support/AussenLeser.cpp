@@ -1,0 +1,53 @@
+#include "tests/support/AussenLeser.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace zv::test {
+
+QString leserSuchen(const QString& programm)
+{
+    return QStandardPaths::findExecutable(programm);
+}
+
+QString leserFehltText(const QString& programm, const QString& paket)
+{
+    return QStringLiteral("%1 fehlt: Paket %2 installieren (scripts/install-deps).").arg(programm, paket);
+}
+
+bool imCi()
+{
+    return qEnvironmentVariableIsSet("CI");
+}
+
+QString libreOfficeUmwandeln(const QString& soffice, const QString& datei, const QString& ziel, const QString& ausOrdner,
+                             const QString& eingabefilter)
+{
+    QDir().mkpath(ausOrdner);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
+    // One profile per test: beside the output folder, in the test's own
+    // temporary folder, shared by the test's conversions.
+    const QString profil = QFileInfo(ausOrdner).absolutePath() + QStringLiteral("/.lo-profil");
+    QStringList args{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil).toString(),
+                     QStringLiteral("--headless"), QStringLiteral("--norestore")};
+    if (!eingabefilter.isEmpty())
+        args << QStringLiteral("--infilter=") + eingabefilter;
+    args << QStringLiteral("--convert-to") << ziel << QStringLiteral("--outdir") << ausOrdner << datei;
+    p.start(soffice, args);
+    if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    const QString endung = ziel.section(QLatin1Char(':'), 0, 0);
+    const QString aus = QDir(ausOrdner).filePath(QFileInfo(datei).completeBaseName() + u'.' + endung);
+    return QFileInfo::exists(aus) ? aus : QString();
+}
+
+} // namespace zv::test

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+namespace zv::test {
+
+// Outside readers that tests use to read back what the program wrote
+// (LibreOffice headless, pdftotext, python3): the program's path, empty when
+// it is not installed.
+QString leserSuchen(const QString& programm);
+// Why the test cannot run, with the package that brings the reader.
+QString leserFehltText(const QString& programm, const QString& paket);
+// True under the CI run (environment variable CI): a missing reader is a
+// failure there, not a skip.
+bool imCi();
+
+// Converts a file with LibreOffice headless into `ausOrdner`; `ziel` is the
+// --convert-to argument ("fods", "csv:..."), `eingabefilter` an optional
+// --infilter value. The profile lies in the folder that holds `ausOrdner`
+// (the test's temporary folder), so that tests running side by side never
+// share one, while the conversions of one test reuse it. Returns the path of
+// the converted file, empty on failure.
+QString libreOfficeUmwandeln(const QString& soffice, const QString& datei, const QString& ziel, const QString& ausOrdner,
+                             const QString& eingabefilter = {});
+
+} // namespace zv::test
+
+// Finds an outside reader or ends the test: a skip, under CI a failure.
+#define ZV_AUSSENLESER(variable, programm, paket)                                                                      \
+    const QString variable = zv::test::leserSuchen(QStringLiteral(programm));                                         \
+    if (variable.isEmpty()) {                                                                                          \
+        const QString zvGrund = zv::test::leserFehltText(QStringLiteral(programm), QStringLiteral(paket));            \
+        if (zv::test::imCi())                                                                                          \
+            QFAIL(qPrintable(zvGrund));                                                                                \
+        QSKIP(qPrintable(zvGrund));                                                                                    \
+    }
