@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -89,6 +90,11 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     FHaupt = this;
     setObjectName(QStringLiteral("FHaupt"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The frame is maximised. Its normal bounds are the screen's free area,
+    // so that it fills the screen also where no window manager maximises it.
+    if (const QScreen* bildschirm = QGuiApplication::primaryScreen())
+        setGeometry(bildschirm->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
 
     IBZelvaris = new db::Connection(this);
     IBZelvaris->setObjectName(QStringLiteral("IBZelvaris"));
@@ -561,10 +567,19 @@ void TFHaupt::AppGuardPrepareComponent(QWidget* /*Form*/, QObject*& Component, b
 
 void TFHaupt::closeEvent(QCloseEvent* event)
 {
-    // Child windows go first, without their own close handling: edits they
-    // have not posted are dropped.
-    while (!MdiArea->subWindowList().isEmpty())
-        delete MdiArea->subWindowList().first();
+    // Each child window closes through its own close handling, so that it
+    // saves what it has not posted. A child that refuses (its save was
+    // refused by the database and it has said so) stays open, and so does
+    // the program.
+    while (!MdiArea->subWindowList().isEmpty()) {
+        QMdiSubWindow* kind = MdiArea->subWindowList().first();
+        if (!kind->close()) {
+            MdiArea->setActiveSubWindow(kind);
+            event->ignore();
+            return;
+        }
+        delete kind;
+    }
     AufgabenTimer->stop();
     event->accept();
 }
