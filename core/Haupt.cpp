@@ -32,6 +32,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -65,17 +66,20 @@ class THauptFlaeche : public QMdiArea
 public:
     explicit THauptFlaeche(QWidget* parent)
         : QMdiArea(parent)
-        , MyBitmap(programmBild())
     {
         setBackground(Qt::white);
     }
 
+    // Drawn at the first paint: its large bold text is not needed before
+    // the frame is on the screen.
     QPixmap MyBitmap;
 
 protected:
     void paintEvent(QPaintEvent* event) override
     {
         QMdiArea::paintEvent(event);
+        if (MyBitmap.isNull())
+            MyBitmap = programmBild();
         // Centred; the rest is the frame's colour (the background).
         QPainter p(viewport());
         const int top = viewport()->height() / 2 - MyBitmap.height() / 2;
@@ -380,8 +384,40 @@ void TFHaupt::FormShow()
     statusAblauf(QStringLiteral("Auf Updates prüfen ..."));
     _Userdaten_Holen();
     statusAblauf(QString());
-    // The login runs from the message queue once the frame is visible.
+    anmeldungNachDerAnzeige();
+}
+
+void TFHaupt::anmeldungNachDerAnzeige()
+{
+    // The login runs from the message queue once the window system has put
+    // the frame on the screen, so that it stands in front of the visible
+    // frame and does not hold up its first drawing. A frame that is not
+    // exposed in time (hidden or minimised) gets the login all the same.
+    QWindow* fenster = windowHandle();
+    if (!fenster || fenster->isExposed()) {
+        QMetaObject::invokeMethod(this, &TFHaupt::_AppGuardDaten_Laden, Qt::QueuedConnection);
+        return;
+    }
+    m_anmeldungWartet = true;
+    fenster->installEventFilter(this);
+    QTimer::singleShot(1000, this, &TFHaupt::anmeldungStarten);
+}
+
+void TFHaupt::anmeldungStarten()
+{
+    if (!m_anmeldungWartet)
+        return;
+    m_anmeldungWartet = false;
+    if (QWindow* fenster = windowHandle())
+        fenster->removeEventFilter(this);
     QMetaObject::invokeMethod(this, &TFHaupt::_AppGuardDaten_Laden, Qt::QueuedConnection);
+}
+
+bool TFHaupt::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_anmeldungWartet && event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+        anmeldungStarten();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool TFHaupt::_Userdaten_Holen()

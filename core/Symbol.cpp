@@ -31,6 +31,13 @@ public:
         return bild;
     }
 
+    // The sizes a window system takes for its window lists; every window
+    // gets them drawn once when it is created.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(16, 16), QSize(32, 32), QSize(64, 64)};
+    }
+
     QIconEngine* clone() const override { return new SymbolEngine; }
     QString key() const override { return QStringLiteral("zv-symbol"); }
 };
