@@ -1,8 +1,9 @@
-// bench_start: time from process start to the login dialog, side by side with
-// a minimal Qt program that opens a window and attaches to the same database.
+// bench_start: time from process start to the first exposure of the
+// program's main window, side by side with a minimal Qt program that opens a
+// window and attaches to the same database.
 //
 //   bench_start [--adressen N] [--runden R] [--aufwaermen W] [--seed S]
-//               [--ordner DIR] [--zeitlimit SEKUNDEN]
+//               [--ordner DIR] [--zeitlimit SEKUNDEN] [--plattform offscreen|xcb|beide]
 //
 // The parent prepares a program folder (Zelvaris.ini, Daten/Zelvaris.fdb filled
 // by the data generator, reused when present) and runs this executable again
@@ -10,15 +11,19 @@
 // the database to one process), alternating:
 //
 //   --kind zelvaris   the program's start: Programmblock::starten(), main
-//                     window shown maximised, message loop; a prompt service
-//                     reports the login dialog and ends the process there
+//                     window shown maximised, message loop; the login dialog
+//                     is cancelled once the main window has been exposed
 //   --kind minimal    a QMainWindow shown and a Connection attached to the
-//                     same file; ends once the window is exposed
+//                     same file
+//
+// Both are "ready" at the first expose event of their first shown window.
+// They run on the offscreen platform and on a real X server (an Xvfb started
+// by the parent), one after the other.
 //
 // Times are wall clock from the moment before QProcess::start(): the children
 // read CLOCK_MONOTONIC, the same clock as the parent, and print the times of
 // their steps relative to the parent's start stamp. The ratio is
-// zelvaris / minimal; at most 1.3 is the goal.
+// zelvaris / minimal; at most 1.2 is the goal.
 
 #include "bench/BenchHilfen.h"
 #include "platform/Konsole.h"
@@ -41,15 +46,18 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScreen>
 #include <QSysInfo>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -111,12 +119,40 @@ QString artName(zv::PromptType t)
     }
 }
 
-// Stands in for the user: the login dialog marks the end of the start and
-// ends the process; any other box means that the program folder is not set
-// up as a normal start needs it, so it is recorded and the run fails.
+// Reports the first exposure of any window of the process and ends the
+// message loop there.
+class Belichtung final : public QObject
+{
+public:
+    bool belichtet = false;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Expose && !belichtet) {
+            auto* w = qobject_cast<QWindow*>(o);
+            if (w && w->isExposed()) {
+                belichtet = true;
+                stempel("bereit");
+                QCoreApplication::quit();
+            }
+        }
+        return false;
+    }
+};
+
+// Stands in for the user: the login dialog is cancelled once the main window
+// has been exposed (the program then ends the normal way); any other box
+// means that the program folder is not set up as a normal start needs it, so
+// it is recorded and the run fails.
 class StartPrompts final : public zv::PromptService
 {
 public:
+    explicit StartPrompts(Belichtung& belichtung)
+        : m_belichtung(belichtung)
+    {
+    }
+
     bool anmeldungGesehen = false;
     QStringList unerwartet;
 
@@ -139,8 +175,15 @@ protected:
     int showDialog(QDialog& dialog) override
     {
         if (!anmeldungGesehen && qobject_cast<zv::TFrmApplicationGuardPWDlg*>(&dialog)) {
-            stempel("bereit");
+            stempel("anmeldung");
             anmeldungGesehen = true;
+            // The login is asked for from the message queue, possibly before
+            // the window system has exposed the frame: wait for that.
+            if (!m_belichtung.belichtet) {
+                QEventLoop warten;
+                QTimer::singleShot(60000, &warten, &QEventLoop::quit);
+                warten.exec();
+            }
             // Cancelling the login ends the program the normal way; quit() makes sure.
             QCoreApplication::quit();
             return QDialog::Rejected;
@@ -154,6 +197,8 @@ protected:
     }
 
 private:
+    Belichtung& m_belichtung;
+
     void melden(const zv::PromptRequest& r)
     {
         const QString zeile = artName(r.type) + QStringLiteral(": ")
@@ -168,7 +213,9 @@ int kindZelvaris(int argc, char* argv[], const QString& ordner)
 {
     zv::ZvAnwendung app(argc, argv);
     stempel("qapp");
-    StartPrompts antworten;
+    Belichtung belichtung;
+    app.installEventFilter(&belichtung);
+    StartPrompts antworten(belichtung);
     zv::PromptService* vorher = zv::PromptService::install(&antworten);
     zv::Programm::setOrdner(ordner);
     int ergebnis = 0;
@@ -196,43 +243,25 @@ int kindZelvaris(int argc, char* argv[], const QString& ordner)
     zv::PromptService::install(vorher);
     if (!antworten.unerwartet.isEmpty())
         return 4;
-    if (ergebnis == 0 && !antworten.anmeldungGesehen) {
-        err() << "Der Anmeldedialog wurde nicht gezeigt." << Qt::endl;
+    if (ergebnis == 0 && !belichtung.belichtet) {
+        err() << "Das Hauptfenster wurde nicht gezeigt." << Qt::endl;
         return 5;
     }
     return ergebnis;
 }
 
-// Reports the first exposure of the window it watches.
-class Belichtung final : public QObject
-{
-public:
-    bool belichtet = false;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Expose && !belichtet) {
-            auto* w = qobject_cast<QWindow*>(o);
-            if (w && w->isExposed()) {
-                belichtet = true;
-                stempel("bereit");
-                QCoreApplication::quit();
-            }
-        }
-        return false;
-    }
-};
-
 int kindMinimal(int argc, char* argv[], const QString& datei)
 {
     QApplication app(argc, argv);
     stempel("qapp");
+    Belichtung belichtung;
+    app.installEventFilter(&belichtung);
     QMainWindow fenster;
     fenster.setWindowTitle(QStringLiteral("minimal"));
-    fenster.setAttribute(Qt::WA_NativeWindow);
-    Belichtung belichtung;
-    fenster.windowHandle()->installEventFilter(&belichtung);
+    // Maximised as the program's main window: the screen's free area also
+    // where no window manager maximises it, so that both windows are alike.
+    if (const QScreen* bildschirm = QGuiApplication::primaryScreen())
+        fenster.setGeometry(bildschirm->availableGeometry());
 
     db::Connection verbindung;
     verbindung.setDatabaseName(datei);
@@ -247,11 +276,13 @@ int kindMinimal(int argc, char* argv[], const QString& datei)
     stempel("angelegt");
     fenster.showMaximized();
     stempel("gezeigt");
-    if (!belichtung.belichtet && fenster.windowHandle()->isExposed()) {
-        belichtung.belichtet = true;
-        stempel("bereit");
-    } else {
-        app.exec();
+    if (!belichtung.belichtet) {
+        if (fenster.windowHandle()->isExposed()) {
+            belichtung.belichtet = true;
+            stempel("bereit");
+        } else {
+            app.exec();
+        }
     }
     verbindung.close();
     stempel("beendet");
@@ -269,15 +300,75 @@ struct Lauf
     QString meldung;
 };
 
-const QStringList kSchritte{QStringLiteral("main"), QStringLiteral("qapp"), QStringLiteral("angelegt"),
-                            QStringLiteral("gezeigt"), QStringLiteral("bereit"), QStringLiteral("beendet")};
+const QStringList kSchritte{QStringLiteral("main"),    QStringLiteral("qapp"),      QStringLiteral("angelegt"),
+                            QStringLiteral("gezeigt"), QStringLiteral("anmeldung"), QStringLiteral("bereit"),
+                            QStringLiteral("beendet")};
 
-Lauf kindAusfuehren(const QString& art, const QString& ordner, const QString& datei, int zeitlimit)
+// The platform a child runs on: "offscreen", or "xcb" with the display of the
+// X server.
+struct Plattform
+{
+    QString name;
+    QString anzeige;
+};
+
+// An Xvfb of its own for the runs under X, on a free display number, with the
+// screen size of the user test; ended with the object.
+class XServer
+{
+public:
+    ~XServer()
+    {
+        if (m_prozess.state() != QProcess::NotRunning) {
+            m_prozess.terminate();
+            if (!m_prozess.waitForFinished(5000))
+                m_prozess.kill();
+            m_prozess.waitForFinished(-1);
+        }
+    }
+
+    // The display (":N"), or an empty text with the reason in *fehler.
+    QString starten(QString* fehler)
+    {
+        // -displayfd 1: the server picks a free number and prints it.
+        m_prozess.setProgram(QStringLiteral("Xvfb"));
+        m_prozess.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        m_prozess.setStandardInputFile(QProcess::nullDevice());
+        m_prozess.start();
+        if (!m_prozess.waitForStarted(10000)) {
+            *fehler = QStringLiteral("Xvfb startet nicht (Paket xvfb): ") + m_prozess.errorString();
+            return {};
+        }
+        QByteArray nummer;
+        QElapsedTimer uhr;
+        uhr.start();
+        while (!nummer.contains('\n') && uhr.elapsed() < 10000 && m_prozess.state() == QProcess::Running) {
+            m_prozess.waitForReadyRead(500);
+            nummer += m_prozess.readAllStandardOutput();
+        }
+        bool ok = false;
+        const int n = nummer.trimmed().toInt(&ok);
+        if (!ok) {
+            *fehler = QStringLiteral("Xvfb nennt keine Anzeige: ") + QString::fromLocal8Bit(m_prozess.readAllStandardError()).trimmed();
+            return {};
+        }
+        return QStringLiteral(":%1").arg(n);
+    }
+
+private:
+    QProcess m_prozess;
+};
+
+Lauf kindAusfuehren(const QString& art, const Plattform& plattform, const QString& ordner, const QString& datei,
+                    int zeitlimit)
 {
     QProcess p;
     p.setProgram(QCoreApplication::applicationFilePath());
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-    umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), plattform.name);
+    if (!plattform.anzeige.isEmpty())
+        umgebung.insert(QStringLiteral("DISPLAY"), plattform.anzeige);
     p.setProcessEnvironment(umgebung);
     p.setStandardInputFile(QProcess::nullDevice());
     Lauf lauf;
@@ -405,8 +496,16 @@ int eltern(int argc, char* argv[])
          QStringLiteral("ordner"), QStringLiteral("/tmp/zv-startbench")},
         {QStringLiteral("zeitlimit"), QStringLiteral("Höchstdauer eines Kindprozesses in Sekunden."),
          QStringLiteral("sekunden"), QStringLiteral("300")},
+        {QStringLiteral("plattform"), QStringLiteral("offscreen, xcb (unter einem eigenen Xvfb) oder beide."),
+         QStringLiteral("name"), QStringLiteral("beide")},
     });
     p.process(app);
+    const QString plattformWahl = p.value(QStringLiteral("plattform"));
+    if (plattformWahl != QLatin1String("offscreen") && plattformWahl != QLatin1String("xcb")
+        && plattformWahl != QLatin1String("beide")) {
+        err() << "--plattform muss offscreen, xcb oder beide sein." << Qt::endl;
+        return 2;
+    }
 
     bool ok = false;
     const int adressen = p.value(QStringLiteral("adressen")).toInt(&ok);
@@ -463,63 +562,87 @@ int eltern(int argc, char* argv[])
         return 1;
     }
 
-    out() << "bench_start: process start to login dialog vs. a minimal Qt program (window + attach)" << Qt::endl;
+    QList<Plattform> plattformen;
+    if (plattformWahl != QLatin1String("xcb"))
+        plattformen.append({QStringLiteral("offscreen"), QString()});
+    XServer xserver;
+    if (plattformWahl != QLatin1String("offscreen")) {
+        QString fehler;
+        const QString anzeige = xserver.starten(&fehler);
+        if (anzeige.isEmpty()) {
+            err() << fehler << Qt::endl;
+            return 1;
+        }
+        plattformen.append({QStringLiteral("xcb"), anzeige});
+    }
+
+    out() << "bench_start: process start to the first exposure of the main window vs. a minimal Qt program "
+             "(window + attach)"
+          << Qt::endl;
     out() << "  machine:  " << zv::bench::prozessor() << ", " << QThread::idealThreadCount() << " threads, "
           << QSysInfo::prettyProductName() << Qt::endl;
-    out() << "  build:    " << ZV_BUILD_TYPE << ", Qt " << qVersion() << ", QT_QPA_PLATFORM=offscreen" << Qt::endl;
+    out() << "  build:    " << ZV_BUILD_TYPE << ", Qt " << qVersion() << Qt::endl;
     out() << "  database: " << datei << ", " << QString::number(QFileInfo(datei).size() / 1048576.0, 'f', 0) << " MB, "
           << zeilenAdress << " ADRESS, " << zeilenAktion << " AKTION rows" << Qt::endl;
     out() << "  rounds:   " << runden << " measured after " << aufwaermen << " warm-up, alternating; times in s since launch"
-          << Qt::endl
-          << Qt::endl;
-    out() << QString::asprintf("%-6s %-9s %9s %9s %9s %9s %9s %9s %9s", "round", "mode", "main", "QApp", "created",
-                               "shown", "ready", "finished", "exit")
           << Qt::endl;
 
     const QStringList arten{QStringLiteral("zelvaris"), QStringLiteral("minimal")};
-    QMap<QString, QVector<Lauf>> laeufe;
-    for (int r = 1 - aufwaermen; r <= runden; ++r) {
-        // Alternating order, so that a drift of the machine hits both sides alike.
-        const QStringList reihenfolge = (r % 2 != 0) ? arten : QStringList{arten[1], arten[0]};
-        for (const QString& art : reihenfolge) {
-            const Lauf lauf = kindAusfuehren(art, ordner, datei, zeitlimit);
-            if (!lauf.ok) {
-                err() << "Kindprozess " << art << " fehlgeschlagen: " << lauf.meldung << Qt::endl;
-                return 1;
+    QStringList ergebnisse;
+    for (const Plattform& plattform : std::as_const(plattformen)) {
+        out() << Qt::endl
+              << "QT_QPA_PLATFORM=" << plattform.name
+              << (plattform.anzeige.isEmpty() ? QString() : QStringLiteral(" (Xvfb %1, 1600x1000x24, no window manager)").arg(plattform.anzeige))
+              << Qt::endl;
+        out() << QString::asprintf("%-6s %-9s %9s %9s %9s %9s %9s %9s %9s %9s", "round", "mode", "main", "QApp", "created",
+                                   "shown", "login", "ready", "finished", "exit")
+              << Qt::endl;
+        QMap<QString, QVector<Lauf>> laeufe;
+        for (int r = 1 - aufwaermen; r <= runden; ++r) {
+            // Alternating order, so that a drift of the machine hits both sides alike.
+            const QStringList reihenfolge = (r % 2 != 0) ? arten : QStringList{arten[1], arten[0]};
+            for (const QString& art : reihenfolge) {
+                const Lauf lauf = kindAusfuehren(art, plattform, ordner, datei, zeitlimit);
+                if (!lauf.ok) {
+                    err() << "Kindprozess " << art << " (" << plattform.name << ") fehlgeschlagen: " << lauf.meldung
+                          << Qt::endl;
+                    return 1;
+                }
+                tabellenzeile(r <= 0 ? QStringLiteral("warm") : QString::number(r), art, lauf);
+                if (r > 0)
+                    laeufe[art].append(lauf);
             }
-            tabellenzeile(r <= 0 ? QStringLiteral("warm") : QString::number(r), art, lauf);
-            if (r > 0)
-                laeufe[art].append(lauf);
         }
-    }
 
-    out() << Qt::endl << "median of the measured rounds:" << Qt::endl;
-    QMap<QString, double> bereit;
-    for (const QString& art : arten) {
-        Lauf m;
-        for (const QString& s : kSchritte) {
-            QVector<double> v;
-            for (const Lauf& l : std::as_const(laeufe[art])) {
-                if (l.zeiten.contains(s))
-                    v.append(l.zeiten.value(s));
+        out() << "median of the measured rounds:" << Qt::endl;
+        QMap<QString, double> bereit;
+        for (const QString& art : arten) {
+            Lauf m;
+            for (const QString& s : kSchritte) {
+                QVector<double> v;
+                for (const Lauf& l : std::as_const(laeufe[art])) {
+                    if (l.zeiten.contains(s))
+                        v.append(l.zeiten.value(s));
+                }
+                if (!v.isEmpty())
+                    m.zeiten.insert(s, zv::bench::median(v));
             }
-            if (!v.isEmpty())
-                m.zeiten.insert(s, zv::bench::median(v));
+            QVector<double> v;
+            for (const Lauf& l : std::as_const(laeufe[art]))
+                v.append(l.ende);
+            m.ende = zv::bench::median(v);
+            tabellenzeile(QStringLiteral("median"), art, m);
+            bereit.insert(art, m.zeiten.value(QStringLiteral("bereit")));
         }
-        QVector<double> v;
-        for (const Lauf& l : std::as_const(laeufe[art]))
-            v.append(l.ende);
-        m.ende = zv::bench::median(v);
-        tabellenzeile(QStringLiteral("median"), art, m);
-        bereit.insert(art, m.zeiten.value(QStringLiteral("bereit")));
+        const double z = bereit.value(arten[0]);
+        const double mi = bereit.value(arten[1]);
+        ergebnisse << QStringLiteral("%1: zelvaris %2 s, minimal %3 s, ratio %4")
+                          .arg(plattform.name.leftJustified(9), QString::number(z, 'f', 3), QString::number(mi, 'f', 3),
+                               mi > 0 ? QString::number(z / mi, 'f', 2) : QStringLiteral("-"));
     }
-    const double z = bereit.value(arten[0]);
-    const double mi = bereit.value(arten[1]);
-    out() << Qt::endl
-          << QStringLiteral("start: zelvaris %1 s, minimal %2 s, ratio %3")
-                 .arg(QString::number(z, 'f', 3), QString::number(mi, 'f', 3),
-                      mi > 0 ? QString::number(z / mi, 'f', 2) : QStringLiteral("-"))
-          << Qt::endl;
+    out() << Qt::endl << "start to first exposure:" << Qt::endl;
+    for (const QString& zeile : std::as_const(ergebnisse))
+        out() << "  " << zeile << Qt::endl;
     return 0;
 }
 

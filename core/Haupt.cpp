@@ -29,8 +29,10 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -64,17 +66,20 @@ class THauptFlaeche : public QMdiArea
 public:
     explicit THauptFlaeche(QWidget* parent)
         : QMdiArea(parent)
-        , MyBitmap(programmBild())
     {
         setBackground(Qt::white);
     }
 
+    // Drawn at the first paint: its large bold text is not needed before
+    // the frame is on the screen.
     QPixmap MyBitmap;
 
 protected:
     void paintEvent(QPaintEvent* event) override
     {
         QMdiArea::paintEvent(event);
+        if (MyBitmap.isNull())
+            MyBitmap = programmBild();
         // Centred; the rest is the frame's colour (the background).
         QPainter p(viewport());
         const int top = viewport()->height() / 2 - MyBitmap.height() / 2;
@@ -89,6 +94,11 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     FHaupt = this;
     setObjectName(QStringLiteral("FHaupt"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The frame is maximised. Its normal bounds are the screen's free area,
+    // so that it fills the screen also where no window manager maximises it.
+    if (const QScreen* bildschirm = QGuiApplication::primaryScreen())
+        setGeometry(bildschirm->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
 
     IBZelvaris = new db::Connection(this);
     IBZelvaris->setObjectName(QStringLiteral("IBZelvaris"));
@@ -374,8 +384,40 @@ void TFHaupt::FormShow()
     statusAblauf(QStringLiteral("Auf Updates prüfen ..."));
     _Userdaten_Holen();
     statusAblauf(QString());
-    // The login runs from the message queue once the frame is visible.
+    anmeldungNachDerAnzeige();
+}
+
+void TFHaupt::anmeldungNachDerAnzeige()
+{
+    // The login runs from the message queue once the window system has put
+    // the frame on the screen, so that it stands in front of the visible
+    // frame and does not hold up its first drawing. A frame that is not
+    // exposed in time (hidden or minimised) gets the login all the same.
+    QWindow* fenster = windowHandle();
+    if (!fenster || fenster->isExposed()) {
+        QMetaObject::invokeMethod(this, &TFHaupt::_AppGuardDaten_Laden, Qt::QueuedConnection);
+        return;
+    }
+    m_anmeldungWartet = true;
+    fenster->installEventFilter(this);
+    QTimer::singleShot(1000, this, &TFHaupt::anmeldungStarten);
+}
+
+void TFHaupt::anmeldungStarten()
+{
+    if (!m_anmeldungWartet)
+        return;
+    m_anmeldungWartet = false;
+    if (QWindow* fenster = windowHandle())
+        fenster->removeEventFilter(this);
     QMetaObject::invokeMethod(this, &TFHaupt::_AppGuardDaten_Laden, Qt::QueuedConnection);
+}
+
+bool TFHaupt::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_anmeldungWartet && event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+        anmeldungStarten();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool TFHaupt::_Userdaten_Holen()
@@ -566,10 +608,19 @@ void TFHaupt::AppGuardPrepareComponent(QWidget* /*Form*/, QObject*& Component, b
 
 void TFHaupt::closeEvent(QCloseEvent* event)
 {
-    // Child windows go first, without their own close handling: edits they
-    // have not posted are dropped.
-    while (!MdiArea->subWindowList().isEmpty())
-        delete MdiArea->subWindowList().first();
+    // Each child window closes through its own close handling, so that it
+    // saves what it has not posted. A child that refuses (its save was
+    // refused by the database and it has said so) stays open, and so does
+    // the program.
+    while (!MdiArea->subWindowList().isEmpty()) {
+        QMdiSubWindow* kind = MdiArea->subWindowList().first();
+        if (!kind->close()) {
+            MdiArea->setActiveSubWindow(kind);
+            event->ignore();
+            return;
+        }
+        delete kind;
+    }
     AufgabenTimer->stop();
     event->accept();
 }

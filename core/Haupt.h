@@ -136,14 +136,18 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate(const QStringList& argumente);
     void FormShow();
+    void anmeldungNachDerAnzeige();
+    void anmeldungStarten();
     void statusAblauf(const QString& text);
     void programmBeenden();
 
     bool m_ersteAnzeige = true;
+    bool m_anmeldungWartet = false;
 };
 
 inline TFHaupt* FHaupt = nullptr;

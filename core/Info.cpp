@@ -2,12 +2,12 @@
 
 #include "core/Haupt.h"
 #include "core/Programm.h"
+#include "core/ShellHelfer.h"
 #include "core/dataVersion.h"
 #include "database/Connection.h"
 #include "platform/Prompt.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QGroupBox>
 #include <QFormLayout>
@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace zv {
@@ -141,7 +140,9 @@ void TFInfo::done(int r)
 
 void TFInfo::btnOpenIniClick()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(lLaufzeitIni->text()));
+    // Opened with the desktop's program for it, shown maximised (3); a
+    // missing file or one without a program gets the error box.
+    _Datei_Ausfuehren(lLaufzeitIni->text(), QString(), 3);
 }
 
 void TFInfo::anzeigen(QWidget* parent)

@@ -319,6 +319,8 @@ void TFVeskForm::grenzenLaden(const QString& schluessel)
         if (gespeichert.height() != 0)
             g.setHeight(qMin(gespeichert.height(), maximal.height()));
     }
+    if (!groesse || (gespeichert.width() == 0 && gespeichert.height() == 0))
+        g = ersteGroesse(r, g);
     if (g != r->size())
         r->resize(g);
     // Lay the components out in the new size now, so that splitter positions
@@ -330,6 +332,29 @@ void TFVeskForm::grenzenLaden(const QString& schluessel)
         }
     }
     m_grenzenGemerkt = true;
+}
+
+// Without a kept size the window opens at least as large as its layout asks
+// for, so that every field can be read, but no larger than the frame area
+// (inside the main window) or the screen.
+QSize TFVeskForm::ersteGroesse(const QWidget* r, QSize g) const
+{
+    const QSize gewuenscht = r->sizeHint().expandedTo(r->minimumSizeHint());
+    if (!gewuenscht.isValid() || (g.width() >= gewuenscht.width() && g.height() >= gewuenscht.height()))
+        return g;
+    QSize flaeche;
+    if (auto* sub = qobject_cast<const QMdiSubWindow*>(r)) {
+        if (sub->mdiArea())
+            flaeche = sub->mdiArea()->viewport()->size();
+    } else if (const QScreen* bildschirm = r->screen()) {
+        // The window manager's frame comes on top of the window's size.
+        const QSize rahmen = r->frameGeometry().size() - r->size();
+        flaeche = bildschirm->availableGeometry().size() - rahmen;
+    }
+    QSize neu = g.expandedTo(gewuenscht);
+    if (flaeche.width() > 0 && flaeche.height() > 0)
+        neu = neu.boundedTo(flaeche.expandedTo(g));
+    return neu;
 }
 
 void TFVeskForm::startPositionSetzen()

@@ -84,6 +84,7 @@ private:
     QWidget* rahmen() const;
     QString klassenName() const;
     void grenzenLaden(const QString& schluessel);
+    QSize ersteGroesse(const QWidget* r, QSize g) const;
     void startPositionSetzen();
     void splitterLaden(const QString& schluessel);
     void gridsLaden(const QString& schluessel);

@@ -91,10 +91,13 @@ bool T_dataGlobal::_IniDaten_Einlesen()
     const QString programm = Programm::ordner();
     IniDatei ini(IniPfad);
     if (ini.loadFailed()) {
+        // A file that is there but cannot be read (no permission, a folder)
+        // holds neither password nor folders: the start stops here, after
+        // the error window, as it does without a password.
         const std::runtime_error e(ini.errorString().toStdString());
         _Fehler_Anzeigen(QStringLiteral("_dataGlobal._IniDaten_Einlesen"), QStringLiteral("Fehler beim Einlesen der Ini-Daten!"),
                          QString(), &e);
-        return true;
+        return false;
     }
     auto lesen = [&](const QString& abschnitt, const QString& schluessel, const QString& vorgabe) {
         return ini.readString(abschnitt, schluessel, vorgabe);

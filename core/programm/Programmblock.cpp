@@ -9,6 +9,7 @@
 #include "core/Haupt.h"
 #include "core/HauptDM.h"
 #include "core/Programm.h"
+#include "core/Symbol.h"
 #include "core/dataAdmin.h"
 #include "core/dataGlobal.h"
 #include "core/dataUser.h"
@@ -35,10 +36,14 @@ bool Programmblock::starten()
     // The mail hand-off exists before every other module and goes last.
     if (!HauptDM)
         new THauptDM;
+    // The title is the program's; it is not made the application's display
+    // name, which the desktop would append to every window's caption.
     Programm::Titel = QStringLiteral("Zelvaris Pro");
     Programm::HilfeDatei = QStringLiteral("./Hilfe/ZelvarisHilfe.chm");
-    if (qApp)
-        qApp->setApplicationDisplayName(Programm::Titel);
+    // The program's own symbol for every window, and the name of the desktop
+    // entry in the program folder.
+    QGuiApplication::setWindowIcon(programmSymbol());
+    QGuiApplication::setDesktopFileName(QStringLiteral("zelvaris"));
 
     m_module = {new T_dataVersion, new T_dataGlobal, new T_dataAdmin, new T_dataReport, new T_dataUser, new T_dataEreig,
                 new T_dataAufg, new T_dataAktRea, new T_dataAdress, new T_dataOleOffice};

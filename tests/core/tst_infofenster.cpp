@@ -5,6 +5,7 @@
 #include "core/Programm.h"
 #include "core/Statistik.h"
 #include "platform/Prompt.h"
+#include "platform/Shell.h"
 #include "tests/support/TestDatenbank.h"
 
 #include <QFile>
@@ -82,6 +83,46 @@ private slots:
             f.accept();
             QVERIFY(readme.open(QIODevice::ReadOnly));
             QCOMPARE(QString::fromUtf8(readme.readAll()), QStringLiteral("Neu: Müller\r\nZeile 2\r\nZeile 3"));
+        }
+    }
+
+    void konfigurationsdateiOeffnen_data()
+    {
+        QTest::addColumn<bool>("vorhanden");
+        QTest::addColumn<bool>("verknuepft");
+        QTest::addColumn<QString>("fehler");
+        QTest::newRow("geöffnet") << true << true << QString();
+        QTest::newRow("fehlt") << false << true << "Fehlernummer: 2 Datei wurde nicht gefunden.";
+        QTest::newRow("kein Programm zugeordnet") << true << false << "Fehlernummer: 31 ";
+    }
+
+    // The button goes through the shell helper: the file is handed to the
+    // desktop, and a failure is reported with the helper's texts.
+    void konfigurationsdateiOeffnen()
+    {
+        QFETCH(bool, vorhanden);
+        QFETCH(bool, verknuepft);
+        QFETCH(QString, fehler);
+        QTemporaryDir ordner;
+        Programm::setOrdner(ordner.path() + QLatin1Char('/'));
+        const QString ini = ordner.filePath(QStringLiteral("Zelvaris.ini"));
+        if (vorhanden) {
+            QFile datei(ini);
+            QVERIFY(datei.open(QIODevice::WriteOnly));
+            datei.write("[Hauptfenster]\r\nKdNr=1\r\n");
+        }
+        AufzeichnendeShell shellDienst;
+        shellDienst.ergebnis = verknuepft;
+        ScriptedPrompts prompts;
+        TFInfo f;
+        f.FormCreate();
+        f.btnOpenIni->click();
+        if (fehler.isEmpty()) {
+            QCOMPARE(shellDienst.geoeffnet, QList<QUrl>{QUrl::fromLocalFile(ini)});
+            QVERIFY(prompts.shown.isEmpty());
+        } else {
+            QCOMPARE(prompts.texts(), QStringList{"Fehler bei Ausführen / Öffnen von Datei: " + ini + " !\r\n" + fehler});
+            QCOMPARE(prompts.shown.first().kind, PromptKind::Error);
         }
     }
 

@@ -108,6 +108,39 @@ private slots:
         QVERIFY(!FHaupt && !_dataGlobal);
     }
 
+    void unlesbareIniDatei_data()
+    {
+        QTest::addColumn<bool>("ordner");
+        QTest::newRow("Ordner statt Datei") << true;
+        QTest::newRow("ohne Leserecht") << false;
+    }
+
+    void unlesbareIniDatei()
+    {
+        QFETCH(bool, ordner);
+        const QString ini = m_umgebung->pfad(QStringLiteral("Zelvaris.ini"));
+        if (ordner) {
+            QVERIFY(QDir().mkpath(ini));
+        } else {
+            m_umgebung->schreibeIni(4711, kPasswort);
+            QVERIFY(QFile::setPermissions(ini, QFileDevice::WriteOwner));
+            QFile probe(ini);
+            if (probe.open(QIODevice::ReadOnly))
+                QSKIP("the file stays readable for this user (root)");
+        }
+        datenbankAnlegen();
+        Programmblock programm({});
+        QVERIFY(!programm.starten());
+        QCOMPARE(m_fehlerfenster.size(), 1);
+        QCOMPARE(m_fehlerfenster[0].routine, QStringLiteral("_dataGlobal._IniDaten_Einlesen"));
+        QCOMPARE(m_fehlerfenster[0].fehler, QStringLiteral("Fehler beim Einlesen der Ini-Daten!"));
+        QVERIFY(m_fehlerfenster[0].message.contains(ini));
+        QVERIFY(meldungen().isEmpty()); // the error window says it all
+        QVERIFY(!FHaupt->IniDatenGelesen);
+        QVERIFY(!FHaupt->IBZelvaris->isConnected());
+        QVERIFY(!FHaupt->isVisible());
+    }
+
     void fehlendeDatenbank()
     {
         m_umgebung->schreibeIni(4711, kPasswort);

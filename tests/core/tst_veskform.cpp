@@ -237,8 +237,9 @@ private slots:
         QFETCH(QRect, erwartet);
         QPoint design;
         {
+            // Where the window of that size is placed without a kept position.
+            schreibePosSize(kSchluessel, posSize(0, 0, erwartet.width(), erwartet.height()));
             TFTestAnsicht ohne;
-            ohne.resize(erwartet.size());
             zeigen(ohne);
             design = ohne.pos();
             ohne.hide();
@@ -367,6 +368,52 @@ private slots:
         QMdiSubWindow* sub2 = bereich.addSubWindow(g);
         sub2->show();
         QVERIFY(bereich.viewport()->rect().contains(grenzen(sub2)));
+    }
+
+    // Without kept bounds a window too small for its fields grows to what its
+    // layout asks for, within the frame area; kept bounds are taken as they are.
+    void ersteGroesseNachDemLayout()
+    {
+        QMdiArea bereich;
+        bereich.resize(900, 700);
+        zeigen(bereich);
+        auto oeffnen = [&bereich] {
+            auto* f = new TFTestAnsicht;
+            f->resize(120, 90);
+            QMdiSubWindow* sub = bereich.addSubWindow(f);
+            sub->show();
+            return sub;
+        };
+        QMdiSubWindow* sub = oeffnen();
+        QVERIFY2(sub->width() >= sub->sizeHint().width() && sub->height() >= sub->sizeHint().height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(sub->width()).arg(sub->height())));
+        QVERIFY(sub->widget()->width() > 120 && sub->widget()->height() > 90);
+        sub->close();
+
+        // A small frame area: no larger than the area.
+        bereich.resize(200, 150);
+        QTest::qWait(0);
+        sub = oeffnen();
+        // (It cannot become smaller than its minimum.)
+        const QSize grenze = bereich.viewport()->size().expandedTo(sub->minimumSizeHint());
+        QVERIFY2(sub->width() <= grenze.width() && sub->height() <= grenze.height(),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(sub->width()).arg(sub->height()).arg(grenze.width()).arg(grenze.height())));
+        QVERIFY(sub->sizeHint().width() > grenze.width() || sub->sizeHint().height() > grenze.height());
+        sub->close();
+
+        // A kept size wins, however small.
+        bereich.resize(900, 700);
+        schreibePosSize(kSchluessel, posSize(30, 40, 150, 100));
+        sub = oeffnen();
+        QCOMPARE(grenzen(sub), QRect(30, 40, 150, 100));
+        sub->close();
+
+        // A window of its own grows the same way.
+        Registry().deleteKey(kSchluessel);
+        TFTestAnsicht f;
+        f.resize(120, 90);
+        zeigen(f);
+        QVERIFY(f.width() >= f.sizeHint().width() && f.height() >= f.sizeHint().height());
     }
 
     // Grids on data sets: a column list of its own is kept, a grid that shows

@@ -1,0 +1,209 @@
+// Starts the program offscreen on a fresh database with a few dozen addresses,
+// logs in through the login dialog and writes the main window and the address
+// window (opened through the menu) to PNG files, so that their look can be
+// checked without a display.
+
+#include "addresses/Adressen.h"
+#include "bench/BenchHilfen.h"
+#include "bench/Datengenerator.h"
+#include "core/ApplicationGuardPWDlg.h"
+#include "core/Haupt.h"
+#include "core/PasswortSchluessel.h"
+#include "core/Programm.h"
+#include "core/Symbol.h"
+#include "core/programm/Programmblock.h"
+#include "database/Connection.h"
+#include "database/DatabaseError.h"
+#include "database/Schema.h"
+#include "platform/GeschuetzteEinstellungen.h"
+#include "platform/IniDatei.h"
+#include "platform/Prompt.h"
+#include "platform/Registry.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPushButton>
+
+#include <cstdio>
+#include <functional>
+
+using namespace zv;
+
+namespace {
+
+const QString kPasswort = QStringLiteral("masterkey");
+const QString kAdmin = QStringLiteral("Admin");
+const QString kAdminPasswort = QStringLiteral("Start123");
+constexpr int kKundenNr = 1000;
+// The screen of the review: the size on which users reported the windows.
+constexpr int kBreite = 1600;
+constexpr int kHoehe = 1000;
+
+int g_fehler = 0;
+
+void fehler(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    ++g_fehler;
+}
+
+void speichern(const QImage& bild, const QString& pfad)
+{
+    if (bild.save(pfad))
+        std::printf("%s\n", qPrintable(pfad));
+    else
+        fehler(pfad + QStringLiteral(" kann nicht geschrieben werden"));
+}
+
+// Runs the event loop until the condition holds or the time is up.
+bool warten(const std::function<bool()>& bedingung, int ms = 10000)
+{
+    QDeadlineTimer frist(ms);
+    while (!bedingung()) {
+        if (frist.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+// A program folder with its ini file, protected settings and a database made
+// from the schema and filled with generated addresses, contacts, actions and
+// tasks.
+void programmordnerAnlegen(const QString& ordner)
+{
+    QDir(ordner).removeRecursively();
+    QDir().mkpath(ordner + QStringLiteral("/Daten"));
+    const QString datei = ordner + QStringLiteral("/Daten/Zelvaris.fdb");
+    db::schema::createDatabase(datei, QStringLiteral("SYSDBA"), kPasswort, true);
+    {
+        db::Connection c;
+        bench::verbinden(c, datei, kPasswort);
+        bench::Datengenerator::Umfang umfang;
+        umfang.adressen = 40;
+        bench::Datengenerator(4711).fuellen(c, umfang);
+        c.executeImmediate(QStringLiteral("update SYSTEM set INTERNKDNR = %1").arg(kKundenNr));
+        c.close();
+    }
+    IniDatei ini(ordner + QStringLiteral("/Zelvaris.ini"));
+    ini.writeInteger(QStringLiteral("Hauptfenster"), QStringLiteral("KdNr"), kKundenNr);
+    ini.writeString(QStringLiteral("Hauptfenster"), QStringLiteral("Passw"), _Passwort_Verschluesseln(kPasswort, kKundenNr));
+    if (!ini.save())
+        throw db::DatabaseError(ini.errorString());
+    GeschuetzteEinstellungen schutz;
+    schutz.adminName = kAdmin;
+    schutz.setzeAdminPasswort(kAdminPasswort);
+    QString grund;
+    if (!schutz.speichern(GeschuetzteEinstellungen::standardPfad(ordner), &grund))
+        throw db::DatabaseError(grund);
+}
+
+// The offscreen screen in the review size.
+void bildschirmEinrichten(const QString& ordner)
+{
+    const QString datei = QDir(ordner).filePath(QStringLiteral("bildschirm.json"));
+    QFile f(datei);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        f.write(QStringLiteral("{\"screens\": [{\"name\": \"review\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, "
+                               "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n")
+                    .arg(kBreite)
+                    .arg(kHoehe)
+                    .toUtf8());
+        f.close();
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(datei));
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+}
+
+QImage symbolBild(int seite)
+{
+    QImage bild(seite, seite, QImage::Format_ARGB32_Premultiplied);
+    bild.fill(Qt::transparent);
+    QPainter p(&bild);
+    programmSymbolZeichnen(p, QRectF(0, 0, seite, seite));
+    return bild;
+}
+
+void fensterZeichnen(const QString& ordner)
+{
+    const QString programm = QDir(ordner).filePath(QStringLiteral("programm"));
+    programmordnerAnlegen(programm);
+    Programm::setOrdner(programm + QLatin1Char('/'));
+    Registry::setStorageFile(QDir(programm).filePath(QStringLiteral("Registry.ini")));
+
+    ScriptedPrompts antworten;
+    antworten.onDialog = [](QDialog& d) {
+        auto* dlg = qobject_cast<TFrmApplicationGuardPWDlg*>(&d);
+        if (!dlg) {
+            fehler(QStringLiteral("Unerwartetes Fenster: ") + d.windowTitle());
+            return int(QDialog::Rejected);
+        }
+        dlg->ComboBox->setCurrentIndex(dlg->ComboBox->findText(kAdmin));
+        dlg->edPasswort->setText(kAdminPasswort);
+        dlg->btOk->click();
+        return dlg->result();
+    };
+
+    Programmblock block({});
+    if (!block.starten()) {
+        fehler(QStringLiteral("Der Start wurde abgebrochen: ") + antworten.messages().join(QStringLiteral(" / ")));
+        return;
+    }
+    FHaupt->showMaximized();
+    if (!warten([] { return FHaupt->UserName == kAdmin; }))
+        fehler(QStringLiteral("Die Anmeldung kam nicht zustande."));
+    warten([] { return false; }, 200);
+    speichern(FHaupt->grab().toImage(), QDir(ordner).filePath(QStringLiteral("hauptfenster-maximiert.png")));
+
+    // The address window through the menu, at its first size and maximised.
+    FHaupt->findChild<QAction*>(QStringLiteral("Adressen2"))->trigger();
+    const auto kinder = FHaupt->MdiArea->subWindowList();
+    if (kinder.isEmpty()) {
+        fehler(QStringLiteral("Das Adressfenster wurde nicht geöffnet."));
+    } else {
+        QMdiSubWindow* kind = kinder.first();
+        warten([] { return false; }, 300);
+        speichern(FHaupt->grab().toImage(), QDir(ordner).filePath(QStringLiteral("adressen-standard.png")));
+        speichern(kind->grab().toImage(), QDir(ordner).filePath(QStringLiteral("adressen-fenster.png")));
+        std::printf("  Adressfenster: %d x %d (Layout wünscht %d x %d), Rahmenfläche %d x %d\n", kind->width(), kind->height(),
+                    kind->sizeHint().width(), kind->sizeHint().height(), FHaupt->MdiArea->viewport()->width(),
+                    FHaupt->MdiArea->viewport()->height());
+        kind->showMaximized();
+        warten([] { return false; }, 300);
+        speichern(FHaupt->grab().toImage(), QDir(ordner).filePath(QStringLiteral("adressen-maximiert.png")));
+    }
+    for (const QString& text : antworten.messages())
+        fehler(QStringLiteral("Unerwartete Meldung: ") + text);
+    FHaupt->close();
+    block.beenden();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QString ordner = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(ZV_RENDER_DIR);
+    if (!QDir().mkpath(ordner)) {
+        std::fprintf(stderr, "Ordner %s kann nicht angelegt werden\n", qPrintable(ordner));
+        return 1;
+    }
+    bildschirmEinrichten(ordner);
+    bench::sperrordnerSetzen();
+    ZvAnwendung app(argc, argv);
+    speichern(symbolBild(256), QDir(ordner).filePath(QStringLiteral("zelvaris-symbol.png")));
+    try {
+        fensterZeichnen(ordner);
+    } catch (const std::exception& e) {
+        fehler(QString::fromUtf8(e.what()));
+    }
+    return g_fehler == 0 ? 0 : 1;
+}

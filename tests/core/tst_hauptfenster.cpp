@@ -1,0 +1,217 @@
+// The main window as the program shows it: maximised, with its own captions
+// and symbol, and its close, which closes every child through the child's own
+// close handling first.
+
+#include "addresses/Adressen.h"
+#include "core/ApplicationGuardPWDlg.h"
+#include "core/Haupt.h"
+#include "core/programm/Programmblock.h"
+#include "database/Connection.h"
+#include "database/DataSet.h"
+#include "database/Query.h"
+#include "database/Transaction.h"
+#include "platform/GeschuetzteEinstellungen.h"
+#include "platform/Prompt.h"
+#include "tests/support/TestDatenbank.h"
+#include "tests/support/TestUmgebung.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace zv;
+
+namespace {
+
+const QString kPasswort = QStringLiteral("masterkey");
+
+// A child window whose close is refused while it says so.
+class VerweigerndesFenster : public QWidget
+{
+public:
+    bool verweigern = true;
+    int anfragen = 0;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        ++anfragen;
+        if (verweigern)
+            e->ignore();
+        else
+            e->accept();
+    }
+};
+
+} // namespace
+
+class TstHauptfenster : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TestUmgebung> m_umgebung;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+
+    QString datei() const { return m_umgebung->pfad(QStringLiteral("Daten/Zelvaris.fdb")); }
+
+    // The program folder with a database holding two addresses, and the
+    // administrator's login answered in the login dialog.
+    void einrichten()
+    {
+        GeschuetzteEinstellungen s;
+        s.adminName = QStringLiteral("Admin");
+        s.setzeAdminPasswort(QStringLiteral("Start!1"));
+        QVERIFY(s.speichern(GeschuetzteEinstellungen::standardPfad(m_umgebung->pfad())));
+        m_umgebung->schreibeIni(1, kPasswort);
+        QVERIFY(!m_umgebung->datenbankAnlegen().isEmpty());
+        db::Connection c;
+        c.setDatabaseName(datei());
+        c.open();
+        db::Transaction t(&c);
+        // Rows made in local mode, which the local program may change.
+        for (const char* sql : {"update SYSTEM set OFFLINE = 'J', INTERNKDNR = 1",
+                                "insert into ADRESS (NUMMER, SUCHNAME, NAME, ORT, KONTAKT_MERKEN) values "
+                                "(1, 'BÄCKER', 'Bäcker OHG', 'Köln', 'N')",
+                                "insert into ADRESS (NUMMER, SUCHNAME, NAME, ORT, KONTAKT_MERKEN) values "
+                                "(2, 'ÖZTÜRK', 'Öztürk GmbH', 'Jena', 'N')"}) {
+            db::Query q(&c, &t);
+            q.setSql(QString::fromUtf8(sql));
+            q.exec();
+        }
+        t.commit();
+        m_prompts->onDialog = [](QDialog& d) {
+            auto* dlg = qobject_cast<TFrmApplicationGuardPWDlg*>(&d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            dlg->ComboBox->setCurrentIndex(dlg->ComboBox->findText(QStringLiteral("Admin")));
+            dlg->edPasswort->setText(QStringLiteral("Start!1"));
+            dlg->btOk->click();
+            return dlg->result();
+        };
+    }
+
+    QString adressName(int nummer) const
+    {
+        db::Connection c;
+        c.setDatabaseName(datei());
+        c.open();
+        db::Transaction t(&c);
+        db::Query q(&c, &t);
+        q.setSql(QStringLiteral("select NAME from ADRESS where NUMMER = :N"));
+        q.setParam(QStringLiteral("N"), nummer);
+        q.exec();
+        return q.next() ? q.value(0).toString() : QString();
+    }
+
+private slots:
+    void init()
+    {
+        m_umgebung = std::make_unique<test::TestUmgebung>();
+        m_prompts = std::make_unique<ScriptedPrompts>();
+    }
+
+    void cleanup()
+    {
+        m_prompts.reset();
+        m_umgebung.reset();
+    }
+
+    // Shown as it comes, the frame is maximised on the screen's free area;
+    // captions are the program's own, without the application's name added,
+    // and every window has the program's symbol.
+    void maximiertMitEigenemTitelUndSymbol()
+    {
+        einrichten();
+        Programmblock programm({});
+        QVERIFY(programm.starten());
+        FHaupt->show();
+        QVERIFY(FHaupt->isMaximized());
+        QCOMPARE(FHaupt->geometry().size(), QGuiApplication::primaryScreen()->availableGeometry().size());
+        // The desktop appends the display name to every caption once it is set.
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+        QVERIFY(FHaupt->windowTitle().startsWith(QStringLiteral("Zelvaris-Varkasto   ")));
+
+        const QIcon symbol = FHaupt->windowIcon();
+        QVERIFY(!symbol.isNull());
+        const QImage bild = symbol.pixmap(64, 64).toImage();
+        QCOMPARE(bild.size(), QSize(64, 64));
+        QVERIFY(bild.pixelColor(0, 0).alpha() == 0);            // transparent corner
+        QVERIFY(bild.pixelColor(32, 32).alpha() > 0);           // the card
+        const QColor haken = bild.pixelColor(48, 56);           // inside the green badge
+        QVERIFY2(haken.green() > haken.red() && haken.green() > haken.blue(), qPrintable(haken.name()));
+    }
+
+    // The address window saves an edit that is not posted when the main
+    // window closes, as when it is closed itself.
+    void schliessenSpeichertOffeneEingabe()
+    {
+        einrichten();
+        {
+            Programmblock programm({});
+            QVERIFY(programm.starten());
+            FHaupt->show();
+            QTRY_VERIFY(!FHaupt->UserName.isEmpty()); // logged in
+            FHaupt->findChild<QAction*>(QStringLiteral("Adressen2"))->trigger();
+            const auto kinder = FHaupt->MdiArea->subWindowList();
+            QCOMPARE(kinder.size(), 1);
+            auto* f = qobject_cast<TFAdressen*>(kinder.first()->widget());
+            QVERIFY(f);
+            QCOMPARE(f->tName->text(), QStringLiteral("Öztürk GmbH"));
+            f->tName->setFocus();
+            f->tName->selectAll();
+            QTest::keyClicks(f->tName, QStringLiteral("Oeztuerk & Soehne GmbH"));
+            QCOMPARE(f->ibAdress->state(), db::DataSet::State::Edit);
+
+            QVERIFY(FHaupt->close());
+            QVERIFY(m_prompts->messages().isEmpty());
+            QVERIFY(FHaupt->MdiArea->subWindowList().isEmpty());
+            QVERIFY(!FHaupt->AdressenOffen);
+        }
+        QCOMPARE(adressName(2), QStringLiteral("Oeztuerk & Soehne GmbH"));
+        QCOMPARE(adressName(1), QStringLiteral("Bäcker OHG"));
+    }
+
+    // A child that refuses to close keeps itself, the frame and the task
+    // timer; the children before it are closed.
+    void verweigerndesKindHaeltDasProgrammOffen()
+    {
+        einrichten();
+        Programmblock programm({});
+        QVERIFY(programm.starten());
+        FHaupt->show();
+        QTRY_VERIFY(!FHaupt->UserName.isEmpty());
+        FHaupt->AufgabenTimer->start(60000);
+        auto* erstes = new QWidget;
+        QPointer<QWidget> erstesWacht(erstes);
+        FHaupt->_Kind_Zeigen(erstes);
+        auto* verweigernd = new VerweigerndesFenster;
+        QMdiSubWindow* kind = FHaupt->_Kind_Zeigen(verweigernd);
+
+        QVERIFY(!FHaupt->close());
+        QVERIFY(FHaupt->isVisible());
+        QCOMPARE(verweigernd->anfragen, 1);
+        QCOMPARE(FHaupt->MdiArea->subWindowList(), QList<QMdiSubWindow*>{kind});
+        QCOMPARE(FHaupt->MdiArea->activeSubWindow(), kind);
+        QVERIFY(FHaupt->AufgabenTimer->isActive());
+        QTRY_VERIFY(!erstesWacht);
+
+        verweigernd->verweigern = false;
+        QVERIFY(FHaupt->close());
+        QVERIFY(FHaupt->MdiArea->subWindowList().isEmpty());
+        QVERIFY(!FHaupt->AufgabenTimer->isActive());
+    }
+};
+
+QTEST_MAIN(TstHauptfenster)
+#include "tst_hauptfenster.moc"
