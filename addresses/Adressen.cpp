@@ -2,6 +2,8 @@
 
 #include "addresses/AdressFilter.h"
 #include "addresses/AdressStandardfilter.h"
+#include "components/Bildlisten.h"
+#include "components/Grossschrift.h"
 #include "components/vqcCheckBox.h"
 #include "components/vqcComboBox.h"
 #include "components/vqcEdit.h"
@@ -41,6 +43,7 @@
 #include <QTimer>
 #include <QValidator>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <utility>
 
@@ -92,9 +95,7 @@ public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
-        for (QChar& c : input)
-            if (c != QChar(0x00DF))
-                c = c.toUpper();
+        input = grossSchreiben(input);
         return Acceptable;
     }
 };
@@ -156,23 +157,17 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        const QString feld = feldVon(index.column());
-        if (feld == QLatin1String("IMAGENR") || feld == QLatin1String("GEMERKTVORGANG")) {
-            if (role == Qt::DisplayRole)
+        const int spalte = index.column();
+        if (feldIst(spalte, QStringLiteral("ImageNr")) || feldIst(spalte, QStringLiteral("GemerktVorgang"))) {
+            // The numbers name pictures of the main image list.
+            if (role == Qt::DisplayRole || role == Qt::TextAlignmentRole)
                 return {};
             if (role == Qt::DecorationRole) {
                 const int bild = DataSetModel::data(index, Qt::EditRole).toInt();
-                QStyle* s = QApplication::style();
-                if (bild == 7)
-                    return s->standardIcon(QStyle::SP_ArrowForward);
-                if (bild == 2)
-                    return s->standardIcon(QStyle::SP_ArrowBack);
-                if (bild == 24)
-                    return s->standardIcon(QStyle::SP_DialogApplyButton);
-                return {};
+                return bild > 0 ? QVariant(Bilder::ImageList1(bild)) : QVariant();
             }
         }
-        if (feld == QLatin1String("DDATUM") && role == Qt::DisplayRole) {
+        if (feldIst(spalte, QStringLiteral("DDATUM")) && role == Qt::DisplayRole) {
             const QDateTime d = DataSetModel::data(index, Qt::EditRole).toDateTime();
             return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
         }
@@ -190,7 +185,8 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        const QString feld = feldVon(index.column());
+        const int spalte = index.column();
+        const auto ist = [&](const char* name) { return feldIst(spalte, QLatin1String(name)); };
         db::DataSet* ds = dataSet();
         const auto wert = [&](const char* name) {
             const int f = ds->fieldIndex(QLatin1String(name));
@@ -198,28 +194,22 @@ public:
         };
         switch (role) {
         case Qt::DisplayRole:
-            if (feld == QLatin1String("BERARTIDX"))
+            if (ist("berArtIdx"))
                 return {};
-            if (feld == QLatin1String("TERMIN")) {
+            if (ist("TERMIN")) {
                 const QDateTime t = wert("TERMIN").toDateTime();
                 return t.isValid() ? t.toString(QStringLiteral("dd.MM.yy hh:mm")) : QString();
             }
-            if (feld == QLatin1String("DAUER") && !wert("DAUER").isNull())
+            if (ist("DAUER") && !wert("DAUER").isNull())
                 return QString::number(wert("DAUER").toDouble(), 'f', 2);
             break;
         case Qt::DecorationRole:
-            if (feld == QLatin1String("BERARTIDX")) {
-                QStyle* s = QApplication::style();
-                switch (wert("BERARTIDX").toInt()) {
-                case 4: return s->standardIcon(QStyle::SP_DialogYesButton);
-                case 5: return s->standardIcon(QStyle::SP_DirHomeIcon);
-                case 7: return s->standardIcon(QStyle::SP_BrowserReload);
-                default: return s->standardIcon(QStyle::SP_FileIcon);
-                }
-            }
+            // The kind of the task as a picture of the task image list.
+            if (ist("berArtIdx"))
+                return Bilder::ImageListAufgaben(wert("berArtIdx").toInt());
             break;
         case Qt::BackgroundRole:
-            if (feld == QLatin1String("TERMIN") || feld == QLatin1String("ERINNERN") || feld == QLatin1String("ERLEDIGT"))
+            if (ist("TERMIN") || ist("ERINNERN") || ist("ERLEDIGT"))
                 return QColor(Qt::white);
             return QApplication::palette().color(QPalette::ToolTipBase);
         case Qt::ForegroundRole:
@@ -490,6 +480,7 @@ void TFAdressen::aufbauen()
     edFilter_Suchname = new TvqcEdit(tsSchnellfilter);
     edFilter_Suchname->setObjectName(QStringLiteral("edFilter_Suchname"));
     edFilter_Suchname->setValidator(new GrossValidator(edFilter_Suchname));
+    edFilter_Suchname->setMaxLength(AdressFilterBreite::Suchname);
     schnell->addWidget(beschriftung(QStringLiteral("Suchname:")), 0, 0);
     schnell->addWidget(edFilter_Suchname, 0, 1, 1, 3);
     edTermin_Von = new TzubDatePicker(tsSchnellfilter);
@@ -743,6 +734,8 @@ void TFAdressen::aufbauen()
                                {QStringLiteral("CTEXT"), QStringLiteral("Vorgangs-Inhalt"), 30},
                                {QStringLiteral("CPROJEKTBEZ"), QStringLiteral("Projekt"), 15},
                                {QStringLiteral("CWERTUNGTEXT"), QStringLiteral("Wertung"), 15}});
+    vorgangModell->setKopfBild(QStringLiteral("ImageNr"), Bilder::ImageList1(Bilder::Vorgaenge));
+    vorgangModell->setKopfBild(QStringLiteral("GemerktVorgang"), Bilder::ImageList1(Bilder::Gemerkt));
     brVorgaenge = gridAnlegen(plVorgaenge, QStringLiteral("brVorgaenge"), vorgangModell);
     brVorgaenge->setEditTriggers(QAbstractItemView::NoEditTriggers);
     plVorgaenge->layout()->addWidget(brVorgaenge);
@@ -763,6 +756,9 @@ void TFAdressen::aufbauen()
                            {QStringLiteral("EMAIL"), QStringLiteral("E-Mail  *"), 20, false, true},
                            {QStringLiteral("BEMERKUNG"), QStringLiteral("Info"), 20},
                            {QStringLiteral("ANREDE"), QStringLiteral("Anr."), 10, false, true}});
+    aspModell->setKopfBild(QStringLiteral("TELEFON"), Bilder::ImageList1(Bilder::Telefon));
+    aspModell->setKopfBild(QStringLiteral("MOBILTEL"), Bilder::ImageList1(Bilder::Telefon));
+    aspModell->setKopfBild(QStringLiteral("EMAIL"), Bilder::ImageList1(Bilder::EMail));
     brAnsprech = gridAnlegen(panAsp, QStringLiteral("brAnsprech"), aspModell);
     panAsp->layout()->addWidget(brAnsprech);
     gridFolgen(brAnsprech, ibAnsprech);
@@ -792,6 +788,9 @@ void TFAdressen::aufbauen()
                             {QStringLiteral("ERLEDIGT"), QStringLiteral("erledigt"), 4, true, true},
                             {QStringLiteral("ERINNERN"), QStringLiteral("erinnern"), 4, true, true},
                             {QStringLiteral("GESEHEN"), QStringLiteral("gesehen"), 4, true, true}});
+    aufgModell->setKopfBild(QStringLiteral("ERINNERN"), Bilder::ImageListAufgaben(Bilder::Erinnern));
+    aufgModell->setKopfBild(QStringLiteral("ERLEDIGT"), Bilder::ImageListAufgaben(Bilder::Erledigt));
+    aufgModell->setKopfBild(QStringLiteral("GESEHEN"), Bilder::ImageListAufgaben(Bilder::Gesehen));
     brAufgaben = gridAnlegen(panTermineOben, QStringLiteral("brAufgaben"), aufgModell);
     panTermineOben->layout()->addWidget(brAufgaben);
     gridFolgen(brAufgaben, ibAufgaben);
@@ -955,7 +954,7 @@ void TFAdressen::_Filter_Setzen()
     _Alles_Speichern();
     // A date that does not exist would count as empty and widen the filter:
     // the user is told and the list stays as it is.
-    if (const QString ungueltig = Standardfilter->pruefen(); !ungueltig.isEmpty()) {
+    if (const QString ungueltig = datumPruefen(); !ungueltig.isEmpty()) {
         prompts().message(PromptKind::Warning, ungueltig);
         return;
     }
@@ -1012,6 +1011,16 @@ void TFAdressen::_Filter_Setzen()
     cursorZurueck();
     if (ibSuchnamen->isActive() && !ibSuchnamen->isComplete())
         m_nachlesen->start();
+}
+
+QString TFAdressen::datumPruefen() const
+{
+    const QList<QPair<TzubDatePicker*, QString>> schnell = {{edTermin_Von, QStringLiteral("Termine von")},
+                                                            {edTermin_Bis, QStringLiteral("Termine bis")}};
+    for (const auto& [picker, feld] : schnell)
+        if (!picker->currentText().isEmpty() && !picker->GetDate().isValid())
+            return ungueltigesDatum(picker->currentText(), feld);
+    return Standardfilter->pruefen();
 }
 
 void TFAdressen::listeNachlesen()
@@ -1265,21 +1274,50 @@ void TFAdressen::fokusGewechselt(QWidget* alt, QWidget* neu)
 void TFAdressen::fensterAktiviert(QMdiSubWindow* fenster)
 {
     const bool jetzt = fenster && fenster->widget() == this;
-    if (m_aktiv && !jetzt) {
-        _Alles_Speichern();
-    } else if (!m_aktiv && jetzt && m_gezeigt) {
-        // Changes made in other windows appear.
-        try {
-            nachschlagenFuellen();
-            for (db::DataSet* ds : {ibAdrVert, ibTourAdr, ibAufgaben})
-                if (ds->isActive())
-                    ds->refresh();
-        } catch (const std::exception& e) {
-            Programm::fehlerBehandeln(e);
-        }
-        _Details_Aktualisieren();
-    }
+    if (m_aktiv && !jetzt)
+        deaktiviert();
+    else if (!m_aktiv && jetzt && m_gezeigt)
+        aktiviert();
     m_aktiv = jetzt;
+}
+
+void TFAdressen::fokusfensterGewechselt(QWindow* neu)
+{
+    // Another program or a modal dialog over this window do not count: the
+    // window stays the application's active one.
+    if (!neu || QApplication::activeModalWidget())
+        return;
+    const bool unseres = neu == window()->windowHandle();
+    if (unseres == m_oberfensterAktiv)
+        return;
+    m_oberfensterAktiv = unseres;
+    // Among several child windows only the active one was left or entered.
+    if (!m_aktiv && qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return;
+    if (unseres)
+        aktiviert();
+    else
+        deaktiviert();
+}
+
+void TFAdressen::aktiviert()
+{
+    // Changes made in other windows appear.
+    try {
+        nachschlagenFuellen();
+        Standardfilter->nachschlagenAktualisieren();
+        for (db::DataSet* ds : {ibAdrVert, ibTourAdr, ibAufgaben})
+            if (ds->isActive())
+                ds->refresh();
+    } catch (const std::exception& e) {
+        Programm::fehlerBehandeln(e);
+    }
+    _Details_Aktualisieren();
+}
+
+void TFAdressen::deaktiviert()
+{
+    _Alles_Speichern();
 }
 
 void TFAdressen::showEvent(QShowEvent* event)
@@ -1294,6 +1332,8 @@ void TFAdressen::showEvent(QShowEvent* event)
             connect(flaeche, &QMdiArea::subWindowActivated, this, &TFAdressen::fensterAktiviert);
         }
     }
+    m_oberfensterAktiv = QGuiApplication::focusWindow() && QGuiApplication::focusWindow() == window()->windowHandle();
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TFAdressen::fokusfensterGewechselt);
     edFilter_Suchname->setFocus();
     _Details_Aktualisieren();
 }
