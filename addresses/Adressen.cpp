@@ -34,9 +34,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -256,6 +258,19 @@ QTableView* gridAnlegen(QWidget* parent, const QString& name, db::DataSetModel* 
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
+    // Each column as wide as its declared characters (and its title with
+    // its picture); a stored layout replaces these at the first show.
+    QHeaderView* kopf = grid->horizontalHeader();
+    for (int c = 0; c < modell->columnCount(); ++c) {
+        const int zeichen = modell->headerData(c, Qt::Horizontal, Qt::UserRole).toInt();
+        if (zeichen > 0)
+            grid->setColumnWidth(c, std::max(grid->fontMetrics().horizontalAdvance(QString(zeichen, QLatin1Char('n'))) + 8,
+                                             kopf->sectionSizeHint(c)));
+    }
+    // Three rows at least, however small the window; more when there is room.
+    grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    grid->setMinimumHeight(2 * grid->frameWidth() + kopf->sizeHint().height() + 3 * grid->verticalHeader()->defaultSectionSize()
+                           + grid->horizontalScrollBar()->sizeHint().height());
     return grid;
 }
 
@@ -304,7 +319,9 @@ TFAdressen::TFAdressen(QWidget* parent)
     : TFVeskForm(parent)
 {
     setObjectName(QStringLiteral("FAdressen"));
-    setWindowTitle(QStringLiteral("Adressen"));
+    setWindowTitle(QStringLiteral("Adressen bearbeiten"));
+    // The help topic of the window, for the program's context help.
+    setProperty("HelpContext", HelpContext);
     setAttribute(Qt::WA_DeleteOnClose);
     zVeskActivePageSave = TActivePageSave::saYes;
     if (FHaupt) {
@@ -542,7 +559,7 @@ void TFAdressen::aufbauen()
     links->addWidget(cbSortierung);
 
     auto* listenModell = new db::DataSetModel(ibSuchnamen, this);
-    listenModell->setSpalten({{QStringLiteral("SUCHNAME"), QStringLiteral("Suchname"), 20},
+    listenModell->setSpalten({{QStringLiteral("SUCHNAME"), QStringLiteral("Suchname"), 24},
                               {QStringLiteral("ORT"), QStringLiteral("Ort"), 15}});
     grdSuchnamen = gridAnlegen(panLeft, QStringLiteral("grdSuchnamen"), listenModell);
     grdSuchnamen->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -588,8 +605,13 @@ void TFAdressen::aufbauen()
     links->addWidget(panLinksUnten);
 
     // ---- right
-    auto* rechts = new QSplitter(Qt::Vertical, teiler);
+    // The address over its activities, contacts and tasks; the buttons below.
+    auto* rechtsBereich = new QWidget(teiler);
+    auto* rechtsSpalte = new QVBoxLayout(rechtsBereich);
+    rechtsSpalte->setContentsMargins(0, 0, 0, 0);
+    auto* rechts = new QSplitter(Qt::Vertical, rechtsBereich);
     rechts->setObjectName(QStringLiteral("splRechts"));
+    rechtsSpalte->addWidget(rechts, 1);
     panRechtsOben = new QWidget(rechts);
     panRechtsOben->setObjectName(QStringLiteral("panRechtsOben"));
     auto* oben = new QHBoxLayout(panRechtsOben);
@@ -632,32 +654,66 @@ void TFAdressen::aufbauen()
     btEMailstarten = new QPushButton(QStringLiteral("E-Mail"), panRechtsOben);
     btEMailstarten->setObjectName(QStringLiteral("btEMailstarten"));
 
-    int z = 0;
-    auto reihe = [&](const QString& text, QWidget* w, QWidget* extra = nullptr) {
-        adresse->addWidget(new QLabel(text, panRechtsOben), z, 0);
-        adresse->addWidget(w, z, 1, 1, extra ? 1 : 2);
-        if (extra)
-            adresse->addWidget(extra, z, 2);
-        ++z;
+    // Two fields a row where they belong together, so that the address
+    // and its classification stand side by side at a legible height.
+    adresse->setVerticalSpacing(3);
+    adresse->setColumnStretch(1, 3);
+    adresse->setColumnStretch(4, 2);
+    auto beschriften = [this, adresse](const QString& text, int z, int s) {
+        adresse->addWidget(new QLabel(text, panRechtsOben), z, s);
     };
-    reihe(QStringLiteral("Suchname:"), tSuchname);
-    reihe(QStringLiteral("Kd.-Nr.:"), dbKundenNr);
-    reihe(QStringLiteral("Name:"), tName);
-    reihe(QStringLiteral("Bezeichnung:"), tBezeich);
-    reihe(QStringLiteral("Abteilung:"), tAbteilung);
-    reihe(QStringLiteral("Straße:"), tStrasse);
-    reihe(QStringLiteral("Land:"), lcLand);
-    reihe(QStringLiteral("Plz:"), tPLZ);
-    reihe(QStringLiteral("Ort:"), tORT);
-    reihe(QStringLiteral("Telefon:"), tTelefon, BtWaehlen);
-    reihe(QStringLiteral("Fax:"), tFax);
-    reihe(QStringLiteral("E-Mail:"), dbEMail, BBtnEMail);
-    reihe(QStringLiteral("Internet:"), dbWebAdresse, BtInternet);
-    reihe(QStringLiteral("Turnus (Tage):"), CBTurnustage, btEMailstarten);
-    adresse->addWidget(new QLabel(QStringLiteral("Bemerkung:"), panRechtsOben), z, 0);
-    adresse->addWidget(tBemerkung, z, 1, 1, 2);
+    auto* telefonZeile = new QHBoxLayout;
+    telefonZeile->addWidget(tTelefon, 1);
+    telefonZeile->addWidget(BtWaehlen);
+    auto* mailZeile = new QHBoxLayout;
+    mailZeile->addWidget(dbEMail, 1);
+    mailZeile->addWidget(BBtnEMail);
+    mailZeile->addWidget(btEMailstarten);
+    auto* webZeile = new QHBoxLayout;
+    webZeile->addWidget(dbWebAdresse, 1);
+    webZeile->addWidget(BtInternet);
+    beschriften(QStringLiteral("Suchname:"), 0, 0);
+    adresse->addWidget(tSuchname, 0, 1);
+    beschriften(QStringLiteral("Kd.-Nr.:"), 0, 3);
+    adresse->addWidget(dbKundenNr, 0, 4);
+    const QList<QPair<QString, QWidget*>> breit = {{QStringLiteral("Name:"), tName},
+                                                   {QStringLiteral("Bezeichnung:"), tBezeich},
+                                                   {QStringLiteral("Abteilung:"), tAbteilung},
+                                                   {QStringLiteral("Straße:"), tStrasse}};
+    int z = 1;
+    for (const auto& [text, w] : breit) {
+        beschriften(text, z, 0);
+        adresse->addWidget(w, z++, 1, 1, 4);
+    }
+    auto* plzOrt = new QHBoxLayout;
+    plzOrt->addWidget(tPLZ);
+    plzOrt->addWidget(tORT, 1);
+    tPLZ->setFixedWidth(tPLZ->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 12);
+    // The small buttons beside the fields as wide as their captions.
+    for (QPushButton* b : {BtWaehlen, BBtnEMail, btEMailstarten, BtInternet})
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 20);
+    beschriften(QStringLiteral("Plz / Ort:"), z, 0);
+    adresse->addLayout(plzOrt, z, 1);
+    beschriften(QStringLiteral("Land:"), z, 3);
+    adresse->addWidget(lcLand, z++, 4);
+    beschriften(QStringLiteral("Telefon:"), z, 0);
+    adresse->addLayout(telefonZeile, z, 1);
+    beschriften(QStringLiteral("Fax:"), z, 3);
+    adresse->addWidget(tFax, z++, 4);
+    beschriften(QStringLiteral("E-Mail:"), z, 0);
+    adresse->addLayout(mailZeile, z++, 1, 1, 4);
+    beschriften(QStringLiteral("Internet:"), z, 0);
+    adresse->addLayout(webZeile, z++, 1, 1, 4);
+    adresse->addWidget(new QLabel(QStringLiteral("Bemerkung:"), panRechtsOben), z, 0, Qt::AlignTop);
+    adresse->addWidget(tBemerkung, z, 1, 1, 4);
+    adresse->setRowStretch(z, 1);
+    adresse->setColumnMinimumWidth(2, 6);
+    // The remark takes what room there is, three lines at least.
+    tBemerkung->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    tBemerkung->setMinimumHeight(tBemerkung->fontMetrics().lineSpacing() * 3 + 2 * tBemerkung->frameWidth() + 8);
 
     auto* klass = new QFormLayout;
+    klass->setVerticalSpacing(3);
     oben->addLayout(klass, 2);
     auto kombi = [this](const QString& name) {
         auto* c = new QComboBox(panRechtsOben);
@@ -678,6 +734,7 @@ void TFAdressen::aufbauen()
     klass->addRow(QStringLiteral("Status:"), lcStatus);
     klass->addRow(QStringLiteral("Region:"), lcRegion);
     klass->addRow(QStringLiteral("zuständig:"), cbUsernames);
+    klass->addRow(QStringLiteral("Turnus (Tage):"), CBTurnustage);
     cbMerken = new QCheckBox(QStringLiteral("Adresse merken !"), panRechtsOben);
     cbMerken->setObjectName(QStringLiteral("cbMerken"));
     klass->addRow(cbMerken);
@@ -685,6 +742,9 @@ void TFAdressen::aufbauen()
     PageControl1 = new QTabWidget(panRechtsOben);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setTabPosition(QTabWidget::East);
+    // Both tabs whole, never behind scroll arrows.
+    PageControl1->tabBar()->setUsesScrollButtons(false);
+    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
     auto* vertModell = new db::DataSetModel(ibAdrVert, this);
     vertModell->setSpalten({{QStringLiteral("VERTNR"), QStringLiteral("Vertretung *"), 25, false, true}});
     tsVertretungen = new QWidget;
@@ -806,9 +866,11 @@ void TFAdressen::aufbauen()
     brAufgaben->setItemDelegateForColumn(aufgModell->spalteVon(QStringLiteral("BETREFF_KZ")), wertliste(kBetreffKz, QStringLiteral("cbBetreff")));
 
     // ---- button panel
-    InfoPanel173 = new QWidget(rechts);
+    InfoPanel173 = new QWidget(rechtsBereich);
+    rechtsSpalte->addWidget(InfoPanel173);
     InfoPanel173->setObjectName(QStringLiteral("InfoPanel173"));
     auto* knoepfe = new QHBoxLayout(InfoPanel173);
+    knoepfe->setContentsMargins(0, 2, 0, 0);
     btnNeu = knopf(InfoPanel173, QStringLiteral("btnNeu"), QStringLiteral("Neu"), knoepfe);
     btnSpeichern = knopf(InfoPanel173, QStringLiteral("btnSpeichern"), QStringLiteral("Speichern"), knoepfe);
     btnLoeschen = knopf(InfoPanel173, QStringLiteral("btnLoeschen"), QStringLiteral("Löschen"), knoepfe);
@@ -817,6 +879,15 @@ void TFAdressen::aufbauen()
     knoepfe->addStretch();
     btnClose = knopf(InfoPanel173, QStringLiteral("btnClose"), QStringLiteral("Beenden"), knoepfe);
     teiler->setStretchFactor(1, 3);
+    // Room beyond the first size goes to the activities, contacts and tasks.
+    rechts->setStretchFactor(0, 0);
+    rechts->setStretchFactor(1, 1);
+    // Buttons of a form, not of a dialog: none presses itself on Enter, and
+    // none is wider than its caption needs.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+    // However small the window is made, nothing is squeezed below its legible size.
+    haupt->setSizeConstraint(QLayout::SetMinimumSize);
 
     // ---- handlers
     connect(btFilteraktualisieren, &QPushButton::clicked, this, &TFAdressen::_Aktualisieren);

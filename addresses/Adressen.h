@@ -50,6 +50,8 @@ public:
     explicit TFAdressen(QWidget* parent = nullptr);
     ~TFAdressen() override;
 
+    static constexpr int HelpContext = 1050;
+
     // The window of the /KDNR start: "exakte Suche" is ticked without a
     // filter run of its own, a click on it re-runs the filter, and the list
     // stands on the (first) address with that customer number.

@@ -34,15 +34,18 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QSet>
+#include <QTabBar>
 #include <QTest>
 
 #include <functional>
@@ -846,6 +849,49 @@ private slots:
         QCOMPARE(AdressNr_Anzeigen, 0);
         QVERIFY(!FHaupt->AdressenOffen);
         QCOMPARE(wert(QStringLiteral("select NAME from ADRESS where NUMMER = 3")).toString(), QStringLiteral("Schmidt KG C"));
+    }
+
+    // At its first size (no stored layout) every field of the window is
+    // legible: edits and combo boxes at their full height, grids with several
+    // rows, the side tabs whole, the search names in their column. With
+    // ZV_FENSTERBILDER set to a folder, the window is also drawn there as PNG
+    // at its first size and maximised.
+    void ersteGroesseIstLesbar()
+    {
+        startenAngezeigt();
+        TFAdressen* f = ueberMenueOeffnen();
+        waehle(f, QStringLiteral("MÜLLER"));
+        QCOMPARE(f->property("HelpContext").toInt(), 1050);
+        QMdiSubWindow* kind = rahmen(f);
+        const QString ordner = qEnvironmentVariable("ZV_FENSTERBILDER");
+        const auto pruefen = [&](const char* wie) {
+            QApplication::processEvents();
+            if (!ordner.isEmpty())
+                QVERIFY(f->grab().save(QDir(ordner).filePath(QStringLiteral("Adressen-%1.png").arg(QLatin1String(wie)))));
+            QVERIFY2(f->width() >= f->layout()->minimumSize().width() && f->height() >= f->layout()->minimumSize().height(), wie);
+            for (QWidget* w : f->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(f) || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) || qobject_cast<QComboBox*>(w->parentWidget()))
+                    continue;
+                const QString was = QStringLiteral("%1 %2: %3 < %4").arg(QLatin1String(wie), w->objectName()).arg(w->height()).arg(w->sizeHint().height());
+                QVERIFY2(w->height() >= w->sizeHint().height(), qPrintable(was));
+            }
+            for (QTableView* grid : {f->grdSuchnamen, f->brVorgaenge, f->brAnsprech, f->brAufgaben, f->brVertFirm, f->brTouren}) {
+                if (!grid->isVisibleTo(f))
+                    continue;
+                const int zeilen = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
+                const QString was = QStringLiteral("%1 %2: %3 Zeilen").arg(QLatin1String(wie), grid->objectName()).arg(zeilen);
+                QVERIFY2(zeilen >= 3, qPrintable(was));
+            }
+            QTabBar* reiter = f->PageControl1->tabBar();
+            QVERIFY2(reiter->height() >= reiter->sizeHint().height(), wie);
+            QVERIFY2(f->grdSuchnamen->columnWidth(0) >= f->grdSuchnamen->fontMetrics().horizontalAdvance(QStringLiteral("MÜLLER GMBH & CO. KG")), wie);
+        };
+        // The window is never squeezed below what its layout needs.
+        QCOMPARE(f->minimumSize(), f->layout()->minimumSize());
+        QVERIFY(f->size().expandedTo(f->sizeHint()) == f->size());
+        pruefen("erste-Groesse");
+        kind->showMaximized();
+        pruefen("maximiert");
     }
 
     void menueStehtVorAuswertungen()
