@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
@@ -906,6 +907,38 @@ void TFAdressen::aufbauen()
     connect(btnSpeichern, &QPushButton::clicked, this, [this] { speichern(ibAdress); });
     connect(btnLoeschen, &QPushButton::clicked, this, &TFAdressen::btnLoeschenClick);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+
+    // Pop-up menus of the grids, each with the grid's export. The list's
+    // menu does not open while the list is empty.
+    const auto popup = [this](QTableView* grid, const QString& name, const QString& exportName) {
+        auto* menue = new QMenu(this);
+        menue->setObjectName(name);
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, menue, [this, grid, menue](const QPoint& pos) {
+            if (grid != grdSuchnamen || (ibSuchnamen->isActive() && !ibSuchnamen->isEmpty()))
+                menue->popup(grid->viewport()->mapToGlobal(pos));
+        });
+        return std::pair{menue, exportName};
+    };
+    const auto exportEintrag = [this](const std::pair<QMenu*, QString>& p, QTableView* grid) {
+        QAction* a = p.first->addAction(QStringLiteral("Export"));
+        a->setObjectName(p.second);
+        connect(a, &QAction::triggered, this, [this, grid] { exportieren(grid); });
+    };
+    const auto liste = popup(grdSuchnamen, QStringLiteral("popupAdrListe"), QStringLiteral("mnuExportAdrListe"));
+    liste.first->addAction(QStringLiteral("Alle selektieren"), grdSuchnamen, &QAbstractItemView::selectAll)
+        ->setObjectName(QStringLiteral("mnuAlleSelektieren"));
+    liste.first->addAction(QStringLiteral("Selektion aufheben"), grdSuchnamen, &QAbstractItemView::clearSelection)
+        ->setObjectName(QStringLiteral("mnuSelektionAufheben"));
+    liste.first->addSeparator();
+    exportEintrag(liste, grdSuchnamen);
+    exportEintrag(popup(brAnsprech, QStringLiteral("popupAsp"), QStringLiteral("mnuExportAsp")), brAnsprech);
+    exportEintrag(popup(brVertFirm, QStringLiteral("popupVertretung"), QStringLiteral("mnuExportVertretung")), brVertFirm);
+    exportEintrag(popup(brTouren, QStringLiteral("popupTour"), QStringLiteral("mnuExportTour")), brTouren);
+    exportEintrag(popup(brAufgaben, QStringLiteral("popupAufgaben"), QStringLiteral("mnuExportAufgaben")), brAufgaben);
+    exportEintrag(popup(brVorgaenge, QStringLiteral("popupVorgang"), QStringLiteral("mnuExportVorgang")), brVorgaenge);
+    // The marked addresses: the list's export, whose "Auswahl" writes only them.
+    connect(btnExport, &QPushButton::clicked, this, [this] { exportieren(grdSuchnamen); });
 }
 
 void TFAdressen::bindungenAnlegen()
@@ -977,6 +1010,11 @@ void TFAdressen::nachschlagenFuellen()
     }
     for (db::FeldBindung* b : std::as_const(m_bindungen))
         b->anzeigen();
+}
+
+void TFAdressen::exportieren(QTableView* grid)
+{
+    _dataGlobal->_ExportGrid(grid, FHaupt ? FHaupt->UserArbeitsverzeichnis : QString());
 }
 
 void TFAdressen::kdnrStartVorbereiten(const QString& KdNr)

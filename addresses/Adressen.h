@@ -204,6 +204,8 @@ private:
     void aktiviert();
     void deaktiviert();
     void filterLoeschen();
+    // The export dialog for the grid, proposing the user's working folder.
+    void exportieren(QTableView* grid);
     void listeNachlesen();
 
     QList<db::FeldBindung*> m_bindungen;

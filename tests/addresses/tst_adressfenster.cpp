@@ -8,6 +8,7 @@
 #include "components/Bildlisten.h"
 #include "components/DataInspector.h"
 #include "core/ApplicationGuardPWDlg.h"
+#include "core/Export.h"
 #include "core/Fehler.h"
 #include "core/Haupt.h"
 #include "core/Programm.h"
@@ -30,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -892,6 +894,63 @@ private slots:
         pruefen("erste-Groesse");
         kind->showMaximized();
         pruefen("maximiert");
+    }
+
+    // The "Export" button and the "Export" items of the grids' pop-up menus
+    // open the export dialog for their grid with the user's working folder.
+    void exportDerGrids()
+    {
+        starten();
+        const QString arbeit = m_umgebung->pfad(QStringLiteral("Arbeit"));
+        FHaupt->UserArbeitsverzeichnis = arbeit;
+        TFAdressen* f = ueberMenueOeffnen();
+        waehle(f, QStringLiteral("MÜLLER"));
+        QStringList geoeffnet;
+        m_prompts->onDialog = [&geoeffnet](QDialog& d) {
+            auto* dlg = qobject_cast<TFExport*>(&d);
+            if (!dlg || !dlg->Grid)
+                return int(QDialog::Rejected);
+            geoeffnet << dlg->Grid->objectName();
+            if (dlg->Verzeichnis != _Pfad_Backslash(FHaupt->UserArbeitsverzeichnis))
+                geoeffnet << QStringLiteral("Ordner: ") + dlg->Verzeichnis;
+            // The first one runs: every row to the clipboard.
+            if (geoeffnet.size() > 1)
+                return int(QDialog::Rejected);
+            dlg->btnExport->click();
+            return dlg->result();
+        };
+        QApplication::clipboard()->clear();
+        f->btnExport->click();
+        const QString zwischenablage = QApplication::clipboard()->text();
+        for (const char* name : {"MÜ", "MÜLLER", "SCHMIDT", "ZANDER"})
+            QVERIFY2(zwischenablage.contains(QString::fromUtf8(name)), name);
+
+        const QList<QPair<QString, QTableView*>> menues = {
+            {"popupAdrListe", f->grdSuchnamen}, {"popupAsp", f->brAnsprech},  {"popupVertretung", f->brVertFirm},
+            {"popupTour", f->brTouren},         {"popupAufgaben", f->brAufgaben}, {"popupVorgang", f->brVorgaenge}};
+        QStringList erwartet{"grdSuchnamen"};
+        for (const auto& [name, grid] : menues) {
+            auto* menue = f->findChild<QMenu*>(name);
+            QVERIFY2(menue, qPrintable(name));
+            emit grid->customContextMenuRequested(QPoint(5, 5));
+            QVERIFY2(menue->isVisible(), qPrintable(name));
+            menue->hide();
+            QAction* eintrag = nullptr;
+            for (QAction* a : menue->actions())
+                if (a->text() == QLatin1String("Export"))
+                    eintrag = a;
+            QVERIFY2(eintrag, qPrintable(name));
+            eintrag->trigger();
+            erwartet << grid->objectName();
+        }
+        QCOMPARE(geoeffnet, erwartet);
+
+        // The list's menu stays shut while the list is empty.
+        f->edFilter_Suchname->setText(QStringLiteral("ZZZ"));
+        QTest::keyClick(f->edFilter_Suchname, Qt::Key_Return);
+        QCOMPARE(liste(f), QStringList());
+        emit f->grdSuchnamen->customContextMenuRequested(QPoint(5, 5));
+        QVERIFY(!f->findChild<QMenu*>(QStringLiteral("popupAdrListe"))->isVisible());
     }
 
     void menueStehtVorAuswertungen()
