@@ -32,7 +32,23 @@ QVariant nachTagesende(const QDate& tag)
 
 QString teilText(const QString& text)
 {
-    return QLatin1Char('%') + text.toUpper() + QLatin1Char('%');
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+// The pattern of a "like": a parameter as wide as the column plus the two
+// "%" (the filter's and one the user typed), so that a text as long as the
+// column still runs instead of failing as too long for the column's type.
+QString muster(const QString& parameter, int breite)
+{
+    return QStringLiteral("cast(:%1 as varchar(%2))").arg(parameter).arg(breite + 2);
+}
+
+// Text compared without regard to case: the database upper-cases both sides
+// by its own rules ("ß" stays "ß", "ä" becomes "Ä" whatever the column's
+// collation), so text saved by the program is found as it was typed.
+QString grossWie(const QString& spalte, const QString& parameter, int breite)
+{
+    return QStringLiteral("upper(%1) like upper(%2)").arg(spalte, muster(parameter, breite));
 }
 
 bool gewaehlt(const QString& jaNein)
@@ -43,6 +59,11 @@ bool gewaehlt(const QString& jaNein)
 } // namespace
 
 const QString AdressFilter::kKeineAdressen = QStringLiteral("keine Adressen mit Filterbedingungen gefunden !");
+
+QString ungueltigesDatum(const QString& text, const QString& feld)
+{
+    return QStringLiteral("\"%1\" ist kein gültiges Datum (%2).").arg(text, feld);
+}
 
 bool VorgangsKriterien::gesetzt() const
 {
@@ -75,8 +96,8 @@ AdressFilter::AdressFilter(const AdressFilterKriterien& k)
 
     // Quick filter
     if (!k.schnellSuchname.isEmpty())
-        neu(QStringLiteral("upper(A.SUCHNAME) like :SCHNELL_SUCHNAME"))
-            .parameter.append({QStringLiteral("SCHNELL_SUCHNAME"), k.schnellSuchname.toUpper() + w});
+        neu(grossWie(QStringLiteral("A.SUCHNAME"), QStringLiteral("SCHNELL_SUCHNAME"), AdressFilterBreite::Suchname))
+            .parameter.append({QStringLiteral("SCHNELL_SUCHNAME"), k.schnellSuchname + w});
     if (k.nurGemerkte)
         neu(QStringLiteral("A.KONTAKT_MERKEN = 'J'"));
     if (!k.zustaendig.isEmpty())
@@ -84,17 +105,18 @@ AdressFilter::AdressFilter(const AdressFilterKriterien& k)
 
     // Standard filter: columns of the address itself
     if (!k.kundenNr.isEmpty())
-        neu(QStringLiteral("A.KUNDENNR like :KUNDENNR")).parameter.append({QStringLiteral("KUNDENNR"), k.kundenNr + w});
+        neu(QStringLiteral("A.KUNDENNR like ") + muster(QStringLiteral("KUNDENNR"), AdressFilterBreite::KundenNr))
+            .parameter.append({QStringLiteral("KUNDENNR"), k.kundenNr + w});
     if (!k.suchname.isEmpty())
-        neu(QStringLiteral("upper(A.SUCHNAME) like :SUCHNAME"))
-            .parameter.append({QStringLiteral("SUCHNAME"), k.suchname.toUpper() + w});
+        neu(grossWie(QStringLiteral("A.SUCHNAME"), QStringLiteral("SUCHNAME"), AdressFilterBreite::Suchname))
+            .parameter.append({QStringLiteral("SUCHNAME"), k.suchname + w});
     if (!k.suchnameVon.isEmpty())
         neu(QStringLiteral("A.SUCHNAME >= :SUCHNAME_VON")).parameter.append({QStringLiteral("SUCHNAME_VON"), k.suchnameVon});
     if (!k.suchnameBis.isEmpty())
         neu(QStringLiteral("A.SUCHNAME <= :SUCHNAME_BIS")).parameter.append({QStringLiteral("SUCHNAME_BIS"), k.suchnameBis});
     if (!k.ansprechpartner.isEmpty())
-        neu(QStringLiteral("exists (select 1 from ANSPRECH P where P.ADRESSNR = A.NUMMER "
-                           "and upper(P.NAME) like :ANSPRECHPARTNER)"),
+        neu(QStringLiteral("exists (select 1 from ANSPRECH P where P.ADRESSNR = A.NUMMER and %1)")
+                .arg(grossWie(QStringLiteral("P.NAME"), QStringLiteral("ANSPRECHPARTNER"), AdressFilterBreite::Ansprechpartner)),
             true)
             .parameter.append({QStringLiteral("ANSPRECHPARTNER"), teilText(k.ansprechpartner)});
 
@@ -109,22 +131,27 @@ AdressFilter::AdressFilter(const AdressFilterKriterien& k)
         QStringList kontakt;
         Bedingung b;
         if (!tel.isEmpty()) {
-            eigene << QStringLiteral("upper(A.TELEFON) like :KOM_TELEFON");
-            kontakt << QStringLiteral("(upper(P.TELEFON) like :KOM_TELEFON or upper(P.MOBILTEL) like :KOM_TELEFON)");
-            b.parameter.append({QStringLiteral("KOM_TELEFON"), teilText(tel)});
+            const QString p = QStringLiteral("KOM_TELEFON");
+            const int n = AdressFilterBreite::Telefon;
+            eigene << grossWie(QStringLiteral("A.TELEFON"), p, n);
+            kontakt << QStringLiteral("(%1 or %2)").arg(grossWie(QStringLiteral("P.TELEFON"), p, n),
+                                                        grossWie(QStringLiteral("P.MOBILTEL"), p, n));
+            b.parameter.append({p, teilText(tel)});
         }
         if (!fax.isEmpty()) {
-            eigene << QStringLiteral("upper(A.FAX) like :KOM_FAX");
-            kontakt << QStringLiteral("upper(P.FAX) like :KOM_FAX");
-            b.parameter.append({QStringLiteral("KOM_FAX"), teilText(fax)});
+            const QString p = QStringLiteral("KOM_FAX");
+            eigene << grossWie(QStringLiteral("A.FAX"), p, AdressFilterBreite::Fax);
+            kontakt << grossWie(QStringLiteral("P.FAX"), p, AdressFilterBreite::Fax);
+            b.parameter.append({p, teilText(fax)});
         }
         if (!mail.isEmpty()) {
-            eigene << QStringLiteral("upper(A.EMAIL) like :KOM_EMAIL");
-            kontakt << QStringLiteral("upper(P.EMAIL) like :KOM_EMAIL");
-            b.parameter.append({QStringLiteral("KOM_EMAIL"), teilText(mail)});
+            const QString p = QStringLiteral("KOM_EMAIL");
+            eigene << grossWie(QStringLiteral("A.EMAIL"), p, AdressFilterBreite::EMail);
+            kontakt << grossWie(QStringLiteral("P.EMAIL"), p, AdressFilterBreite::EMail);
+            b.parameter.append({p, teilText(mail)});
         }
         if (!web.isEmpty()) {
-            eigene << QStringLiteral("upper(A.HOMEPAGE) like :KOM_WEBSITE");
+            eigene << grossWie(QStringLiteral("A.HOMEPAGE"), QStringLiteral("KOM_WEBSITE"), AdressFilterBreite::Website);
             b.parameter.append({QStringLiteral("KOM_WEBSITE"), teilText(web)});
         }
         b.sql = QLatin1Char('(') + eigene.join(QStringLiteral(" and ")) + QLatin1Char(')');
@@ -152,7 +179,8 @@ AdressFilter::AdressFilter(const AdressFilterKriterien& k)
     if (k.status > 0)
         neu(QStringLiteral("A.STATUSNR = :STATUS")).parameter.append({QStringLiteral("STATUS"), k.status});
     if (!k.benutzer.isEmpty())
-        neu(QStringLiteral("A.USERNAME like :BENUTZER")).parameter.append({QStringLiteral("BENUTZER"), k.benutzer});
+        neu(QStringLiteral("A.USERNAME like ") + muster(QStringLiteral("BENUTZER"), AdressFilterBreite::Benutzer))
+            .parameter.append({QStringLiteral("BENUTZER"), k.benutzer});
 
     // Criteria on other tables
     if (k.vertretung > 0)

@@ -28,6 +28,28 @@ struct VorgangsKriterien
     bool gesetzt() const;
 };
 
+// Widths of the columns the filter texts are compared with: the filter
+// edits take no more characters than these, and the statement leaves room
+// for the "%" that the filter adds around them. Where one text is compared
+// with several columns (the address's and its contacts' numbers) the widest
+// counts.
+struct AdressFilterBreite
+{
+    static constexpr int Suchname = 30;        // ADRESS.SUCHNAME
+    static constexpr int KundenNr = 15;        // ADRESS.KUNDENNR
+    static constexpr int Ansprechpartner = 30; // ANSPRECH.NAME
+    static constexpr int Telefon = 25;         // ADRESS.TELEFON, ANSPRECH.TELEFON, ANSPRECH.MOBILTEL
+    static constexpr int Fax = 25;             // ADRESS.FAX, ANSPRECH.FAX
+    static constexpr int EMail = 60;           // ADRESS.EMAIL, ANSPRECH.EMAIL
+    static constexpr int Website = 60;         // ADRESS.HOMEPAGE
+    static constexpr int Plz = 10;             // ADRESS.PLZ
+    static constexpr int Benutzer = 40;        // ADRESS.USERNAME
+};
+
+// The message for a date field whose text is no real date (31.02.2025):
+// the filter does not run, since the date would count as not set.
+QString ungueltigesDatum(const QString& text, const QString& feld);
+
 // Order of the address list (cbSortierung).
 enum class AdressSortierung { Keine, Suchname, Name, PlzOrt };
 

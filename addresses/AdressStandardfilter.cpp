@@ -77,33 +77,38 @@ void TAdressStandardfilter::itemsAnlegen()
 
     const QString nummer = QStringLiteral("NUMMER");
     TDataInspector* di = diFilter;
-    di->AddText(nullptr, QStringLiteral("KundenNr"), QStringLiteral("Kd.-Nr.:"));
+    di->AddText(nullptr, QStringLiteral("KundenNr"), QStringLiteral("Kd.-Nr.:"))->SetMaxLength(AdressFilterBreite::KundenNr);
     TInspectorItem* suchname = di->AddText(nullptr, QStringLiteral("Suchname"), QStringLiteral("Suchname:"), true);
+    suchname->SetMaxLength(AdressFilterBreite::Suchname);
     di->AddDropDown(suchname, QStringLiteral("Suchname_von"), QStringLiteral("von:"), ibLpAdresVonBis,
-                    QStringLiteral("SUCHNAME"));
+                    QStringLiteral("SUCHNAME"))
+        ->SetMaxLength(AdressFilterBreite::Suchname);
     di->AddDropDown(suchname, QStringLiteral("Suchname_bis"), QStringLiteral("bis"), ibLpAdresVonBis,
-                    QStringLiteral("SUCHNAME"));
-    di->AddText(nullptr, QStringLiteral("Ansprechpartner"), QStringLiteral("Ansprechp.:"));
+                    QStringLiteral("SUCHNAME"))
+        ->SetMaxLength(AdressFilterBreite::Suchname);
+    di->AddText(nullptr, QStringLiteral("Ansprechpartner"), QStringLiteral("Ansprechp.:"))
+        ->SetMaxLength(AdressFilterBreite::Ansprechpartner);
 
     TInspectorItem* kom = di->AddGroup(nullptr, QStringLiteral("Kommunikation"));
-    di->AddText(kom, QStringLiteral("Kom_Telefon"), QStringLiteral("Tel. / Mobiltel.%"));
-    di->AddText(kom, QStringLiteral("Kom_Fax"), QStringLiteral("Fax %"));
-    di->AddText(kom, QStringLiteral("Kom_EMail"), QStringLiteral("E-Mail %"));
-    di->AddText(kom, QStringLiteral("Kom_Website"), QStringLiteral("Website %"));
+    di->AddText(kom, QStringLiteral("Kom_Telefon"), QStringLiteral("Tel. / Mobiltel.%"))->SetMaxLength(AdressFilterBreite::Telefon);
+    di->AddText(kom, QStringLiteral("Kom_Fax"), QStringLiteral("Fax %"))->SetMaxLength(AdressFilterBreite::Fax);
+    di->AddText(kom, QStringLiteral("Kom_EMail"), QStringLiteral("E-Mail %"))->SetMaxLength(AdressFilterBreite::EMail);
+    di->AddText(kom, QStringLiteral("Kom_Website"), QStringLiteral("Website %"))->SetMaxLength(AdressFilterBreite::Website);
 
     di->AddLookup(nullptr, QStringLiteral("lcFilterLand"), QStringLiteral("Land"), ibLand, QStringLiteral("KENNZEICH"),
                   {QStringLiteral("KENNZEICH"), QStringLiteral("BEZEICH")});
     di->AddLookup(nullptr, QStringLiteral("lcFilterRegion"), QStringLiteral("Region"), ibFilterRegion, nummer,
                   {QStringLiteral("REGION")});
-    di->AddText(nullptr, QStringLiteral("Plz_von"), QStringLiteral("Plz von:"));
-    di->AddText(nullptr, QStringLiteral("Plz_bis"), QStringLiteral("Plz bis:"));
+    di->AddText(nullptr, QStringLiteral("Plz_von"), QStringLiteral("Plz von:"))->SetMaxLength(AdressFilterBreite::Plz);
+    di->AddText(nullptr, QStringLiteral("Plz_bis"), QStringLiteral("Plz bis:"))->SetMaxLength(AdressFilterBreite::Plz);
     const QStringList bez{QStringLiteral("BEZEICHNUNG")};
     di->AddLookup(nullptr, QStringLiteral("lcFilterKategorie"), QStringLiteral("Kategorie"), ibFilterKategorie, nummer, bez);
     di->AddLookup(nullptr, QStringLiteral("lcFilterGruppe"), QStringLiteral("Gruppe"), ibFilterGruppen, nummer, bez);
     di->AddLookup(nullptr, QStringLiteral("lcFilterKennzeichnung"), QStringLiteral("Kennz."), ibFilterKennzeichnung,
                   nummer, bez);
     di->AddLookup(nullptr, QStringLiteral("lcFilterStatus"), QStringLiteral("Status"), ibFilterStatus, nummer, bez);
-    di->AddDropDown(nullptr, QStringLiteral("lcFilterUsername"), QStringLiteral("Benutzer"));
+    di->AddDropDown(nullptr, QStringLiteral("lcFilterUsername"), QStringLiteral("Benutzer"))
+        ->SetMaxLength(AdressFilterBreite::Benutzer);
     const QStringList name{QStringLiteral("NAME")};
     di->AddLookup(nullptr, QStringLiteral("LCAdressVertretung"), QStringLiteral("Vertretung"), ibVertretung, nummer,
                   name);
@@ -222,8 +227,7 @@ QString TAdressStandardfilter::pruefen() const
     for (const TInspectorItem* item : diFilter->Items()) {
         if (item->GetKind() == TInspectorItem::Kind::Date && !item->IsEmpty() && !item->Value().toDate().isValid()) {
             const QString gruppe = item->Parent() ? item->Parent()->Caption() + QLatin1Char(' ') : QString();
-            return QStringLiteral("\"%1\" ist kein gültiges Datum (%2%3).")
-                .arg(item->EditText(), gruppe, item->Caption());
+            return ungueltigesDatum(item->EditText(), gruppe + item->Caption());
         }
     }
     return {};

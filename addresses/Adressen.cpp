@@ -2,6 +2,8 @@
 
 #include "addresses/AdressFilter.h"
 #include "addresses/AdressStandardfilter.h"
+#include "components/Bildlisten.h"
+#include "components/Grossschrift.h"
 #include "components/vqcCheckBox.h"
 #include "components/vqcComboBox.h"
 #include "components/vqcEdit.h"
@@ -30,17 +32,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
 #include <QValidator>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <utility>
 
@@ -92,9 +98,7 @@ public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
-        for (QChar& c : input)
-            if (c != QChar(0x00DF))
-                c = c.toUpper();
+        input = grossSchreiben(input);
         return Acceptable;
     }
 };
@@ -156,23 +160,17 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        const QString feld = feldVon(index.column());
-        if (feld == QLatin1String("IMAGENR") || feld == QLatin1String("GEMERKTVORGANG")) {
-            if (role == Qt::DisplayRole)
+        const int spalte = index.column();
+        if (feldIst(spalte, QStringLiteral("ImageNr")) || feldIst(spalte, QStringLiteral("GemerktVorgang"))) {
+            // The numbers name pictures of the main image list.
+            if (role == Qt::DisplayRole || role == Qt::TextAlignmentRole)
                 return {};
             if (role == Qt::DecorationRole) {
                 const int bild = DataSetModel::data(index, Qt::EditRole).toInt();
-                QStyle* s = QApplication::style();
-                if (bild == 7)
-                    return s->standardIcon(QStyle::SP_ArrowForward);
-                if (bild == 2)
-                    return s->standardIcon(QStyle::SP_ArrowBack);
-                if (bild == 24)
-                    return s->standardIcon(QStyle::SP_DialogApplyButton);
-                return {};
+                return bild > 0 ? QVariant(Bilder::ImageList1(bild)) : QVariant();
             }
         }
-        if (feld == QLatin1String("DDATUM") && role == Qt::DisplayRole) {
+        if (feldIst(spalte, QStringLiteral("DDATUM")) && role == Qt::DisplayRole) {
             const QDateTime d = DataSetModel::data(index, Qt::EditRole).toDateTime();
             return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
         }
@@ -190,7 +188,8 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        const QString feld = feldVon(index.column());
+        const int spalte = index.column();
+        const auto ist = [&](const char* name) { return feldIst(spalte, QLatin1String(name)); };
         db::DataSet* ds = dataSet();
         const auto wert = [&](const char* name) {
             const int f = ds->fieldIndex(QLatin1String(name));
@@ -198,28 +197,22 @@ public:
         };
         switch (role) {
         case Qt::DisplayRole:
-            if (feld == QLatin1String("BERARTIDX"))
+            if (ist("berArtIdx"))
                 return {};
-            if (feld == QLatin1String("TERMIN")) {
+            if (ist("TERMIN")) {
                 const QDateTime t = wert("TERMIN").toDateTime();
                 return t.isValid() ? t.toString(QStringLiteral("dd.MM.yy hh:mm")) : QString();
             }
-            if (feld == QLatin1String("DAUER") && !wert("DAUER").isNull())
+            if (ist("DAUER") && !wert("DAUER").isNull())
                 return QString::number(wert("DAUER").toDouble(), 'f', 2);
             break;
         case Qt::DecorationRole:
-            if (feld == QLatin1String("BERARTIDX")) {
-                QStyle* s = QApplication::style();
-                switch (wert("BERARTIDX").toInt()) {
-                case 4: return s->standardIcon(QStyle::SP_DialogYesButton);
-                case 5: return s->standardIcon(QStyle::SP_DirHomeIcon);
-                case 7: return s->standardIcon(QStyle::SP_BrowserReload);
-                default: return s->standardIcon(QStyle::SP_FileIcon);
-                }
-            }
+            // The kind of the task as a picture of the task image list.
+            if (ist("berArtIdx"))
+                return Bilder::ImageListAufgaben(wert("berArtIdx").toInt());
             break;
         case Qt::BackgroundRole:
-            if (feld == QLatin1String("TERMIN") || feld == QLatin1String("ERINNERN") || feld == QLatin1String("ERLEDIGT"))
+            if (ist("TERMIN") || ist("ERINNERN") || ist("ERLEDIGT"))
                 return QColor(Qt::white);
             return QApplication::palette().color(QPalette::ToolTipBase);
         case Qt::ForegroundRole:
@@ -266,6 +259,19 @@ QTableView* gridAnlegen(QWidget* parent, const QString& name, db::DataSetModel* 
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
+    // Each column as wide as its declared characters (and its title with
+    // its picture); a stored layout replaces these at the first show.
+    QHeaderView* kopf = grid->horizontalHeader();
+    for (int c = 0; c < modell->columnCount(); ++c) {
+        const int zeichen = modell->headerData(c, Qt::Horizontal, Qt::UserRole).toInt();
+        if (zeichen > 0)
+            grid->setColumnWidth(c, std::max(grid->fontMetrics().horizontalAdvance(QString(zeichen, QLatin1Char('n'))) + 8,
+                                             kopf->sectionSizeHint(c)));
+    }
+    // Three rows at least, however small the window; more when there is room.
+    grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    grid->setMinimumHeight(2 * grid->frameWidth() + kopf->sizeHint().height() + 3 * grid->verticalHeader()->defaultSectionSize()
+                           + grid->horizontalScrollBar()->sizeHint().height());
     return grid;
 }
 
@@ -314,7 +320,9 @@ TFAdressen::TFAdressen(QWidget* parent)
     : TFVeskForm(parent)
 {
     setObjectName(QStringLiteral("FAdressen"));
-    setWindowTitle(QStringLiteral("Adressen"));
+    setWindowTitle(QStringLiteral("Adressen bearbeiten"));
+    // The help topic of the window, for the program's context help.
+    setProperty("HelpContext", HelpContext);
     setAttribute(Qt::WA_DeleteOnClose);
     zVeskActivePageSave = TActivePageSave::saYes;
     if (FHaupt) {
@@ -490,6 +498,7 @@ void TFAdressen::aufbauen()
     edFilter_Suchname = new TvqcEdit(tsSchnellfilter);
     edFilter_Suchname->setObjectName(QStringLiteral("edFilter_Suchname"));
     edFilter_Suchname->setValidator(new GrossValidator(edFilter_Suchname));
+    edFilter_Suchname->setMaxLength(AdressFilterBreite::Suchname);
     schnell->addWidget(beschriftung(QStringLiteral("Suchname:")), 0, 0);
     schnell->addWidget(edFilter_Suchname, 0, 1, 1, 3);
     edTermin_Von = new TzubDatePicker(tsSchnellfilter);
@@ -551,7 +560,7 @@ void TFAdressen::aufbauen()
     links->addWidget(cbSortierung);
 
     auto* listenModell = new db::DataSetModel(ibSuchnamen, this);
-    listenModell->setSpalten({{QStringLiteral("SUCHNAME"), QStringLiteral("Suchname"), 20},
+    listenModell->setSpalten({{QStringLiteral("SUCHNAME"), QStringLiteral("Suchname"), 24},
                               {QStringLiteral("ORT"), QStringLiteral("Ort"), 15}});
     grdSuchnamen = gridAnlegen(panLeft, QStringLiteral("grdSuchnamen"), listenModell);
     grdSuchnamen->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -597,8 +606,13 @@ void TFAdressen::aufbauen()
     links->addWidget(panLinksUnten);
 
     // ---- right
-    auto* rechts = new QSplitter(Qt::Vertical, teiler);
+    // The address over its activities, contacts and tasks; the buttons below.
+    auto* rechtsBereich = new QWidget(teiler);
+    auto* rechtsSpalte = new QVBoxLayout(rechtsBereich);
+    rechtsSpalte->setContentsMargins(0, 0, 0, 0);
+    auto* rechts = new QSplitter(Qt::Vertical, rechtsBereich);
     rechts->setObjectName(QStringLiteral("splRechts"));
+    rechtsSpalte->addWidget(rechts, 1);
     panRechtsOben = new QWidget(rechts);
     panRechtsOben->setObjectName(QStringLiteral("panRechtsOben"));
     auto* oben = new QHBoxLayout(panRechtsOben);
@@ -641,32 +655,66 @@ void TFAdressen::aufbauen()
     btEMailstarten = new QPushButton(QStringLiteral("E-Mail"), panRechtsOben);
     btEMailstarten->setObjectName(QStringLiteral("btEMailstarten"));
 
-    int z = 0;
-    auto reihe = [&](const QString& text, QWidget* w, QWidget* extra = nullptr) {
-        adresse->addWidget(new QLabel(text, panRechtsOben), z, 0);
-        adresse->addWidget(w, z, 1, 1, extra ? 1 : 2);
-        if (extra)
-            adresse->addWidget(extra, z, 2);
-        ++z;
+    // Two fields a row where they belong together, so that the address
+    // and its classification stand side by side at a legible height.
+    adresse->setVerticalSpacing(3);
+    adresse->setColumnStretch(1, 3);
+    adresse->setColumnStretch(4, 2);
+    auto beschriften = [this, adresse](const QString& text, int z, int s) {
+        adresse->addWidget(new QLabel(text, panRechtsOben), z, s);
     };
-    reihe(QStringLiteral("Suchname:"), tSuchname);
-    reihe(QStringLiteral("Kd.-Nr.:"), dbKundenNr);
-    reihe(QStringLiteral("Name:"), tName);
-    reihe(QStringLiteral("Bezeichnung:"), tBezeich);
-    reihe(QStringLiteral("Abteilung:"), tAbteilung);
-    reihe(QStringLiteral("Straße:"), tStrasse);
-    reihe(QStringLiteral("Land:"), lcLand);
-    reihe(QStringLiteral("Plz:"), tPLZ);
-    reihe(QStringLiteral("Ort:"), tORT);
-    reihe(QStringLiteral("Telefon:"), tTelefon, BtWaehlen);
-    reihe(QStringLiteral("Fax:"), tFax);
-    reihe(QStringLiteral("E-Mail:"), dbEMail, BBtnEMail);
-    reihe(QStringLiteral("Internet:"), dbWebAdresse, BtInternet);
-    reihe(QStringLiteral("Turnus (Tage):"), CBTurnustage, btEMailstarten);
-    adresse->addWidget(new QLabel(QStringLiteral("Bemerkung:"), panRechtsOben), z, 0);
-    adresse->addWidget(tBemerkung, z, 1, 1, 2);
+    auto* telefonZeile = new QHBoxLayout;
+    telefonZeile->addWidget(tTelefon, 1);
+    telefonZeile->addWidget(BtWaehlen);
+    auto* mailZeile = new QHBoxLayout;
+    mailZeile->addWidget(dbEMail, 1);
+    mailZeile->addWidget(BBtnEMail);
+    mailZeile->addWidget(btEMailstarten);
+    auto* webZeile = new QHBoxLayout;
+    webZeile->addWidget(dbWebAdresse, 1);
+    webZeile->addWidget(BtInternet);
+    beschriften(QStringLiteral("Suchname:"), 0, 0);
+    adresse->addWidget(tSuchname, 0, 1);
+    beschriften(QStringLiteral("Kd.-Nr.:"), 0, 3);
+    adresse->addWidget(dbKundenNr, 0, 4);
+    const QList<QPair<QString, QWidget*>> breit = {{QStringLiteral("Name:"), tName},
+                                                   {QStringLiteral("Bezeichnung:"), tBezeich},
+                                                   {QStringLiteral("Abteilung:"), tAbteilung},
+                                                   {QStringLiteral("Straße:"), tStrasse}};
+    int z = 1;
+    for (const auto& [text, w] : breit) {
+        beschriften(text, z, 0);
+        adresse->addWidget(w, z++, 1, 1, 4);
+    }
+    auto* plzOrt = new QHBoxLayout;
+    plzOrt->addWidget(tPLZ);
+    plzOrt->addWidget(tORT, 1);
+    tPLZ->setFixedWidth(tPLZ->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 12);
+    // The small buttons beside the fields as wide as their captions.
+    for (QPushButton* b : {BtWaehlen, BBtnEMail, btEMailstarten, BtInternet})
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 20);
+    beschriften(QStringLiteral("Plz / Ort:"), z, 0);
+    adresse->addLayout(plzOrt, z, 1);
+    beschriften(QStringLiteral("Land:"), z, 3);
+    adresse->addWidget(lcLand, z++, 4);
+    beschriften(QStringLiteral("Telefon:"), z, 0);
+    adresse->addLayout(telefonZeile, z, 1);
+    beschriften(QStringLiteral("Fax:"), z, 3);
+    adresse->addWidget(tFax, z++, 4);
+    beschriften(QStringLiteral("E-Mail:"), z, 0);
+    adresse->addLayout(mailZeile, z++, 1, 1, 4);
+    beschriften(QStringLiteral("Internet:"), z, 0);
+    adresse->addLayout(webZeile, z++, 1, 1, 4);
+    adresse->addWidget(new QLabel(QStringLiteral("Bemerkung:"), panRechtsOben), z, 0, Qt::AlignTop);
+    adresse->addWidget(tBemerkung, z, 1, 1, 4);
+    adresse->setRowStretch(z, 1);
+    adresse->setColumnMinimumWidth(2, 6);
+    // The remark takes what room there is, three lines at least.
+    tBemerkung->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    tBemerkung->setMinimumHeight(tBemerkung->fontMetrics().lineSpacing() * 3 + 2 * tBemerkung->frameWidth() + 8);
 
     auto* klass = new QFormLayout;
+    klass->setVerticalSpacing(3);
     oben->addLayout(klass, 2);
     auto kombi = [this](const QString& name) {
         auto* c = new QComboBox(panRechtsOben);
@@ -687,6 +735,7 @@ void TFAdressen::aufbauen()
     klass->addRow(QStringLiteral("Status:"), lcStatus);
     klass->addRow(QStringLiteral("Region:"), lcRegion);
     klass->addRow(QStringLiteral("zuständig:"), cbUsernames);
+    klass->addRow(QStringLiteral("Turnus (Tage):"), CBTurnustage);
     cbMerken = new QCheckBox(QStringLiteral("Adresse merken !"), panRechtsOben);
     cbMerken->setObjectName(QStringLiteral("cbMerken"));
     klass->addRow(cbMerken);
@@ -694,6 +743,9 @@ void TFAdressen::aufbauen()
     PageControl1 = new QTabWidget(panRechtsOben);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setTabPosition(QTabWidget::East);
+    // Both tabs whole, never behind scroll arrows.
+    PageControl1->tabBar()->setUsesScrollButtons(false);
+    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
     auto* vertModell = new db::DataSetModel(ibAdrVert, this);
     vertModell->setSpalten({{QStringLiteral("VERTNR"), QStringLiteral("Vertretung *"), 25, false, true}});
     tsVertretungen = new QWidget;
@@ -743,6 +795,8 @@ void TFAdressen::aufbauen()
                                {QStringLiteral("CTEXT"), QStringLiteral("Vorgangs-Inhalt"), 30},
                                {QStringLiteral("CPROJEKTBEZ"), QStringLiteral("Projekt"), 15},
                                {QStringLiteral("CWERTUNGTEXT"), QStringLiteral("Wertung"), 15}});
+    vorgangModell->setKopfBild(QStringLiteral("ImageNr"), Bilder::ImageList1(Bilder::Vorgaenge));
+    vorgangModell->setKopfBild(QStringLiteral("GemerktVorgang"), Bilder::ImageList1(Bilder::Gemerkt));
     brVorgaenge = gridAnlegen(plVorgaenge, QStringLiteral("brVorgaenge"), vorgangModell);
     brVorgaenge->setEditTriggers(QAbstractItemView::NoEditTriggers);
     plVorgaenge->layout()->addWidget(brVorgaenge);
@@ -763,6 +817,9 @@ void TFAdressen::aufbauen()
                            {QStringLiteral("EMAIL"), QStringLiteral("E-Mail  *"), 20, false, true},
                            {QStringLiteral("BEMERKUNG"), QStringLiteral("Info"), 20},
                            {QStringLiteral("ANREDE"), QStringLiteral("Anr."), 10, false, true}});
+    aspModell->setKopfBild(QStringLiteral("TELEFON"), Bilder::ImageList1(Bilder::Telefon));
+    aspModell->setKopfBild(QStringLiteral("MOBILTEL"), Bilder::ImageList1(Bilder::Telefon));
+    aspModell->setKopfBild(QStringLiteral("EMAIL"), Bilder::ImageList1(Bilder::EMail));
     brAnsprech = gridAnlegen(panAsp, QStringLiteral("brAnsprech"), aspModell);
     panAsp->layout()->addWidget(brAnsprech);
     gridFolgen(brAnsprech, ibAnsprech);
@@ -792,6 +849,9 @@ void TFAdressen::aufbauen()
                             {QStringLiteral("ERLEDIGT"), QStringLiteral("erledigt"), 4, true, true},
                             {QStringLiteral("ERINNERN"), QStringLiteral("erinnern"), 4, true, true},
                             {QStringLiteral("GESEHEN"), QStringLiteral("gesehen"), 4, true, true}});
+    aufgModell->setKopfBild(QStringLiteral("ERINNERN"), Bilder::ImageListAufgaben(Bilder::Erinnern));
+    aufgModell->setKopfBild(QStringLiteral("ERLEDIGT"), Bilder::ImageListAufgaben(Bilder::Erledigt));
+    aufgModell->setKopfBild(QStringLiteral("GESEHEN"), Bilder::ImageListAufgaben(Bilder::Gesehen));
     brAufgaben = gridAnlegen(panTermineOben, QStringLiteral("brAufgaben"), aufgModell);
     panTermineOben->layout()->addWidget(brAufgaben);
     gridFolgen(brAufgaben, ibAufgaben);
@@ -807,9 +867,11 @@ void TFAdressen::aufbauen()
     brAufgaben->setItemDelegateForColumn(aufgModell->spalteVon(QStringLiteral("BETREFF_KZ")), wertliste(kBetreffKz, QStringLiteral("cbBetreff")));
 
     // ---- button panel
-    InfoPanel173 = new QWidget(rechts);
+    InfoPanel173 = new QWidget(rechtsBereich);
+    rechtsSpalte->addWidget(InfoPanel173);
     InfoPanel173->setObjectName(QStringLiteral("InfoPanel173"));
     auto* knoepfe = new QHBoxLayout(InfoPanel173);
+    knoepfe->setContentsMargins(0, 2, 0, 0);
     btnNeu = knopf(InfoPanel173, QStringLiteral("btnNeu"), QStringLiteral("Neu"), knoepfe);
     btnSpeichern = knopf(InfoPanel173, QStringLiteral("btnSpeichern"), QStringLiteral("Speichern"), knoepfe);
     btnLoeschen = knopf(InfoPanel173, QStringLiteral("btnLoeschen"), QStringLiteral("Löschen"), knoepfe);
@@ -818,6 +880,15 @@ void TFAdressen::aufbauen()
     knoepfe->addStretch();
     btnClose = knopf(InfoPanel173, QStringLiteral("btnClose"), QStringLiteral("Beenden"), knoepfe);
     teiler->setStretchFactor(1, 3);
+    // Room beyond the first size goes to the activities, contacts and tasks.
+    rechts->setStretchFactor(0, 0);
+    rechts->setStretchFactor(1, 1);
+    // Buttons of a form, not of a dialog: none presses itself on Enter, and
+    // none is wider than its caption needs.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+    // However small the window is made, nothing is squeezed below its legible size.
+    haupt->setSizeConstraint(QLayout::SetMinimumSize);
 
     // ---- handlers
     connect(btFilteraktualisieren, &QPushButton::clicked, this, &TFAdressen::_Aktualisieren);
@@ -836,6 +907,38 @@ void TFAdressen::aufbauen()
     connect(btnSpeichern, &QPushButton::clicked, this, [this] { speichern(ibAdress); });
     connect(btnLoeschen, &QPushButton::clicked, this, &TFAdressen::btnLoeschenClick);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+
+    // Pop-up menus of the grids, each with the grid's export. The list's
+    // menu does not open while the list is empty.
+    const auto popup = [this](QTableView* grid, const QString& name, const QString& exportName) {
+        auto* menue = new QMenu(this);
+        menue->setObjectName(name);
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, menue, [this, grid, menue](const QPoint& pos) {
+            if (grid != grdSuchnamen || (ibSuchnamen->isActive() && !ibSuchnamen->isEmpty()))
+                menue->popup(grid->viewport()->mapToGlobal(pos));
+        });
+        return std::pair{menue, exportName};
+    };
+    const auto exportEintrag = [this](const std::pair<QMenu*, QString>& p, QTableView* grid) {
+        QAction* a = p.first->addAction(QStringLiteral("Export"));
+        a->setObjectName(p.second);
+        connect(a, &QAction::triggered, this, [this, grid] { exportieren(grid); });
+    };
+    const auto liste = popup(grdSuchnamen, QStringLiteral("popupAdrListe"), QStringLiteral("mnuExportAdrListe"));
+    liste.first->addAction(QStringLiteral("Alle selektieren"), grdSuchnamen, &QAbstractItemView::selectAll)
+        ->setObjectName(QStringLiteral("mnuAlleSelektieren"));
+    liste.first->addAction(QStringLiteral("Selektion aufheben"), grdSuchnamen, &QAbstractItemView::clearSelection)
+        ->setObjectName(QStringLiteral("mnuSelektionAufheben"));
+    liste.first->addSeparator();
+    exportEintrag(liste, grdSuchnamen);
+    exportEintrag(popup(brAnsprech, QStringLiteral("popupAsp"), QStringLiteral("mnuExportAsp")), brAnsprech);
+    exportEintrag(popup(brVertFirm, QStringLiteral("popupVertretung"), QStringLiteral("mnuExportVertretung")), brVertFirm);
+    exportEintrag(popup(brTouren, QStringLiteral("popupTour"), QStringLiteral("mnuExportTour")), brTouren);
+    exportEintrag(popup(brAufgaben, QStringLiteral("popupAufgaben"), QStringLiteral("mnuExportAufgaben")), brAufgaben);
+    exportEintrag(popup(brVorgaenge, QStringLiteral("popupVorgang"), QStringLiteral("mnuExportVorgang")), brVorgaenge);
+    // The marked addresses: the list's export, whose "Auswahl" writes only them.
+    connect(btnExport, &QPushButton::clicked, this, [this] { exportieren(grdSuchnamen); });
 }
 
 void TFAdressen::bindungenAnlegen()
@@ -909,6 +1012,11 @@ void TFAdressen::nachschlagenFuellen()
         b->anzeigen();
 }
 
+void TFAdressen::exportieren(QTableView* grid)
+{
+    _dataGlobal->_ExportGrid(grid, FHaupt ? FHaupt->UserArbeitsverzeichnis : QString());
+}
+
 void TFAdressen::kdnrStartVorbereiten(const QString& KdNr)
 {
     m_kdnrStart = true;
@@ -955,7 +1063,7 @@ void TFAdressen::_Filter_Setzen()
     _Alles_Speichern();
     // A date that does not exist would count as empty and widen the filter:
     // the user is told and the list stays as it is.
-    if (const QString ungueltig = Standardfilter->pruefen(); !ungueltig.isEmpty()) {
+    if (const QString ungueltig = datumPruefen(); !ungueltig.isEmpty()) {
         prompts().message(PromptKind::Warning, ungueltig);
         return;
     }
@@ -1012,6 +1120,16 @@ void TFAdressen::_Filter_Setzen()
     cursorZurueck();
     if (ibSuchnamen->isActive() && !ibSuchnamen->isComplete())
         m_nachlesen->start();
+}
+
+QString TFAdressen::datumPruefen() const
+{
+    const QList<QPair<TzubDatePicker*, QString>> schnell = {{edTermin_Von, QStringLiteral("Termine von")},
+                                                            {edTermin_Bis, QStringLiteral("Termine bis")}};
+    for (const auto& [picker, feld] : schnell)
+        if (!picker->currentText().isEmpty() && !picker->GetDate().isValid())
+            return ungueltigesDatum(picker->currentText(), feld);
+    return Standardfilter->pruefen();
 }
 
 void TFAdressen::listeNachlesen()
@@ -1265,21 +1383,50 @@ void TFAdressen::fokusGewechselt(QWidget* alt, QWidget* neu)
 void TFAdressen::fensterAktiviert(QMdiSubWindow* fenster)
 {
     const bool jetzt = fenster && fenster->widget() == this;
-    if (m_aktiv && !jetzt) {
-        _Alles_Speichern();
-    } else if (!m_aktiv && jetzt && m_gezeigt) {
-        // Changes made in other windows appear.
-        try {
-            nachschlagenFuellen();
-            for (db::DataSet* ds : {ibAdrVert, ibTourAdr, ibAufgaben})
-                if (ds->isActive())
-                    ds->refresh();
-        } catch (const std::exception& e) {
-            Programm::fehlerBehandeln(e);
-        }
-        _Details_Aktualisieren();
-    }
+    if (m_aktiv && !jetzt)
+        deaktiviert();
+    else if (!m_aktiv && jetzt && m_gezeigt)
+        aktiviert();
     m_aktiv = jetzt;
+}
+
+void TFAdressen::fokusfensterGewechselt(QWindow* neu)
+{
+    // Another program or a modal dialog over this window do not count: the
+    // window stays the application's active one.
+    if (!neu || QApplication::activeModalWidget())
+        return;
+    const bool unseres = neu == window()->windowHandle();
+    if (unseres == m_oberfensterAktiv)
+        return;
+    m_oberfensterAktiv = unseres;
+    // Among several child windows only the active one was left or entered.
+    if (!m_aktiv && qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return;
+    if (unseres)
+        aktiviert();
+    else
+        deaktiviert();
+}
+
+void TFAdressen::aktiviert()
+{
+    // Changes made in other windows appear.
+    try {
+        nachschlagenFuellen();
+        Standardfilter->nachschlagenAktualisieren();
+        for (db::DataSet* ds : {ibAdrVert, ibTourAdr, ibAufgaben})
+            if (ds->isActive())
+                ds->refresh();
+    } catch (const std::exception& e) {
+        Programm::fehlerBehandeln(e);
+    }
+    _Details_Aktualisieren();
+}
+
+void TFAdressen::deaktiviert()
+{
+    _Alles_Speichern();
 }
 
 void TFAdressen::showEvent(QShowEvent* event)
@@ -1294,6 +1441,8 @@ void TFAdressen::showEvent(QShowEvent* event)
             connect(flaeche, &QMdiArea::subWindowActivated, this, &TFAdressen::fensterAktiviert);
         }
     }
+    m_oberfensterAktiv = QGuiApplication::focusWindow() && QGuiApplication::focusWindow() == window()->windowHandle();
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TFAdressen::fokusfensterGewechselt);
     edFilter_Suchname->setFocus();
     _Details_Aktualisieren();
 }

@@ -16,6 +16,7 @@ class QTabWidget;
 class QTableView;
 class QTextEdit;
 class QWidget;
+class QWindow;
 
 class QTimer;
 
@@ -48,6 +49,8 @@ public:
     // address to show (0 = none) and is reset to 0 at the end.
     explicit TFAdressen(QWidget* parent = nullptr);
     ~TFAdressen() override;
+
+    static constexpr int HelpContext = 1050;
 
     // The window of the /KDNR start: "exakte Suche" is ticked without a
     // filter run of its own, a click on it re-runs the filter, and the list
@@ -183,6 +186,9 @@ private:
     void bindungenAnlegen();
     void nachschlagenFuellen();
     void kriterienLesen(AdressFilterKriterien& k) const;
+    // Empty, or the message for the first date of either filter page whose
+    // text is no real date.
+    QString datumPruefen() const;
     void listeFolgen();
     void anzahlZeigen();
     void detailsOeffnen();
@@ -191,8 +197,15 @@ private:
     // application's exception handler. False when it did not save.
     bool speichern(db::DataSet* ds);
     void fokusGewechselt(QWidget* alt, QWidget* neu);
+    // The window becomes the active child or stops being it; or the main
+    // window loses the focus to another window of the program or gets it back.
     void fensterAktiviert(QMdiSubWindow* fenster);
+    void fokusfensterGewechselt(QWindow* neu);
+    void aktiviert();
+    void deaktiviert();
     void filterLoeschen();
+    // The export dialog for the grid, proposing the user's working folder.
+    void exportieren(QTableView* grid);
     void listeNachlesen();
 
     QList<db::FeldBindung*> m_bindungen;
@@ -200,7 +213,8 @@ private:
     bool m_zurLetztenZeile = false; // move to the last row once the list is read
     QTimer* m_nachlesen = nullptr;
     bool m_kdnrStart = false;
-    bool m_aktiv = false;
+    bool m_aktiv = false;            // the active child window
+    bool m_oberfensterAktiv = false; // its top-level window has the focus
     bool m_gezeigt = false;
     int m_gezeigteNummer = 0;
 };

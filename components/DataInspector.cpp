@@ -1,5 +1,6 @@
 #include "components/DataInspector.h"
 
+#include "components/Grossschrift.h"
 #include "components/zubDatePicker.h"
 #include "database/DataSet.h"
 
@@ -104,7 +105,7 @@ bool TInspectorItem::SetEditText(const QString& text)
         return false;
     case Kind::Text:
     case Kind::DropDown:
-        lineEdit()->setText(m_upperCase ? text.toUpper() : text);
+        lineEdit()->setText(m_upperCase ? grossSchreiben(text) : text);
         return true;
     case Kind::Date:
         return SetValue(text.trimmed().isEmpty()
@@ -182,13 +183,19 @@ void TInspectorItem::SetUpperCase(bool upperCase)
     makeUpper();
 }
 
+void TInspectorItem::SetMaxLength(int length)
+{
+    if (QLineEdit* edit = lineEdit())
+        edit->setMaxLength(length > 0 ? length : 32767);
+}
+
 // Upper case as the user types, the caret staying where it was.
 void TInspectorItem::makeUpper()
 {
     QLineEdit* edit = lineEdit();
     if (!m_upperCase || !edit)
         return;
-    const QString upper = edit->text().toUpper();
+    const QString upper = grossSchreiben(edit->text());
     if (upper == edit->text())
         return;
     const int caret = edit->cursorPosition();

@@ -65,6 +65,8 @@ public:
 
     bool UpperCase() const { return m_upperCase; }
     void SetUpperCase(bool upperCase);
+    // Text and drop-down items take at most this many characters (0: any).
+    void SetMaxLength(int length);
 
     // Replaces the entries of a drop-down item.
     void SetDropDownValues(const QStringList& values);

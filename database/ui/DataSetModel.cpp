@@ -100,9 +100,22 @@ int DataSetModel::feldIndex(int spalte) const
 int DataSetModel::spalteVon(const QString& feld) const
 {
     for (int c = 0; c < columnCount(); ++c)
-        if (feldVon(c).compare(feld, Qt::CaseInsensitive) == 0)
+        if (feldIst(c, feld))
             return c;
     return -1;
+}
+
+bool DataSetModel::feldIst(int spalte, const QString& feld) const
+{
+    return feldVon(spalte).compare(feld, Qt::CaseInsensitive) == 0;
+}
+
+void DataSetModel::setKopfBild(const QString& feld, const QIcon& bild)
+{
+    m_kopfBilder.insert(feld.toUpper(), bild);
+    const int spalte = spalteVon(feld);
+    if (spalte >= 0)
+        emit headerDataChanged(Qt::Horizontal, spalte, spalte);
 }
 
 QString DataSetModel::feldVon(int spalte) const
@@ -205,6 +218,10 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         if (!m_spalten.isEmpty() && section < m_spalten.size())
             return m_spalten[section].titel.isEmpty() ? m_spalten[section].feld : m_spalten[section].titel;
         return feldVon(section);
+    }
+    if (role == Qt::DecorationRole) {
+        const auto bild = m_kopfBilder.constFind(feldVon(section).toUpper());
+        return bild != m_kopfBilder.cend() ? QVariant(*bild) : QVariant();
     }
     if (role == Qt::UserRole && !m_spalten.isEmpty() && section < m_spalten.size())
         return m_spalten[section].breite;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QIcon>
 #include "database/DataSet.h"
 
 #include <QPointer>
@@ -36,6 +38,12 @@ public:
     // Column of a field, -1 when it is not shown.
     int spalteVon(const QString& feld) const;
     QString feldVon(int spalte) const;
+    // Whether the column shows that field. Field names are compared without
+    // regard to case, as the database does: a calculated field keeps the
+    // spelling it was declared with, the engine's fields come upper case.
+    bool feldIst(int spalte, const QString& feld) const;
+    // A picture in the column title of a field (beside its text).
+    void setKopfBild(const QString& feld, const QIcon& bild);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -55,6 +63,7 @@ private:
     QPointer<DataSet> m_dataSet;
     QVector<Spalte> m_spalten;
     QVector<int> m_feldIndex; // per shown column, -1 when the field is missing
+    QHash<QString, QIcon> m_kopfBilder; // by upper-cased field name
 };
 
 // Reads every row that a model still holds back (a data set that reads on

@@ -5,8 +5,10 @@
 
 #include "addresses/AdressStandardfilter.h"
 #include "addresses/Adressen.h"
+#include "components/Bildlisten.h"
 #include "components/DataInspector.h"
 #include "core/ApplicationGuardPWDlg.h"
+#include "core/Export.h"
 #include "core/Fehler.h"
 #include "core/Haupt.h"
 #include "core/Programm.h"
@@ -20,27 +22,35 @@
 #include "database/DataSet.h"
 #include "database/Query.h"
 #include "database/Transaction.h"
+#include "database/ui/DataSetModel.h"
 #include "platform/GeschuetzteEinstellungen.h"
 #include "platform/Prompt.h"
 #include "tests/support/TestDatenbank.h"
 #include "tests/support/TestUmgebung.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QSet>
+#include <QTabBar>
 #include <QTest>
+
+#include <functional>
 
 using namespace zv;
 
@@ -157,6 +167,61 @@ class TstAdressfenster : public QObject
     }
 
     QStringList meldungen() const { return m_prompts->messages(); }
+
+    // The program started with its main window shown, the user logged in and
+    // the main window active, so that focus and activation are real.
+    void startenAngezeigt()
+    {
+        GeschuetzteEinstellungen s;
+        s.adminName = QStringLiteral("Admin");
+        s.setzeAdminPasswort(QStringLiteral("Start!1"));
+        QVERIFY(s.speichern(GeschuetzteEinstellungen::standardPfad(m_umgebung->pfad())));
+        bool angemeldet = false;
+        const auto sonst = m_prompts->onDialog;
+        m_prompts->onDialog = [&angemeldet, sonst](QDialog& d) {
+            auto* dlg = qobject_cast<TFrmApplicationGuardPWDlg*>(&d);
+            if (!dlg)
+                return sonst(d);
+            dlg->ComboBox->setCurrentIndex(dlg->ComboBox->findText(QStringLiteral("Admin")));
+            dlg->edPasswort->setText(QStringLiteral("Start!1"));
+            dlg->btOk->click();
+            angemeldet = true;
+            return dlg->result();
+        };
+        starten();
+        FHaupt->resize(1400, 1000);
+        FHaupt->show();
+        QTRY_VERIFY(angemeldet);
+        m_prompts->onDialog = sonst;
+        // The first show stored local mode; the fixture's rows came from the
+        // server, and the tests change them as in server mode.
+        ausfuehren(QStringLiteral("update SYSTEM set OFFLINE = 'N'"));
+        QApplication::setActiveWindow(FHaupt);
+        QVERIFY(QTest::qWaitForWindowActive(FHaupt));
+    }
+
+    static QMdiSubWindow* rahmen(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
+
+    static TInspectorItem* item(TFAdressen* f, const QString& tag) { return f->Standardfilter->diFilter->Item(tag); }
+
+    // The line edit a user types into: the edit itself or a drop-down's.
+    static QLineEdit* eingabe(QWidget* editor)
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            return combo->lineEdit();
+        return qobject_cast<QLineEdit*>(editor);
+    }
+
+    // Types text key by key; letters beyond ASCII ("ß", "ä") as their keys.
+    static void tippen(QWidget* w, const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < 128)
+                QTest::keyClick(w, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+        }
+    }
 
 private slots:
     void init()
@@ -374,6 +439,20 @@ private slots:
         QCOMPARE(meldungen(), QStringList{"\"31.02.2025\" ist kein gültiges Datum (mit Datum bis)."});
         QCOMPARE(liste(f), QStringList{"SCHMIDT"});
         datum->Clear();
+        // The same for the quick filter's dates; a run would list all four.
+        f->edFilter_Suchname->clear();
+        const QList<QPair<TzubDatePicker*, QString>> schnell = {{f->edTermin_Von, QStringLiteral("Termine von")},
+                                                                {f->edTermin_Bis, QStringLiteral("Termine bis")}};
+        for (const auto& [picker, feld] : schnell) {
+            m_prompts->shown.clear();
+            picker->setFocus();
+            QTest::keyClicks(picker, QStringLiteral("31022024"));
+            QCOMPARE(picker->currentText(), QStringLiteral("31.02.2024"));
+            QTest::keyClick(f->edFilter_Suchname, Qt::Key_Return);
+            QCOMPARE(meldungen(), QStringList{QStringLiteral("\"31.02.2024\" ist kein gültiges Datum (%1).").arg(feld)});
+            QCOMPARE(liste(f), QStringList{"SCHMIDT"});
+            picker->Clear();
+        }
         m_prompts->shown.clear();
         // Open tasks from 2099 on: none.
         f->edTermin_Von->SetDate(QDate(2099, 1, 1));
@@ -484,6 +563,394 @@ private slots:
         // The menu still refuses a second window.
         FHaupt->findChild<QAction*>(QStringLiteral("Adressen2"))->trigger();
         QCOMPARE(fenster().size(), 1);
+    }
+
+    void szUndUmlauteWerdenGefunden()
+    {
+        starten();
+        ausfuehren(QStringLiteral("insert into ANSPRECH (NUMMER, ADRESSNR, NAME, ASPANSCHR) values (4, 3, 'Jürgen Weiß', 'N')"));
+        TFAdressen* f = ueberMenueOeffnen();
+        // The window saves the name's search name with its "ß".
+        m_prompts->answer(PromptButton::Yes);
+        f->btnNeu->click();
+        tippen(f->tName, QStringLiteral("Weiß & Söhne"));
+        f->btnSpeichern->click();
+        QCOMPARE(wert(QStringLiteral("select SUCHNAME from ADRESS where NAME = 'Weiß & Söhne'")).toString(), QStringLiteral("WEIß & SöHNE"));
+        m_prompts->shown.clear();
+
+        // Typed in lower case, shown in upper case, found.
+        f->edFilter_Suchname->setFocus();
+        tippen(f->edFilter_Suchname, QStringLiteral("weiß & sö"));
+        QCOMPARE(f->edFilter_Suchname->text(), QStringLiteral("WEIß & SÖ"));
+        QTest::keyClick(f->edFilter_Suchname, Qt::Key_Return);
+        QCOMPARE(liste(f), QStringList{"WEIß & SöHNE"});
+
+        // The standard filter's search name and contact person.
+        f->edFilter_Suchname->clear();
+        TInspectorItem* suchname = item(f, QStringLiteral("Suchname"));
+        suchname->Editor()->setFocus();
+        tippen(suchname->Editor(), QStringLiteral("weiß"));
+        QCOMPARE(suchname->EditText(), QStringLiteral("WEIß"));
+        f->btFilteraktualisieren->click();
+        QCOMPARE(liste(f), QStringList{"WEIß & SöHNE"});
+        suchname->Clear();
+        TInspectorItem* kontakt = item(f, QStringLiteral("Ansprechpartner"));
+        kontakt->Editor()->setFocus();
+        tippen(kontakt->Editor(), QStringLiteral("weiß"));
+        f->btFilteraktualisieren->click();
+        QCOMPARE(liste(f), QStringList{"SCHMIDT"});
+        QVERIFY(meldungen().isEmpty());
+        QVERIFY(m_fehlerfenster.isEmpty());
+    }
+
+    // Every filter field takes as many characters as its column holds and no
+    // more, and a text of that length runs and finds the address that holds it.
+    void filterfelderInVollerBreite()
+    {
+        starten();
+        const QString suchname = QStringLiteral("ÄÖÜß") + QString(26, QLatin1Char('X'));
+        const QString kontakt = QStringLiteral("Jürgen Weiß") + QString(19, QLatin1Char('y'));
+        const QString telefon = QStringLiteral("0911") + QString(21, QLatin1Char('7'));
+        const QString fax = QStringLiteral("0912") + QString(21, QLatin1Char('8'));
+        const QString email = QString(50, QLatin1Char('m')) + QStringLiteral("@straße.de");
+        const QString web = QStringLiteral("www.") + QString(53, QLatin1Char('w')) + QStringLiteral(".de");
+        const QString plz = QStringLiteral("D-12345678");
+        const QString benutzer = QString(40, QLatin1Char('B'));
+        const QString kundenNr = QStringLiteral("123456789012345");
+        {
+            db::Query q(FHaupt->IBZelvaris, FHaupt->IBTransaction1);
+            q.setSql(QStringLiteral("insert into ADRESS (NUMMER, SUCHNAME, KUNDENNR, TELEFON, FAX, EMAIL, HOMEPAGE, PLZ, USERNAME) "
+                                    "values (10, :S, :K, :T, :F, :E, :H, :P, :U)"));
+            for (const auto& [name, w] : QList<QPair<QString, QString>>{{"S", suchname}, {"K", kundenNr}, {"T", telefon}, {"F", fax},
+                                                                         {"E", email}, {"H", web}, {"P", plz}, {"U", benutzer}})
+                q.setParam(name, w);
+            q.exec();
+            q.setSql(QStringLiteral("insert into ANSPRECH (NUMMER, ADRESSNR, NAME, TELEFON) values (10, 10, :N, :T)"));
+            q.setParam(QStringLiteral("N"), kontakt);
+            q.setParam(QStringLiteral("T"), telefon.left(20));
+            q.exec();
+            FHaupt->IBTransaction1->commitRetaining();
+        }
+        TFAdressen* f = ueberMenueOeffnen();
+        struct Fall
+        {
+            QString name;
+            QLineEdit* edit;
+            QString spalten; // the columns it is compared with
+            QString text;
+            bool nurDieseAdresse; // a like: the list holds it alone
+        };
+        const auto inspektor = [f](const char* tag) { return eingabe(item(f, QLatin1String(tag))->Editor()); };
+        const QList<Fall> faelle = {
+            {"Schnellfilter Suchname", f->edFilter_Suchname, "'ADRESS.SUCHNAME'", suchname, true},
+            {"Suchname", inspektor("Suchname"), "'ADRESS.SUCHNAME'", suchname, true},
+            {"Suchname von", inspektor("Suchname_von"), "'ADRESS.SUCHNAME'", suchname, false},
+            {"Suchname bis", inspektor("Suchname_bis"), "'ADRESS.SUCHNAME'", suchname, false},
+            {"Kd.-Nr.", inspektor("KundenNr"), "'ADRESS.KUNDENNR'", kundenNr, true},
+            {"Ansprechpartner", inspektor("Ansprechpartner"), "'ANSPRECH.NAME'", kontakt, true},
+            {"Telefon", inspektor("Kom_Telefon"), "'ADRESS.TELEFON', 'ANSPRECH.TELEFON', 'ANSPRECH.MOBILTEL'", telefon, true},
+            {"Telefon eines Kontakts", inspektor("Kom_Telefon"), "'ANSPRECH.TELEFON', 'ADRESS.TELEFON'", telefon.left(19), true},
+            {"Fax", inspektor("Kom_Fax"), "'ADRESS.FAX', 'ANSPRECH.FAX'", fax, true},
+            {"E-Mail", inspektor("Kom_EMail"), "'ADRESS.EMAIL', 'ANSPRECH.EMAIL'", email, true},
+            {"Website", inspektor("Kom_Website"), "'ADRESS.HOMEPAGE'", web, true},
+            {"Plz von", inspektor("Plz_von"), "'ADRESS.PLZ'", plz, false},
+            {"Plz bis", inspektor("Plz_bis"), "'ADRESS.PLZ'", plz, false},
+            {"Benutzer", inspektor("lcFilterUsername"), "'ADRESS.USERNAME'", benutzer, true},
+        };
+        for (const Fall& fall : faelle) {
+            const QByteArray feld = fall.name.toUtf8();
+            const char* name = feld.constData();
+            f->BtFilterLoeschen->click();
+            QVERIFY2(fall.edit, name);
+            const int breite = wert(QStringLiteral("select max(F.RDB$CHARACTER_LENGTH) from RDB$RELATION_FIELDS R "
+                                                   "join RDB$FIELDS F on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                                                   "where trim(R.RDB$RELATION_NAME) || '.' || trim(R.RDB$FIELD_NAME) in (%1)")
+                                        .arg(fall.spalten))
+                                   .toInt();
+            QVERIFY2(breite > 0, name);
+            QVERIFY2(fall.edit->maxLength() == breite, name);
+            // One character more than the column holds is not taken.
+            fall.edit->setFocus();
+            tippen(fall.edit, fall.text + QStringLiteral("Z"));
+            const QString erwartet = fall.text.size() < breite ? fall.text + QStringLiteral("Z") : fall.text;
+            QVERIFY2(fall.edit->text().compare(erwartet, Qt::CaseInsensitive) == 0, name);
+            if (fall.text.size() < breite)
+                fall.edit->backspace();
+            f->btFilteraktualisieren->click();
+            QVERIFY2(m_fehlerfenster.isEmpty(), qPrintable(fall.name + QStringLiteral(": ") + m_fehlerfenster.join(QLatin1Char('|'))));
+            QVERIFY2(meldungen().isEmpty(), qPrintable(fall.name + QStringLiteral(": ") + meldungen().join(QLatin1Char('|'))));
+            if (fall.nurDieseAdresse)
+                QVERIFY2(liste(f) == QStringList{suchname}, qPrintable(fall.name + QStringLiteral(": ") + liste(f).join(QLatin1Char('|'))));
+            else
+                QVERIFY2(liste(f).contains(suchname), name);
+            fall.edit->clear();
+        }
+    }
+
+    static bool gleichesBild(const QVariant& wert, const QIcon& bild)
+    {
+        const QIcon ist = wert.value<QIcon>();
+        return !bild.isNull() && !ist.isNull() && ist.pixmap(16, 16).toImage() == bild.pixmap(16, 16).toImage();
+    }
+
+    // The picture columns show pictures of the image lists, not their numbers,
+    // and the column titles carry theirs.
+    void bilderInDenGrids()
+    {
+        starten();
+        TFAdressen* f = ueberMenueOeffnen();
+        waehle(f, QStringLiteral("MÜLLER"));
+        QAbstractItemModel* v = f->brVorgaenge->model();
+        // Row 0: the reaction "Rückruf"; row 1: the remembered action "Angebot".
+        QCOMPARE(v->index(0, 0).data().toString(), QString());
+        QVERIFY(gleichesBild(v->index(0, 0).data(Qt::DecorationRole), Bilder::ImageList1(2)));
+        QVERIFY(gleichesBild(v->index(1, 0).data(Qt::DecorationRole), Bilder::ImageList1(7)));
+        QCOMPARE(v->index(1, 2).data().toString(), QString());
+        QVERIFY(gleichesBild(v->index(1, 2).data(Qt::DecorationRole), Bilder::ImageList1(24)));
+        QVERIFY(!v->index(0, 2).data(Qt::DecorationRole).isValid());
+        QVERIFY(gleichesBild(v->headerData(0, Qt::Horizontal, Qt::DecorationRole), Bilder::ImageList1(21)));
+        QVERIFY(gleichesBild(v->headerData(2, Qt::Horizontal, Qt::DecorationRole), Bilder::ImageList1(24)));
+
+        // Tasks: row 0 a visit, row 1 a call.
+        QAbstractItemModel* a = f->brAufgaben->model();
+        QCOMPARE(a->index(0, 0).data().toString(), QString());
+        QVERIFY(gleichesBild(a->index(0, 0).data(Qt::DecorationRole), Bilder::ImageListAufgaben(5)));
+        QVERIFY(gleichesBild(a->index(1, 0).data(Qt::DecorationRole), Bilder::ImageListAufgaben(4)));
+        const auto titelbild = [](QTableView* grid, const QString& titel) {
+            QAbstractItemModel* m = grid->model();
+            for (int i = 0; i < m->columnCount(); ++i)
+                if (m->headerData(i, Qt::Horizontal).toString() == titel)
+                    return m->headerData(i, Qt::Horizontal, Qt::DecorationRole);
+            return QVariant();
+        };
+        QVERIFY(gleichesBild(titelbild(f->brAufgaben, QStringLiteral("erinnern")), Bilder::ImageListAufgaben(1)));
+        QVERIFY(gleichesBild(titelbild(f->brAufgaben, QStringLiteral("erledigt")), Bilder::ImageListAufgaben(3)));
+        QVERIFY(gleichesBild(titelbild(f->brAufgaben, QStringLiteral("gesehen")), Bilder::ImageListAufgaben(2)));
+        QVERIFY(gleichesBild(titelbild(f->brAnsprech, QStringLiteral("Telefon *")), Bilder::ImageList1(17)));
+        QVERIFY(gleichesBild(titelbild(f->brAnsprech, QStringLiteral("Mobil *")), Bilder::ImageList1(17)));
+        QVERIFY(gleichesBild(titelbild(f->brAnsprech, QStringLiteral("E-Mail  *")), Bilder::ImageList1(22)));
+        QVERIFY(!titelbild(f->brAnsprech, QStringLiteral("Fax")).isValid());
+    }
+
+    // Returning to the window reads the standard filter's lookups again: a
+    // category that another connection added appears there and in the detail.
+    void nachschlagenBeimAktivieren()
+    {
+        startenAngezeigt();
+        TFAdressen* f = ueberMenueOeffnen();
+        QMdiSubWindow* anderes = FHaupt->MdiArea->addSubWindow(new QLabel(QStringLiteral("anderes Fenster")));
+        anderes->show();
+        FHaupt->MdiArea->setActiveSubWindow(anderes);
+        {
+            db::Connection c;
+            c.setDatabaseName(datei());
+            c.open();
+            db::Transaction t(&c);
+            db::Query q(&c, &t);
+            q.setSql(QStringLiteral("insert into KATEGORIE (NUMMER, BEZEICHNUNG) values (5, 'Neukunde')"));
+            q.exec();
+            t.commit();
+        }
+        auto* filter = static_cast<QComboBox*>(item(f, QStringLiteral("lcFilterKategorie"))->Editor());
+        QCOMPARE(filter->findText(QStringLiteral("Neukunde")), -1);
+        FHaupt->MdiArea->setActiveSubWindow(rahmen(f));
+        QVERIFY(filter->findText(QStringLiteral("Neukunde")) > 0);
+        QVERIFY(f->LCKategorie->findText(QStringLiteral("Neukunde")) > 0);
+    }
+
+    // Leaving the address panel or one of the four grids saves what was
+    // edited there, though the shown address stays.
+    void speichernBeimVerlassen()
+    {
+        startenAngezeigt();
+        for (const char* sql : {"insert into VERTFIRM (NUMMER, NAME) values (1, 'Nord')", "insert into VERTFIRM (NUMMER, NAME) values (2, 'Süd')",
+                                "insert into TOUREN (NUMMER, NAME) values (1, 'Tour 1')",
+                                "insert into ADRVERT (NUMMER, ADRESSNR, VERTNR) values (1, 2, 1)",
+                                "insert into TOURADR (NUMMER, TOURNR, ADRESSNR, FOLGENR) values (1, 1, 2, 1)"})
+            ausfuehren(QString::fromUtf8(sql));
+        TFAdressen* f = ueberMenueOeffnen();
+        waehle(f, QStringLiteral("MÜLLER"));
+        const auto zelle = [](QTableView* grid, int zeile, const QString& feld) {
+            auto* m = static_cast<db::DataSetModel*>(grid->model());
+            return m->index(zeile, m->spalteVon(feld));
+        };
+        struct Fall
+        {
+            const char* name;
+            QWidget* bereich;
+            std::function<void()> aendern;
+            QString abfrage;
+            QString vorher;
+            QString nachher;
+        };
+        const QList<Fall> faelle = {
+            {"Adresse", f->tName, [f] { tippen(f->tName, QStringLiteral(" X")); },
+             "select NAME from ADRESS where NUMMER = 2", "Müller GmbH", "Müller GmbH X"},
+            {"Personen", f->brAnsprech, [&] { f->brAnsprech->model()->setData(zelle(f->brAnsprech, 1, "FUNKTION"), "Einkauf"); },
+             "select coalesce(FUNKTION, '-') from ANSPRECH where NUMMER = 2", "-", "Einkauf"},
+            {"Termine", f->brAufgaben, [&] { f->brAufgaben->model()->setData(zelle(f->brAufgaben, 1, "ERINNERN"), Qt::Checked, Qt::CheckStateRole); },
+             "select coalesce(ERINNERN, '-') from AUFGABEN where NUMMER = 1", "-", "J"},
+            {"Vertretungen", f->brVertFirm, [&] { f->brVertFirm->model()->setData(zelle(f->brVertFirm, 0, "VERTNR"), 2); },
+             "select VERTNR from ADRVERT where NUMMER = 1", "1", "2"},
+            {"Touren", f->brTouren, [&] { f->brTouren->model()->setData(zelle(f->brTouren, 0, "FOLGENR"), 5); },
+             "select FOLGENR from TOURADR where NUMMER = 1", "1", "5"},
+        };
+        for (const Fall& fall : faelle) {
+            if (fall.bereich == f->brTouren)
+                f->PageControl1->setCurrentWidget(f->tsTouren);
+            fall.bereich->setFocus();
+            QVERIFY2(fall.bereich->hasFocus(), fall.name);
+            fall.aendern();
+            QVERIFY2(wert(fall.abfrage).toString() == fall.vorher, fall.name);
+            f->grdSuchnamen->setFocus();
+            QVERIFY2(wert(fall.abfrage).toString() == fall.nachher, fall.name);
+        }
+        QCOMPARE(f->tName->text(), QStringLiteral("Müller GmbH X"));
+        QVERIFY(m_fehlerfenster.isEmpty());
+    }
+
+    // Leaving the window saves: for another child window and for another
+    // window of the desktop.
+    void speichernBeimDeaktivieren()
+    {
+        startenAngezeigt();
+        TFAdressen* f = ueberMenueOeffnen();
+        waehle(f, QStringLiteral("MÜLLER"));
+        const QString name = QStringLiteral("select NAME from ADRESS where NUMMER = 2");
+        f->tName->setFocus();
+        tippen(f->tName, QStringLiteral(" A"));
+        QMdiSubWindow* anderes = FHaupt->MdiArea->addSubWindow(new QLabel(QStringLiteral("anderes Fenster")));
+        anderes->show();
+        FHaupt->MdiArea->setActiveSubWindow(anderes);
+        QCOMPARE(wert(name).toString(), QStringLiteral("Müller GmbH A"));
+
+        FHaupt->MdiArea->setActiveSubWindow(rahmen(f));
+        f->tName->setFocus();
+        tippen(f->tName, QStringLiteral(" B"));
+        QCOMPARE(f->ibAdress->state(), db::DataSet::State::Edit);
+        QWidget fremd;
+        fremd.show();
+        QApplication::setActiveWindow(&fremd);
+        QVERIFY(QTest::qWaitForWindowActive(&fremd));
+        QCOMPARE(wert(name).toString(), QStringLiteral("Müller GmbH A B"));
+        QVERIFY(m_fehlerfenster.isEmpty());
+    }
+
+    // Closing saves and gives the hand-over variable back.
+    void schliessenSpeichertUndSetztZurueck()
+    {
+        startenAngezeigt();
+        TFAdressen* f = ueberMenueOeffnen();
+        waehle(f, QStringLiteral("SCHMIDT"));
+        f->btFilteraktualisieren->click();
+        QCOMPARE(AdressNr_Anzeigen, 3); // the refresh keeps it set
+        f->tName->setFocus();
+        tippen(f->tName, QStringLiteral(" C"));
+        rahmen(f)->close();
+        QTRY_VERIFY(fenster().isEmpty());
+        QCOMPARE(AdressNr_Anzeigen, 0);
+        QVERIFY(!FHaupt->AdressenOffen);
+        QCOMPARE(wert(QStringLiteral("select NAME from ADRESS where NUMMER = 3")).toString(), QStringLiteral("Schmidt KG C"));
+    }
+
+    // At its first size (no stored layout) every field of the window is
+    // legible: edits and combo boxes at their full height, grids with several
+    // rows, the side tabs whole, the search names in their column. With
+    // ZV_FENSTERBILDER set to a folder, the window is also drawn there as PNG
+    // at its first size and maximised.
+    void ersteGroesseIstLesbar()
+    {
+        startenAngezeigt();
+        TFAdressen* f = ueberMenueOeffnen();
+        waehle(f, QStringLiteral("MÜLLER"));
+        QCOMPARE(f->property("HelpContext").toInt(), 1050);
+        QMdiSubWindow* kind = rahmen(f);
+        const QString ordner = qEnvironmentVariable("ZV_FENSTERBILDER");
+        const auto pruefen = [&](const char* wie) {
+            QApplication::processEvents();
+            if (!ordner.isEmpty())
+                QVERIFY(f->grab().save(QDir(ordner).filePath(QStringLiteral("Adressen-%1.png").arg(QLatin1String(wie)))));
+            QVERIFY2(f->width() >= f->layout()->minimumSize().width() && f->height() >= f->layout()->minimumSize().height(), wie);
+            for (QWidget* w : f->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(f) || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) || qobject_cast<QComboBox*>(w->parentWidget()))
+                    continue;
+                const QString was = QStringLiteral("%1 %2: %3 < %4").arg(QLatin1String(wie), w->objectName()).arg(w->height()).arg(w->sizeHint().height());
+                QVERIFY2(w->height() >= w->sizeHint().height(), qPrintable(was));
+            }
+            for (QTableView* grid : {f->grdSuchnamen, f->brVorgaenge, f->brAnsprech, f->brAufgaben, f->brVertFirm, f->brTouren}) {
+                if (!grid->isVisibleTo(f))
+                    continue;
+                const int zeilen = grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
+                const QString was = QStringLiteral("%1 %2: %3 Zeilen").arg(QLatin1String(wie), grid->objectName()).arg(zeilen);
+                QVERIFY2(zeilen >= 3, qPrintable(was));
+            }
+            QTabBar* reiter = f->PageControl1->tabBar();
+            QVERIFY2(reiter->height() >= reiter->sizeHint().height(), wie);
+            QVERIFY2(f->grdSuchnamen->columnWidth(0) >= f->grdSuchnamen->fontMetrics().horizontalAdvance(QStringLiteral("MÜLLER GMBH & CO. KG")), wie);
+        };
+        // The window is never squeezed below what its layout needs.
+        QCOMPARE(f->minimumSize(), f->layout()->minimumSize());
+        QVERIFY(f->size().expandedTo(f->sizeHint()) == f->size());
+        pruefen("erste-Groesse");
+        kind->showMaximized();
+        pruefen("maximiert");
+    }
+
+    // The "Export" button and the "Export" items of the grids' pop-up menus
+    // open the export dialog for their grid with the user's working folder.
+    void exportDerGrids()
+    {
+        starten();
+        const QString arbeit = m_umgebung->pfad(QStringLiteral("Arbeit"));
+        FHaupt->UserArbeitsverzeichnis = arbeit;
+        TFAdressen* f = ueberMenueOeffnen();
+        waehle(f, QStringLiteral("MÜLLER"));
+        QStringList geoeffnet;
+        m_prompts->onDialog = [&geoeffnet](QDialog& d) {
+            auto* dlg = qobject_cast<TFExport*>(&d);
+            if (!dlg || !dlg->Grid)
+                return int(QDialog::Rejected);
+            geoeffnet << dlg->Grid->objectName();
+            if (dlg->Verzeichnis != _Pfad_Backslash(FHaupt->UserArbeitsverzeichnis))
+                geoeffnet << QStringLiteral("Ordner: ") + dlg->Verzeichnis;
+            // The first one runs: every row to the clipboard.
+            if (geoeffnet.size() > 1)
+                return int(QDialog::Rejected);
+            dlg->btnExport->click();
+            return dlg->result();
+        };
+        QApplication::clipboard()->clear();
+        f->btnExport->click();
+        const QString zwischenablage = QApplication::clipboard()->text();
+        for (const char* name : {"MÜ", "MÜLLER", "SCHMIDT", "ZANDER"})
+            QVERIFY2(zwischenablage.contains(QString::fromUtf8(name)), name);
+
+        const QList<QPair<QString, QTableView*>> menues = {
+            {"popupAdrListe", f->grdSuchnamen}, {"popupAsp", f->brAnsprech},  {"popupVertretung", f->brVertFirm},
+            {"popupTour", f->brTouren},         {"popupAufgaben", f->brAufgaben}, {"popupVorgang", f->brVorgaenge}};
+        QStringList erwartet{"grdSuchnamen"};
+        for (const auto& [name, grid] : menues) {
+            auto* menue = f->findChild<QMenu*>(name);
+            QVERIFY2(menue, qPrintable(name));
+            emit grid->customContextMenuRequested(QPoint(5, 5));
+            QVERIFY2(menue->isVisible(), qPrintable(name));
+            menue->hide();
+            QAction* eintrag = nullptr;
+            for (QAction* a : menue->actions())
+                if (a->text() == QLatin1String("Export"))
+                    eintrag = a;
+            QVERIFY2(eintrag, qPrintable(name));
+            eintrag->trigger();
+            erwartet << grid->objectName();
+        }
+        QCOMPARE(geoeffnet, erwartet);
+
+        // The list's menu stays shut while the list is empty.
+        f->edFilter_Suchname->setText(QStringLiteral("ZZZ"));
+        QTest::keyClick(f->edFilter_Suchname, Qt::Key_Return);
+        QCOMPARE(liste(f), QStringList());
+        emit f->grdSuchnamen->customContextMenuRequested(QPoint(5, 5));
+        QVERIFY(!f->findChild<QMenu*>(QStringLiteral("popupAdrListe"))->isVisible());
     }
 
     void menueStehtVorAuswertungen()

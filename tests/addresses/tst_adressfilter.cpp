@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <functional>
+#include <tuple>
 
 using namespace zv;
 using zv::test::TestDatenbank;
@@ -210,6 +211,65 @@ private slots:
         AdressFilterKriterien k;
         k.sortierung = sortierung;
         QCOMPARE(nummern(db, k), erwartet);
+    }
+
+    // Text compared without regard to case is upper-cased by the database on
+    // both sides: "ß" stays "ß" and "ä" finds "Ä", whatever the collation of
+    // the text columns (the default one and German ones).
+    void grossUndKleinWieDieDatenbank_data()
+    {
+        QTest::addColumn<QString>("sortierfolge");
+        QTest::newRow("Standard") << QString();
+        QTest::newRow("PXW_INTL") << QStringLiteral("PXW_INTL");
+        QTest::newRow("PXW_INTL850") << QStringLiteral("PXW_INTL850");
+    }
+
+    void grossUndKleinWieDieDatenbank()
+    {
+        QFETCH(QString, sortierfolge);
+        TestDatenbank db;
+        if (!sortierfolge.isEmpty()) {
+            // The text columns of the filter in that collation.
+            const QList<QPair<QString, QPair<QString, int>>> spalten = {
+                {"ADRESS", {"SUCHNAME", 30}}, {"ADRESS", {"EMAIL", 60}}, {"ANSPRECH", {"NAME", 30}}, {"ANSPRECH", {"EMAIL", 60}}};
+            for (const auto& [tabelle, spalte] : spalten) {
+                const QString domaene = QStringLiteral("D_%1_%2").arg(tabelle, spalte.first);
+                db.ausfuehren(QStringLiteral("create domain %1 as varchar(%2) character set WIN1252 collate %3")
+                                  .arg(domaene)
+                                  .arg(spalte.second)
+                                  .arg(sortierfolge));
+                db.transaktion().commitRetaining();
+                db.ausfuehren(QStringLiteral("alter table %1 alter %2 type %3").arg(tabelle, spalte.first, domaene));
+                db.transaktion().commitRetaining();
+            }
+        }
+        for (const char* sql : {
+                 "insert into ADRESS (NUMMER, SUCHNAME, NAME) values (11, 'WEIß & SöHNE', 'Weiß & Söhne')",
+                 "insert into ADRESS (NUMMER, SUCHNAME, NAME, EMAIL) values (12, 'Weiß & Söhne', 'Weiß', 'info@hauptstraße.de')",
+                 "insert into ADRESS (NUMMER, SUCHNAME, NAME) values (13, 'WEISS AG', 'Weiss AG')",
+                 "insert into ADRESS (NUMMER, SUCHNAME, NAME) values (14, 'ÄPFEL', 'Äpfel')",
+                 "insert into ANSPRECH (NUMMER, ADRESSNR, NAME) values (11, 11, 'Jürgen Weiß')",
+                 "insert into ANSPRECH (NUMMER, ADRESSNR, NAME) values (12, 13, 'Jürgen Weiss')",
+                 "insert into ANSPRECH (NUMMER, ADRESSNR, NAME) values (14, 14, 'Anna März')"})
+            db.ausfuehren(QString::fromUtf8(sql));
+
+        const QList<std::tuple<const char*, Aenderung, QList<int>>> faelle = {
+            {"Schnellfilter WEIß", [](auto& k) { k.schnellSuchname = "WEIß"; }, {11, 12}},
+            {"Suchname weiß klein", [](auto& k) { k.suchname = "weiß"; }, {11, 12}},
+            {"Suchname exakt mit Umlaut", [](auto& k) { k.suchname = "weiß & söhne"; k.exakteSuche = true; }, {11, 12}},
+            {"WEISS findet kein ß", [](auto& k) { k.schnellSuchname = "WEISS"; }, {13}},
+            {"ä findet Ä", [](auto& k) { k.schnellSuchname = "äpf"; }, {14}},
+            {"Ansprechpartner WEIß", [](auto& k) { k.ansprechpartner = "WEIß"; }, {11}},
+            {"Ansprechpartner Ä findet ä", [](auto& k) { k.ansprechpartner = "MÄRZ"; }, {14}},
+            {"E-Mail mit ß", [](auto& k) { k.komEMail = "STRAßE"; }, {12}},
+        };
+        for (const auto& [name, aenderung, erwartet] : faelle) {
+            AdressFilterKriterien k;
+            k.sortierung = AdressSortierung::Keine;
+            aenderung(k);
+            QVERIFY2(nummern(db, k) == erwartet, name);
+            QVERIFY2(AdressFilter(k).gruppenFindenAdressen(db.verbindung(), db.transaktion()), name);
+        }
     }
 
     // Quotes and "%" reach the engine as values; the statement text holds
