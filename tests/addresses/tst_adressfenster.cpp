@@ -189,6 +189,9 @@ class TstAdressfenster : public QObject
             return dlg->result();
         };
         starten();
+        // The frame opens maximised on the screen; the offscreen screen is
+        // small, so the tests give it the size of a usual desktop instead.
+        FHaupt->setWindowState(Qt::WindowNoState);
         FHaupt->resize(1400, 1000);
         FHaupt->show();
         QTRY_VERIFY(angemeldet);
