@@ -13,7 +13,7 @@
 namespace zv {
 
 THauptDM::THauptDM(QObject* parent)
-    : Datenmodul(HauptDM, QStringLiteral("HauptDM"), parent)
+    : Datenmodul(this, HauptDM, QStringLiteral("HauptDM"), parent)
 {
 }
 
