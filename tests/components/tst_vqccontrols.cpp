@@ -270,6 +270,32 @@ private slots:
         QCOMPARE(edit->text(), pasted);
     }
 
+    // Only systems with a selection clipboard (X11) paste with the middle button.
+    void middleButtonPasteObeysTheFilter()
+    {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!clipboard->supportsSelection())
+            QSKIP("no selection clipboard on this platform");
+        Form form;
+        TvqcEdit* numeric = makeEdit(form, etNumeric, 0);
+        TvqcEdit* text = makeEdit(form, etText, 0);
+        QVERIFY(form.show());
+        for (const QString& selection : {QStringLiteral("12\u00AD3"), QStringLiteral("abc")}) {
+            clipboard->setText(selection, QClipboard::Selection);
+            QTRY_COMPARE(clipboard->text(QClipboard::Selection), selection);
+            QTest::mouseClick(numeric, Qt::MiddleButton);
+            QCOMPARE(numeric->text(), QString());
+        }
+        clipboard->setText(QStringLiteral("45"), QClipboard::Selection);
+        QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("45"));
+        QTest::mouseClick(numeric, Qt::MiddleButton);
+        QCOMPARE(numeric->text(), QStringLiteral("45"));
+        clipboard->setText(QStringLiteral("a\u00ADb"), QClipboard::Selection);
+        QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("a\u00ADb"));
+        QTest::mouseClick(text, Qt::MiddleButton);
+        QCOMPARE(text->text(), QStringLiteral("a\u00ADb")); // free text takes it as it is
+    }
+
     void leavingFormatsDecimalsPrefixAndSuffix_data()
     {
         QTest::addColumn<TvqcEditType>("type");
