@@ -3,7 +3,7 @@
 namespace zv {
 
 T_dataAktRea::T_dataAktRea(QObject* parent)
-    : Datenmodul(_dataAktRea, QStringLiteral("_dataAktRea"), parent)
+    : Datenmodul(this, _dataAktRea, QStringLiteral("_dataAktRea"), parent)
 {
 }
 

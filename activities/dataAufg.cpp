@@ -3,7 +3,7 @@
 namespace zv {
 
 T_dataAufg::T_dataAufg(QObject* parent)
-    : Datenmodul(_dataAufg, QStringLiteral("_dataAufg"), parent)
+    : Datenmodul(this, _dataAufg, QStringLiteral("_dataAufg"), parent)
 {
 }
 

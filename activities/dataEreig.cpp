@@ -3,7 +3,7 @@
 namespace zv {
 
 T_dataEreig::T_dataEreig(QObject* parent)
-    : Datenmodul(_dataEreig, QStringLiteral("_dataEreig"), parent)
+    : Datenmodul(this, _dataEreig, QStringLiteral("_dataEreig"), parent)
 {
 }
 

@@ -3,7 +3,7 @@
 namespace zv {
 
 T_dataOleOffice::T_dataOleOffice(QObject* parent)
-    : Datenmodul(_dataOleOffice, QStringLiteral("_dataOleOffice"), parent)
+    : Datenmodul(this, _dataOleOffice, QStringLiteral("_dataOleOffice"), parent)
 {
 }
 

@@ -3,7 +3,7 @@
 namespace zv {
 
 T_dataAdress::T_dataAdress(QObject* parent)
-    : Datenmodul(_dataAdress, QStringLiteral("_dataAdress"), parent)
+    : Datenmodul(this, _dataAdress, QStringLiteral("_dataAdress"), parent)
 {
 }
 

@@ -62,11 +62,14 @@ QList<Feiertag> Holidays(TBundesland state, int year)
 
     add(QDate(year, 1, 1), QStringLiteral("Neujahr"));
     if (in(state, {B::BadenWuerttemberg, B::Bayern, B::SachsenAnhalt}))
-        add(QDate(year, 1, 6), QStringLiteral("Heilige 3 Könige"));
+        add(QDate(year, 1, 6), QStringLiteral("Heilige Drei Könige"));
     if ((state == B::Berlin && year >= 2019) || (state == B::MecklenburgVorpommern && year >= 2023))
-        add(QDate(year, 3, 8), QStringLiteral("Frauentag"));
+        add(QDate(year, 3, 8), QStringLiteral("Internationaler Frauentag"));
     add(easter.addDays(-2), QStringLiteral("Karfreitag"));
-    add(easter, QStringLiteral("Ostersonntag"));
+    // The Sundays of Easter and Whitsun are public holidays by law in Brandenburg only.
+    const bool sundayFeasts = state == B::Brandenburg;
+    if (sundayFeasts)
+        add(easter, QStringLiteral("Ostersonntag"));
     add(easter.addDays(1), QStringLiteral("Ostermontag"));
     add(QDate(year, 5, 1), QStringLiteral("Tag der Arbeit"));
     // Berlin's one-time holidays for the anniversaries of the end of the war.
@@ -74,7 +77,8 @@ QList<Feiertag> Holidays(TBundesland state, int year)
         add(QDate(year, 5, 8), QStringLiteral("Tag der Befreiung"));
     // After 1 May, so that Christi Himmelfahrt on 1 May keeps its own name.
     add(easter.addDays(39), QStringLiteral("Christi Himmelfahrt"));
-    add(easter.addDays(49), QStringLiteral("Pfingstsonntag"));
+    if (sundayFeasts)
+        add(easter.addDays(49), QStringLiteral("Pfingstsonntag"));
     add(easter.addDays(50), QStringLiteral("Pfingstmontag"));
     if (in(state, {B::BadenWuerttemberg, B::Bayern, B::Hessen, B::NordrheinWestfalen,
                    B::RheinlandPfalz, B::Saarland}))
@@ -84,7 +88,7 @@ QList<Feiertag> Holidays(TBundesland state, int year)
     if (state == B::Thueringen && year >= 2019)
         add(QDate(year, 9, 20), QStringLiteral("Weltkindertag"));
     if (year >= 1990)
-        add(QDate(year, 10, 3), QStringLiteral("Tag der dt. Einheit"));
+        add(QDate(year, 10, 3), QStringLiteral("Tag der Deutschen Einheit"));
     const bool reformationAlways = in(state, {B::Brandenburg, B::MecklenburgVorpommern, B::Sachsen,
                                               B::SachsenAnhalt, B::Thueringen});
     const bool reformationNorth = in(state, {B::Bremen, B::Hamburg, B::Niedersachsen,

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 
 #include <memory>
 
@@ -111,8 +112,10 @@ void TvqcEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QString typed = event->text();
-    // Control keys (backspace, cursor keys, shortcuts) always pass.
-    if (typed.isEmpty() || !typed.at(0).isPrint()) {
+    // Control keys (backspace, cursor keys, shortcuts) always pass. Anything
+    // else that would insert text goes through the filter, invisible format
+    // and private-use characters too, which the line edit would take.
+    if (typed.isEmpty() || typed.at(0).category() == QChar::Other_Control) {
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -147,18 +150,42 @@ void TvqcEdit::inputMethodEvent(QInputMethodEvent* event)
     QLineEdit::inputMethodEvent(&changed);
 }
 
+bool TvqcEdit::filtersInput() const
+{
+    return m_editOptions.EditType != etText || m_numbersOnly;
+}
+
+void TvqcEdit::insertFiltered(const QString& clip)
+{
+    // A copied table cell brings a line break along; it is not part of the value.
+    if (const auto text = filtered(clip.trimmed()))
+        insert(*text);
+}
+
 void TvqcEdit::pasteFiltered()
 {
     if (isReadOnly())
         return;
-    const QString clip = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
-    if (m_editOptions.EditType == etText && !m_numbersOnly) {
+    if (!filtersInput()) {
         paste();
         return;
     }
-    // A copied table cell brings a line break along; it is not part of the value.
-    if (const auto text = filtered(clip.trimmed()))
-        insert(*text);
+    insertFiltered(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+}
+
+void TvqcEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // Where the system has a selection clipboard, the middle button pastes
+    // it; that paste obeys the filter like any other.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && filtersInput() && !isReadOnly()
+        && clipboard->supportsSelection()) {
+        deselect();
+        insertFiltered(clipboard->text(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 QMenu* TvqcEdit::createFilteredContextMenu()

@@ -61,6 +61,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
     QVariant FilterValue() const override;
@@ -70,6 +71,10 @@ private:
     // The text that typing or pasting `input` would insert ("." becomes ","
     // in an edit with decimals), or nothing when the filter refuses it.
     std::optional<QString> filtered(const QString& input) const;
+    // Every kind but free text without NumbersOnly filters its input.
+    bool filtersInput() const;
+    // Inserts a pasted text when the filter lets all of it pass.
+    void insertFiltered(const QString& clip);
     QString undecorated(const QString& text) const;
     // The form shown while the edit does not have the focus: numbers with their
     // fixed decimals, prefix and suffix.

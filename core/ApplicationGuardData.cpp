@@ -520,7 +520,7 @@ void TApplicationGuardTable::FillStrings(const QStringList& fieldNames, AGString
 // ---- TDataApplicationGuard --------------------------------------------
 
 TDataApplicationGuard::TDataApplicationGuard(QObject* parent)
-    : Datenmodul(DataApplicationGuard, QStringLiteral("DataApplicationGuard"), parent)
+    : Datenmodul(this, DataApplicationGuard, QStringLiteral("DataApplicationGuard"), parent)
 {
     TimerModalForm = new QTimer(this);
     TimerModalForm->setObjectName(QStringLiteral("TimerModalForm"));

@@ -14,7 +14,7 @@
 namespace zv {
 
 THauptDM::THauptDM(QObject* parent)
-    : Datenmodul(HauptDM, QStringLiteral("HauptDM"), parent)
+    : Datenmodul(this, HauptDM, QStringLiteral("HauptDM"), parent)
 {
 }
 

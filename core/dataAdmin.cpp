@@ -8,7 +8,7 @@
 namespace zv {
 
 T_dataAdmin::T_dataAdmin(QObject* parent)
-    : Datenmodul(_dataAdmin, QStringLiteral("_dataAdmin"), parent)
+    : Datenmodul(this, _dataAdmin, QStringLiteral("_dataAdmin"), parent)
 {
 }
 

@@ -70,7 +70,7 @@ QString fehlerText(const std::exception& E)
 }
 
 T_dataGlobal::T_dataGlobal(QObject* parent)
-    : Datenmodul(_dataGlobal, QStringLiteral("_dataGlobal"), parent)
+    : Datenmodul(this, _dataGlobal, QStringLiteral("_dataGlobal"), parent)
 {
     IniPfad = Programm::ordner() + QStringLiteral("Zelvaris.ini");
     AufgabenFensterAnzahl = 0;

@@ -3,7 +3,7 @@
 namespace zv {
 
 T_dataUser::T_dataUser(QObject* parent)
-    : Datenmodul(_dataUser, QStringLiteral("_dataUser"), parent)
+    : Datenmodul(this, _dataUser, QStringLiteral("_dataUser"), parent)
 {
 }
 

@@ -5,7 +5,7 @@
 namespace zv {
 
 T_dataVersion::T_dataVersion(QObject* parent)
-    : Datenmodul(_dataVersion, QStringLiteral("_dataVersion"), parent)
+    : Datenmodul(this, _dataVersion, QStringLiteral("_dataVersion"), parent)
 {
     QString stellen;
     _Dateiversion_Lesen(2, stellen);

@@ -3,7 +3,7 @@
 namespace zv {
 
 T_dataReport::T_dataReport(QObject* parent)
-    : Datenmodul(_dataReport, QStringLiteral("_dataReport"), parent)
+    : Datenmodul(this, _dataReport, QStringLiteral("_dataReport"), parent)
 {
 }
 

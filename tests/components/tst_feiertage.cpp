@@ -79,7 +79,13 @@ void TstFeiertage::holidays_data()
     row("2008 Himmelfahrt on 1 May", B::Bayern, QDate(2008, 5, 1), "Christi Himmelfahrt");
     row("2019 Pfingstmontag HH", B::Hamburg, QDate(2019, 6, 10), "Pfingstmontag");
     row("2024 Himmelfahrt SH", B::SchleswigHolstein, QDate(2024, 5, 9), "Christi Himmelfahrt");
+    // The Sundays of Easter and Whitsun are public holidays by law only in Brandenburg.
+    row("2024 Ostersonntag BB", B::Brandenburg, QDate(2024, 3, 31), "Ostersonntag");
     row("2024 Pfingstsonntag BB", B::Brandenburg, QDate(2024, 5, 19), "Pfingstsonntag");
+    row("2024 Ostersonntag BY none", B::Bayern, QDate(2024, 3, 31), "");
+    row("2024 Ostersonntag BE none", B::Berlin, QDate(2024, 3, 31), "");
+    row("2024 Pfingstsonntag HE none", B::Hessen, QDate(2024, 5, 19), "");
+    row("2024 Pfingstsonntag NW none", B::NordrheinWestfalen, QDate(2024, 5, 19), "");
     row("2024 Fronleichnam RP", B::RheinlandPfalz, QDate(2024, 5, 30), "Fronleichnam");
     row("2024 Bettag SN", B::Sachsen, QDate(2024, 11, 20), "Buß- und Bettag");
     row("1994 Bettag everywhere", B::Hessen, QDate(1994, 11, 16), "Buß- und Bettag");
@@ -97,9 +103,10 @@ void TstFeiertage::holidays_data()
     row("2018 Reformation NW none", B::NordrheinWestfalen, QDate(2018, 10, 31), "");
     // Fixed days of single states and their changes of law.
     row("2018 Frauentag BE none", B::Berlin, QDate(2018, 3, 8), "");
-    row("2019 Frauentag BE", B::Berlin, QDate(2019, 3, 8), "Frauentag");
+    row("2019 Frauentag BE", B::Berlin, QDate(2019, 3, 8), "Internationaler Frauentag");
     row("2022 Frauentag MV none", B::MecklenburgVorpommern, QDate(2022, 3, 8), "");
-    row("2023 Frauentag MV", B::MecklenburgVorpommern, QDate(2023, 3, 8), "Frauentag");
+    row("2023 Frauentag MV", B::MecklenburgVorpommern, QDate(2023, 3, 8),
+        "Internationaler Frauentag");
     row("2023 Frauentag BB none", B::Brandenburg, QDate(2023, 3, 8), "");
     row("2018 Weltkindertag TH none", B::Thueringen, QDate(2018, 9, 20), "");
     row("2019 Weltkindertag TH", B::Thueringen, QDate(2019, 9, 20), "Weltkindertag");
@@ -109,11 +116,12 @@ void TstFeiertage::holidays_data()
     row("2023 Allerheiligen SL", B::Saarland, QDate(2023, 11, 1), "Allerheiligen");
     row("2023 Allerheiligen HE none", B::Hessen, QDate(2023, 11, 1), "");
     row("2023 Allerheiligen SN none", B::Sachsen, QDate(2023, 11, 1), "");
-    row("2024 Drei Koenige ST", B::SachsenAnhalt, QDate(2024, 1, 6), "Heilige 3 Könige");
+    row("2024 Drei Koenige ST", B::SachsenAnhalt, QDate(2024, 1, 6), "Heilige Drei Könige");
+    row("2024 Drei Koenige BW", B::BadenWuerttemberg, QDate(2024, 1, 6), "Heilige Drei Könige");
     row("2024 Drei Koenige HE none", B::Hessen, QDate(2024, 1, 6), "");
     row("2024 Mariae Himmelfahrt SL", B::Saarland, QDate(2024, 8, 15), "Mariä Himmelfahrt");
     row("2024 Mariae Himmelfahrt BY none", B::Bayern, QDate(2024, 8, 15), "");
-    row("2024 Einheit RP", B::RheinlandPfalz, QDate(2024, 10, 3), "Tag der dt. Einheit");
+    row("2024 Einheit RP", B::RheinlandPfalz, QDate(2024, 10, 3), "Tag der Deutschen Einheit");
     row("2024 Weihnachten none", B::KeinBundesland, QDate(2024, 12, 25), "");
     row("2024 ordinary day", B::Bayern, QDate(2024, 7, 10), "");
 }
@@ -133,13 +141,13 @@ void TstFeiertage::holidayCountPerState_data()
 {
     QTest::addColumn<B>("state");
     QTest::addColumn<int>("count");
-    // Eleven in every state (Sundays of Easter and Whitsun included).
+    // Nine in every state; Brandenburg adds the Sundays of Easter and Whitsun.
     const QList<std::pair<B, int>> counts = {
-        {B::BadenWuerttemberg, 14}, {B::Bayern, 14}, {B::Berlin, 12}, {B::Brandenburg, 12},
-        {B::Bremen, 12}, {B::Hamburg, 12}, {B::Hessen, 12}, {B::MecklenburgVorpommern, 13},
-        {B::Niedersachsen, 12}, {B::NordrheinWestfalen, 13}, {B::RheinlandPfalz, 13},
-        {B::Saarland, 14}, {B::Sachsen, 13}, {B::SachsenAnhalt, 13}, {B::SchleswigHolstein, 12},
-        {B::Thueringen, 13}, {B::KeinBundesland, 0}};
+        {B::BadenWuerttemberg, 12}, {B::Bayern, 12}, {B::Berlin, 10}, {B::Brandenburg, 12},
+        {B::Bremen, 10}, {B::Hamburg, 10}, {B::Hessen, 10}, {B::MecklenburgVorpommern, 11},
+        {B::Niedersachsen, 10}, {B::NordrheinWestfalen, 11}, {B::RheinlandPfalz, 11},
+        {B::Saarland, 12}, {B::Sachsen, 11}, {B::SachsenAnhalt, 11}, {B::SchleswigHolstein, 10},
+        {B::Thueringen, 11}, {B::KeinBundesland, 0}};
     for (const auto& [state, count] : counts)
         QTest::newRow(qPrintable(QString::number(int(state)))) << state << count;
 }

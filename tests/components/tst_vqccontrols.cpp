@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStyle>
@@ -208,6 +209,91 @@ private slots:
         // Leaving the field formats what is there and never fails.
         form.other->setFocus();
         QCOMPARE(edit->text(), left);
+    }
+
+    // Invisible format characters and private-use characters are neither
+    // letters nor digits: typed they are dropped, pasted they refuse the clip.
+    void formatAndPrivateUseCharactersAreRefused_data()
+    {
+        QTest::addColumn<TvqcEditType>("type");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<bool>("numbersOnly");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        const auto row = [](const char* tag, TvqcEditType type, int decimals, bool numbersOnly,
+                            const char16_t* input, const char* typed, const char* pasted) {
+            QTest::newRow(tag) << type << decimals << numbersOnly << QStringView(input).toString()
+                               << QString::fromUtf8(typed) << QString::fromUtf8(pasted);
+        };
+        row("clean letters", etAlpha, 0, false, u"Ab c", "Ab c", "Ab c");
+        row("clean number", etNumeric, 2, false, u"5,7", "5,7", "5,7");
+        row("number, soft hyphen", etNumeric, 0, false, u"1\u00AD2", "12", "");
+        row("number, zero-width space", etNumeric, 0, false, u"3\u200B4", "34", "");
+        row("decimals, private use", etNumeric, 2, false, u"5,\uE0007", "5,7", "");
+        row("decimals, byte order mark", etNumeric, 2, false, u"\uFEFF8", "8", "");
+        row("letters, soft hyphen", etAlpha, 0, false, u"Ab\u00ADc", "Abc", "");
+        row("letters, private use", etAlpha, 0, false, u"A\uE000\uF8FFb", "Ab", "");
+        row("letters, right-to-left override", etAlpha, 0, false, u"ab\u202Ecd", "abcd", "");
+        row("letters, supplementary private use", etAlpha, 0, false, u"x\U000F0000y", "xy", "");
+        row("letters and digits, zero-width space", etAlphaNumeric, 0, false, u"a\u200B1", "a1", "");
+        row("digits only, zero-width joiner", etText, 0, true, u"1\u200D2", "12", "");
+        row("digits only, private use", etText, 0, true, u"\uE0019", "9", "");
+    }
+
+    void formatAndPrivateUseCharactersAreRefused()
+    {
+        QFETCH(TvqcEditType, type);
+        QFETCH(int, decimals);
+        QFETCH(bool, numbersOnly);
+        QFETCH(QString, input);
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        Form form;
+        TvqcEdit* edit = makeEdit(form, type, decimals);
+        edit->SetNumbersOnly(numbersOnly);
+        QVERIFY(form.show());
+        edit->setFocus();
+        // One key event per character, as a keyboard or a compose key sends it.
+        for (const char32_t c : input.toUcs4())
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
+        QCOMPARE(edit->text(), typed);
+
+        edit->clear();
+        QInputMethodEvent composed;
+        composed.setCommitString(input);
+        QApplication::sendEvent(edit, &composed);
+        QCOMPARE(edit->text(), pasted);
+
+        edit->clear();
+        pasteWithKeys(edit, input);
+        QCOMPARE(edit->text(), pasted);
+    }
+
+    // Only systems with a selection clipboard (X11) paste with the middle button.
+    void middleButtonPasteObeysTheFilter()
+    {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!clipboard->supportsSelection())
+            QSKIP("no selection clipboard on this platform");
+        Form form;
+        TvqcEdit* numeric = makeEdit(form, etNumeric, 0);
+        TvqcEdit* text = makeEdit(form, etText, 0);
+        QVERIFY(form.show());
+        for (const QString& selection : {QStringLiteral("12\u00AD3"), QStringLiteral("abc")}) {
+            clipboard->setText(selection, QClipboard::Selection);
+            QTRY_COMPARE(clipboard->text(QClipboard::Selection), selection);
+            QTest::mouseClick(numeric, Qt::MiddleButton);
+            QCOMPARE(numeric->text(), QString());
+        }
+        clipboard->setText(QStringLiteral("45"), QClipboard::Selection);
+        QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("45"));
+        QTest::mouseClick(numeric, Qt::MiddleButton);
+        QCOMPARE(numeric->text(), QStringLiteral("45"));
+        clipboard->setText(QStringLiteral("a\u00ADb"), QClipboard::Selection);
+        QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("a\u00ADb"));
+        QTest::mouseClick(text, Qt::MiddleButton);
+        QCOMPARE(text->text(), QStringLiteral("a\u00ADb")); // free text takes it as it is
     }
 
     void leavingFormatsDecimalsPrefixAndSuffix_data()

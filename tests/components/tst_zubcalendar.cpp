@@ -2,10 +2,12 @@
 #include "tests/components/MenuSuche.h"
 #include "components/zubCalendar.h"
 #include "tests/components/FilterHandler.h"
+#include "tests/components/Malprotokoll.h"
 #include "platform/Prompt.h"
 
 #include <QAction>
 #include <QFontMetrics>
+#include <QMap>
 #include <QMenu>
 #include <QTest>
 
@@ -18,6 +20,8 @@ using Links = QList<std::pair<int, int>>;
 namespace {
 
 const QString zirkular = QStringLiteral("Zirkulare Verkettung von zubCalender-Komponenten");
+
+using Weeks = QList<int>;
 
 QList<QDate> days(const QDate& from, const QDate& to)
 {
@@ -49,6 +53,11 @@ private slots:
     void monthMenu();
     void holidayHint();
     void paintsCellColours();
+    void paintsIsoWeekNumbers_data();
+    void paintsIsoWeekNumbers();
+    void paintsNeighbouringMonthsLightened();
+    void paintsSundayColumnInItsColour();
+    void textColourFollowsTheFillsLuminance();
     void filterValue();
     void onlyTheFirstOfAChainKeepsTheFilter();
     void panelShowsWhileADayIsSelected();
@@ -60,6 +69,10 @@ private:
     int m_changes = 0;
 
     TzubCalendar& shownCalendar(const QDate& date, bool multiSelect = true);
+    // The cell of a shown day as the calendar lays it out.
+    QRect cellOf(const QDate& date) const;
+    // The day number painted in a day's cell and its colours.
+    GemalterText paintedDay(const Malprotokoll& record, const QDate& date) const;
     void click(const QDate& date, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 };
 
@@ -96,6 +109,23 @@ void TstZubCalendar::click(const QDate& date, Qt::KeyboardModifiers modifiers)
     QVERIFY2(!pos.isNull(), qPrintable(date.toString()));
     QCOMPARE(m_cal->dateAt(pos), date);
     QTest::mouseClick(m_cal.get(), Qt::LeftButton, modifiers, pos);
+}
+
+QRect TstZubCalendar::cellOf(const QDate& date) const
+{
+    const QPoint center = m_cal->cellCenter(date);
+    const QSize size(m_cal->width() / 8, m_cal->height() / 9);
+    return center.isNull() ? QRect() : QRect(center - QPoint(size.width() / 2, size.height() / 2), size);
+}
+
+GemalterText TstZubCalendar::paintedDay(const Malprotokoll& record, const QDate& date) const
+{
+    const QRect cell = cellOf(date);
+    for (const GemalterText& t : record.texteIn(cell.adjusted(0, 0, 1, 1))) {
+        if (t.text == QString::number(date.day()))
+            return t;
+    }
+    return {};
 }
 
 void TstZubCalendar::cellGridAndFont()
@@ -386,6 +416,152 @@ void TstZubCalendar::paintsCellColours()
     cal.SetBundesland(TBundesland::Sachsen);
     QCOMPARE(cal.grab().toImage().pixelColor(cal.cellCenter(QDate(2024, 5, 30)) - QPoint(9, 6)),
              QColor(0xFF, 0xFF, 0xFF));
+}
+
+void TstZubCalendar::paintsIsoWeekNumbers_data()
+{
+    QTest::addColumn<QDate>("month");
+    QTest::addColumn<Weeks>("weeks"); // the week column, top row to bottom row
+    // The last days of December may be week 1 of the next year, the first
+    // days of January week 53 of the last one.
+    QTest::newRow("March 2024") << QDate(2024, 3, 1) << Weeks{9, 10, 11, 12, 13, 14};
+    QTest::newRow("December 2024") << QDate(2024, 12, 1) << Weeks{48, 49, 50, 51, 52, 1};
+    QTest::newRow("December 2025") << QDate(2025, 12, 1) << Weeks{49, 50, 51, 52, 1, 2};
+    QTest::newRow("January 2026") << QDate(2026, 1, 1) << Weeks{1, 2, 3, 4, 5, 6};
+    QTest::newRow("December 2020") << QDate(2020, 12, 1) << Weeks{49, 50, 51, 52, 53, 1};
+    QTest::newRow("January 2021") << QDate(2021, 1, 1) << Weeks{53, 1, 2, 3, 4, 5};
+    QTest::newRow("December 2026") << QDate(2026, 12, 1) << Weeks{49, 50, 51, 52, 53, 1};
+    QTest::newRow("January 2027") << QDate(2027, 1, 1) << Weeks{53, 1, 2, 3, 4, 5};
+}
+
+void TstZubCalendar::paintsIsoWeekNumbers()
+{
+    QFETCH(QDate, month);
+    QFETCH(Weeks, weeks);
+    TzubCalendar& cal = shownCalendar(month, false);
+    const auto record = Malprotokoll::von(cal);
+    const int cw = cal.width() / 8;
+    const int rh = cal.height() / 9;
+    Weeks painted;
+    for (int row = 2; row < 8; ++row) {
+        const QList<GemalterText> texts = record->texteIn(QRectF(0, row * rh, cw, rh));
+        QCOMPARE(texts.size(), 1);
+        painted.append(texts.front().text.toInt());
+    }
+    QCOMPARE(painted, weeks);
+
+    // A click on a week number selects the week of the Monday painted in its row.
+    cal.SetMultiSelect(true);
+    QTest::mouseClick(&cal, Qt::LeftButton, {}, QPoint(cw / 2, 6 * rh + rh / 2));
+    QCOMPARE(cal.Date().weekNumber(), weeks[4]);
+    QCOMPARE(cal.Date().dayOfWeek(), int(Qt::Monday));
+}
+
+void TstZubCalendar::paintsNeighbouringMonthsLightened()
+{
+    // May 2024 runs from a Wednesday to a Friday: 29 and 30 April before it,
+    // Saturday 1 and Sunday 2 June after it.
+    TzubCalendar& cal = shownCalendar(QDate(2024, 5, 15), false);
+    const QColor green(0, 0x80, 0);
+    cal.OnCalcCellColor = [green](TzubCalendar*, const QDate&, QBrush& brush, QPen&, QFont&, QColor&) {
+        brush = QBrush(green);
+    };
+    auto record = Malprotokoll::von(cal);
+    QVERIFY(paintedDay(*record, QDate(2024, 4, 30)).text.isEmpty()); // hidden by default
+    QCOMPARE(record->fuellungBei(cellOf(QDate(2024, 5, 15)).center()), green);
+
+    cal.SetDaysOutsideMonth(TDaysOutsideMonth::domYes);
+    record = Malprotokoll::von(cal);
+    struct Expected
+    {
+        QDate date;
+        QColor fill;
+        QColor text;
+    };
+    const QColor grey(0x66, 0x66, 0x66); // black lightened by 40 percent
+    // The cell colour rules, each colour lightened by 40 percent; the owner's
+    // handler is not asked for them.
+    for (const Expected& e : {Expected{QDate(2024, 4, 29), QColor(0xFF, 0xFF, 0xFF), grey},
+                              Expected{QDate(2024, 6, 1), QColor(0xF6, 0xF6, 0xF6), grey},
+                              Expected{QDate(2024, 6, 2), QColor(0xF6, 0xF6, 0xF6), QColor(0xFF, 0x66, 0x66)}}) {
+        const GemalterText day = paintedDay(*record, e.date);
+        QVERIFY2(!day.text.isEmpty(), qPrintable(e.date.toString()));
+        QCOMPARE(day.color, e.text);
+        QCOMPARE(record->fuellungBei(cellOf(e.date).center()), e.fill);
+    }
+    // A holiday of the month before: 30 May 2024 is Corpus Christi in Bavaria.
+    cal.SetMonth(6);
+    record = Malprotokoll::von(cal);
+    QCOMPARE(record->fuellungBei(cellOf(QDate(2024, 5, 30)).center()), QColor(0xFF, 0xD1, 0xD1));
+    QCOMPARE(record->fuellungBei(cellOf(QDate(2024, 6, 3)).center()), green);
+
+    // domAuto shows them only at the open ends of a chain.
+    TzubCalendar next;
+    cal.SetNextCalendar(&next);
+    next.SetPrevCalendar(&cal);
+    cal.SetMonth(5);
+    cal.SetDaysOutsideMonth(TDaysOutsideMonth::domAuto);
+    QVERIFY(!cal.cellCenter(QDate(2024, 4, 29)).isNull());
+    QVERIFY(cal.cellCenter(QDate(2024, 6, 1)).isNull());
+    QVERIFY(next.cellCenter(QDate(2024, 5, 31)).isNull());
+    cal.SetNextCalendar(nullptr);
+}
+
+void TstZubCalendar::paintsSundayColumnInItsColour()
+{
+    // Brandenburg: Whit Sunday (19 May 2024) is a holiday there and keeps the red text.
+    TzubCalendar& cal = shownCalendar(QDate(2024, 5, 15), false);
+    cal.SetBundesland(TBundesland::Brandenburg);
+    const QColor red(0xFF, 0, 0);
+    auto record = Malprotokoll::von(cal);
+    for (const QDate& d : days(QDate(2024, 5, 1), QDate(2024, 5, 31))) {
+        const GemalterText day = paintedDay(*record, d);
+        QCOMPARE(day.text, QString::number(d.day()));
+        QCOMPARE(day.color, d.dayOfWeek() == Qt::Sunday ? red : QColor(Qt::black));
+    }
+    QCOMPARE(record->fuellungBei(cellOf(QDate(2024, 5, 19)).center()), cal.HolidayColor());
+    const int cw = cal.width() / 8;
+    const int rh = cal.height() / 9;
+    const QList<GemalterText> so = record->texteIn(QRectF(7 * cw, rh, cw, rh));
+    QCOMPARE(so.size(), 1);
+    QCOMPARE(so.front().text, QStringLiteral("So"));
+    QCOMPARE(so.front().color, red);
+    QCOMPARE(record->texteIn(QRectF(6 * cw, rh, cw, rh)).front().color, QColor(Qt::black));
+
+    cal.SetSundayFontColor(QColor(0, 0, 0xFF));
+    record = Malprotokoll::von(cal);
+    QCOMPARE(paintedDay(*record, QDate(2024, 5, 26)).color, QColor(0, 0, 0xFF));
+    QCOMPARE(paintedDay(*record, QDate(2024, 5, 25)).color, QColor(Qt::black));
+}
+
+void TstZubCalendar::textColourFollowsTheFillsLuminance()
+{
+    // A handler that gives a fill and asks for the text colour (an invalid
+    // colour) gets white text below a luminance of 129, black from there on.
+    TzubCalendar& cal = shownCalendar(QDate(2024, 5, 15), true);
+    const QMap<QDate, QColor> fills = {{QDate(2024, 5, 6), QColor(0, 0, 0x80)},
+                                       {QDate(2024, 5, 7), QColor(128, 128, 128)},
+                                       {QDate(2024, 5, 8), QColor(129, 129, 129)},
+                                       {QDate(2024, 5, 12), QColor(0x20, 0x20, 0x20)},
+                                       {QDate(2024, 5, 13), QColor(0xFF, 0xFF, 0x00)}};
+    cal.OnCalcCellColor = [fills](TzubCalendar*, const QDate& d, QBrush& brush, QPen&, QFont&, QColor& fontColor) {
+        if (fills.contains(d)) {
+            brush = QBrush(fills.value(d));
+            fontColor = QColor();
+        }
+    };
+    cal.SelectRange(QDate(2024, 5, 20), QDate(2024, 5, 21));
+    const auto record = Malprotokoll::von(cal);
+    const QColor white(Qt::white), black(Qt::black);
+    for (const auto& [date, text] : {std::pair(QDate(2024, 5, 6), white), std::pair(QDate(2024, 5, 7), white),
+                                     std::pair(QDate(2024, 5, 8), black), std::pair(QDate(2024, 5, 12), white),
+                                     std::pair(QDate(2024, 5, 13), black)}) {
+        QCOMPARE(record->fuellungBei(cellOf(date).center()), fills[date]);
+        QCOMPARE(paintedDay(*record, date).color, text);
+    }
+    // Selected days (more than one) take the highlight colours.
+    QCOMPARE(record->fuellungBei(cellOf(QDate(2024, 5, 20)).center()), cal.SelectedColor());
+    QCOMPARE(paintedDay(*record, QDate(2024, 5, 21)).color, cal.palette().color(QPalette::HighlightedText));
 }
 
 void TstZubCalendar::filterValue()
