@@ -20,9 +20,11 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcStatistik, "zv.datenbank.indexstatistik")
 
-// No permission (the engine's isc_no_priv), and "Table unknown".
+// No permission (the engine's isc_no_priv), "Table unknown" and "Column
+// unknown": the last two mean a database whose record is older than this layout.
 constexpr long kKeinRecht = 335544352;
 constexpr long kTabelleUnbekannt = 335544580;
+constexpr long kSpalteUnbekannt = 335544578;
 constexpr long kAbgebrochen = 335544794; // operation was cancelled
 
 // Active indexes of the user tables (constraint indexes included).
@@ -154,7 +156,7 @@ IndexStatistik::Ergebnis IndexStatistik::aktualisieren(Connection& verbindung, c
         if (tr.isActive())
             tr.rollback();
         // A database made before the record existed, or a user who may not write it.
-        if (!e.hasCode(kTabelleUnbekannt) && !e.hasCode(kKeinRecht))
+        if (!e.hasCode(kTabelleUnbekannt) && !e.hasCode(kSpalteUnbekannt) && !e.hasCode(kKeinRecht))
             throw;
         qCInfo(lcStatistik) << "Stand der Indexstatistik nicht gespeichert:" << e.message();
     }
@@ -184,7 +186,7 @@ bool IndexStatistik::faellig(Connection& verbindung)
             alt.insert(q.value(0).toString(), {q.value(1).toLongLong(), q.value(2)});
         }
     } catch (const DatabaseError& e) {
-        if (e.hasCode(kTabelleUnbekannt))
+        if (e.hasCode(kTabelleUnbekannt) || e.hasCode(kSpalteUnbekannt))
             return true;
         throw;
     }
