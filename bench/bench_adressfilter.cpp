@@ -229,50 +229,50 @@ int main(int argc, char* argv[])
         bool fehlerfrei = true;
         QVector<double> leerlaeufe;
         for (const auto& [datei, statistik] : std::as_const(datenbanken)) {
-        zv::konsoleAus() << (statistik ? "index statistics: current" : "index statistics: as built on the empty tables")
-                         << " (" << datei << ")" << Qt::endl;
-        zv::konsoleAus() << QString::asprintf("%-20s %7s %9s %9s %6s %9s %6s %9s %9s %6s %9s", "filter", "rows", "layer",
-                                   "isql-fb", "ratio", "isql net", "ratio", "cpu layer", "cpu isql", "ratio", "checks")
-              << Qt::endl;
-        for (const Fall& fall : faelle()) {
-            const AdressFilter filter(fall.kriterien);
-            const QString sql = mitLiteralen(filter.liste());
-            const QString skript = QDir(skripte.path()).filePath(QStringLiteral("filter.sql"));
-            zv::bench::skriptSchreiben(skript, (sql + QStringLiteral(";\n")).toUtf8());
+            zv::konsoleAus() << (statistik ? "index statistics: current" : "index statistics: as built on the empty tables")
+                             << " (" << datei << ")" << Qt::endl;
+            zv::konsoleAus() << QString::asprintf("%-20s %7s %9s %9s %6s %9s %6s %9s %9s %6s %9s", "filter", "rows", "layer",
+                                       "isql-fb", "ratio", "isql net", "ratio", "cpu layer", "cpu isql", "ratio", "checks")
+                  << Qt::endl;
+            for (const Fall& fall : faelle()) {
+                const AdressFilter filter(fall.kriterien);
+                const QString sql = mitLiteralen(filter.liste());
+                const QString skript = QDir(skripte.path()).filePath(QStringLiteral("filter.sql"));
+                zv::bench::skriptSchreiben(skript, (sql + QStringLiteral(";\n")).toUtf8());
 
-            QVector<double> s, i, n, sc, ic, pr;
-            int zeilen = 0;
-            for (int r = 0; r < runden; ++r) {
-                const Messung m = schicht(datei, filter);
-                const auto lauf = zv::bench::isqlAusfuehren(isql, kPasswort, datei, skript, true);
-                if (!lauf.ok) {
-                    zv::konsoleFehler() << fall.name << ": isql-fb: " << lauf.meldung << Qt::endl;
+                QVector<double> s, i, n, sc, ic, pr;
+                int zeilen = 0;
+                for (int r = 0; r < runden; ++r) {
+                    const Messung m = schicht(datei, filter);
+                    const auto lauf = zv::bench::isqlAusfuehren(isql, kPasswort, datei, skript, true);
+                    if (!lauf.ok) {
+                        zv::konsoleFehler() << fall.name << ": isql-fb: " << lauf.meldung << Qt::endl;
+                        fehlerfrei = false;
+                    }
+                    const double fix = zv::bench::isqlAusfuehren(isql, kPasswort, datei, leer, true).gesamt;
+                    leerlaeufe.append(fix);
+                    s << m.gesamt;
+                    i << lauf.gesamt;
+                    n << lauf.gesamt - fix;
+                    sc << m.cpu;
+                    ic << lauf.cpu;
+                    pr << m.pruefen;
+                    zeilen = m.zeilen;
+                }
+                const qint64 beiIsql = isqlZeilen(isql, datei, QDir(skripte.path()).filePath(QStringLiteral("anzahl.sql")), sql);
+                if (beiIsql != zeilen) {
+                    zv::konsoleFehler() << fall.name << ": rows differ: layer " << zeilen << ", isql-fb " << beiIsql << Qt::endl;
                     fehlerfrei = false;
                 }
-                const double fix = zv::bench::isqlAusfuehren(isql, kPasswort, datei, leer, true).gesamt;
-                leerlaeufe.append(fix);
-                s << m.gesamt;
-                i << lauf.gesamt;
-                n << lauf.gesamt - fix;
-                sc << m.cpu;
-                ic << lauf.cpu;
-                pr << m.pruefen;
-                zeilen = m.zeilen;
+                using zv::bench::median;
+                using zv::bench::verhaeltnis;
+                zv::konsoleAus() << QString::asprintf("%-20s %7d %9.3f %9.3f %6s %9.3f %6s %9.3f %9.3f %6s %9.3f", qPrintable(fall.name),
+                                           zeilen, median(s), median(i), qPrintable(verhaeltnis(median(s), median(i))),
+                                           median(n), qPrintable(verhaeltnis(median(s), median(n))), median(sc), median(ic),
+                                           qPrintable(verhaeltnis(median(sc), median(ic))), median(pr))
+                      << Qt::endl;
             }
-            const qint64 beiIsql = isqlZeilen(isql, datei, QDir(skripte.path()).filePath(QStringLiteral("anzahl.sql")), sql);
-            if (beiIsql != zeilen) {
-                zv::konsoleFehler() << fall.name << ": rows differ: layer " << zeilen << ", isql-fb " << beiIsql << Qt::endl;
-                fehlerfrei = false;
-            }
-            using zv::bench::median;
-            using zv::bench::verhaeltnis;
-            zv::konsoleAus() << QString::asprintf("%-20s %7d %9.3f %9.3f %6s %9.3f %6s %9.3f %9.3f %6s %9.3f", qPrintable(fall.name),
-                                       zeilen, median(s), median(i), qPrintable(verhaeltnis(median(s), median(i))),
-                                       median(n), qPrintable(verhaeltnis(median(s), median(n))), median(sc), median(ic),
-                                       qPrintable(verhaeltnis(median(sc), median(ic))), median(pr))
-                  << Qt::endl;
-        }
-        zv::konsoleAus() << Qt::endl;
+            zv::konsoleAus() << Qt::endl;
         }
         zv::konsoleAus() << QString::asprintf("isql-fb fixed cost per run (start, attach, one-row select, detach): %.3f s",
                                    zv::bench::median(leerlaeufe))
