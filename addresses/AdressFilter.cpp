@@ -232,7 +232,9 @@ void AdressFilter::vorgaenge(const VorgangsKriterien& k, bool reaktionen, bool o
         return;
     Bedingung b;
     b.pruefen = true;
-    QStringList teile{QStringLiteral("X.ADRESSNR = A.NUMMER"), QStringLiteral("X.NUMMER > 0")};
+    // "+ 0": the placeholder rows are skipped without the key's index, which the
+    // optimizer would otherwise walk over its whole range for every address.
+    QStringList teile{QStringLiteral("X.ADRESSNR = A.NUMMER"), QStringLiteral("X.NUMMER + 0 > 0")};
     auto wert = [&](const QString& bedingung, const QString& name, const QVariant& v) {
         teile << bedingung.arg(praefix + name);
         b.parameter.append({praefix + name, v});

@@ -2,6 +2,7 @@
 
 #include "database/Connection.h"
 #include "database/DatabaseError.h"
+#include "database/IndexStatistik.h"
 #include "database/Query.h"
 #include "database/Transaction.h"
 
@@ -191,6 +192,45 @@ QString einfuegenSql(const QString& tabelle, const QStringList& spalten)
     return QStringLiteral("insert into %1 (%2) values (:%3)")
         .arg(tabelle, spalten.join(QStringLiteral(", ")), spalten.join(QStringLiteral(", :")));
 }
+
+// The rows of one address in several tables, written by one EXECUTE BLOCK
+// with positional parameters: every call into the engine costs about as much
+// as the insert itself, so one call per address instead of one per row and
+// blob. Text blob columns (in texte) arrive as WIN1252 text and reach the blob
+// through a binary blob of the same bytes: a text blob made from text runs
+// through the engine's character set filter, which sets and resets its signal
+// handlers some fifty times per blob and took half of a bulk load's time.
+// Table and column names are constants of this file.
+class Zeilenblock
+{
+public:
+    void tabelle(const QString& name, const QStringList& spalten, int zeilen, const QStringList& texte = {})
+    {
+        for (int z = 0; z < zeilen; ++z) {
+            QStringList werte;
+            for (const QString& s : spalten) {
+                const QString p = QStringLiteral("P%1").arg(++m_anzahl);
+                const bool text = texte.contains(s);
+                m_parameter << (text ? QStringLiteral("%1 varchar(1000) character set win1252 = ?").arg(p)
+                                     : QStringLiteral("%1 type of column %2.%3 = ?").arg(p, name, s));
+                werte << (text ? QStringLiteral("cast(:%1 as blob sub_type binary)").arg(p) : QLatin1Char(':') + p);
+            }
+            m_befehle << QStringLiteral("insert into %1 (%2) values (%3);")
+                             .arg(name, spalten.join(QStringLiteral(", ")), werte.join(QStringLiteral(", ")));
+        }
+    }
+
+    QString sql() const
+    {
+        return QStringLiteral("execute block (%1) as begin %2 end")
+            .arg(m_parameter.join(QStringLiteral(", ")), m_befehle.join(QLatin1Char(' ')));
+    }
+
+private:
+    int m_anzahl = 0;
+    QStringList m_parameter;
+    QStringList m_befehle;
+};
 
 void binden(db::Query& q, const QStringList& namen, const QVariantList& werte)
 {
@@ -445,8 +485,7 @@ Datengenerator::Ergebnis Datengenerator::fuellen(db::Connection& verbindung, con
     const int aktionenJe = qMax(0, umfang.aktionenProAdresse);
     const int aufgabenJe = qMax(0, umfang.aufgabenProAdresse);
 
-    db::Transaction tr(&verbindung);
-    db::TransactionGuard guard(tr);
+    db::Transaction tr(&verbindung); // rolls back what is not committed
     tr.start();
 
     auto zeilen = [](std::initializer_list<const char*> texte) {
@@ -498,18 +537,17 @@ Datengenerator::Ergebnis Datengenerator::fuellen(db::Connection& verbindung, con
         QStringLiteral("AUFGABE_TEXT"), QStringLiteral("ERLEDIGT"), QStringLiteral("GESEHEN"), QStringLiteral("ERINNERN"),
         QStringLiteral("AKTION_ID")};
 
-    db::Query adresseEinfuegen(&verbindung, &tr);
-    adresseEinfuegen.setSql(einfuegenSql(QStringLiteral("ADRESS"), adressSp));
-    adresseEinfuegen.prepare();
-    db::Query ansprechEinfuegen(&verbindung, &tr);
-    ansprechEinfuegen.setSql(einfuegenSql(QStringLiteral("ANSPRECH"), ansprechSp));
-    ansprechEinfuegen.prepare();
-    db::Query aktionEinfuegen(&verbindung, &tr);
-    aktionEinfuegen.setSql(einfuegenSql(QStringLiteral("AKTION"), aktionSp));
-    aktionEinfuegen.prepare();
-    db::Query aufgabeEinfuegen(&verbindung, &tr);
-    aufgabeEinfuegen.setSql(einfuegenSql(QStringLiteral("AUFGABEN"), aufgabeSp));
-    aufgabeEinfuegen.prepare();
+    Zeilenblock block;
+    block.tabelle(QStringLiteral("ADRESS"), adressSp, 1, {QStringLiteral("BEMERKUNG")});
+    block.tabelle(QStringLiteral("ANSPRECH"), ansprechSp, ansprechJe);
+    block.tabelle(QStringLiteral("AKTION"), aktionSp, aktionenJe, {QStringLiteral("TEXT")});
+    block.tabelle(QStringLiteral("AUFGABEN"), aufgabeSp, aufgabenJe, {QStringLiteral("AUFGABE_TEXT")});
+    db::Query einfuegen(&verbindung, &tr);
+    einfuegen.setParamCheck(false);
+    einfuegen.setSql(block.sql());
+    einfuegen.prepare();
+    QVariantList zeilenwerte; // the parameters of one address's block, in order
+    auto zeile = [&zeilenwerte](const QVariantList& werte) { zeilenwerte += werte; };
 
     const QString ja = QStringLiteral("J");
     const QString nein = QStringLiteral("N");
@@ -518,6 +556,7 @@ Datengenerator::Ergebnis Datengenerator::fuellen(db::Connection& verbindung, con
     QVector<int> aktionen;
 
     for (int i = 0; i < umfang.adressen; ++i) {
+        zeilenwerte.clear();
         const Adresse a = naechsteAdresse(adressNr++);
         kontakte.clear();
         for (int k = 0; k < ansprechJe; ++k)
@@ -531,15 +570,12 @@ Datengenerator::Ergebnis Datengenerator::fuellen(db::Connection& verbindung, con
               << nein
               // From the key, not from the random sequence: the other values of a seed stay as they were.
               << (stati.isEmpty() ? QVariant() : QVariant(stati[(a.nummer * 7 + a.nummer / 3) % stati.size()].nummer));
-        binden(adresseEinfuegen, adressSp, werte);
-        adresseEinfuegen.exec();
+        zeile(werte);
         ++ergebnis.adressen;
 
         for (const Ansprechpartner& p : std::as_const(kontakte)) {
-            binden(ansprechEinfuegen, ansprechSp,
-                   {ansprechNr++, a.nummer, p.anrede, p.name, p.funktion, p.telefon, p.mobiltel, p.fax, p.email,
-                    p.hauptansprechpartner ? ja : nein});
-            ansprechEinfuegen.exec();
+            zeile({ansprechNr++, a.nummer, p.anrede, p.name, p.funktion, p.telefon, p.mobiltel, p.fax, p.email,
+                   p.hauptansprechpartner ? ja : nein});
             ++ergebnis.ansprechpartner;
         }
 
@@ -555,14 +591,12 @@ Datengenerator::Ergebnis Datengenerator::fuellen(db::Connection& verbindung, con
             if (chance(40))
                 notiz += QStringLiteral(" Nächster Kontakt: %1.")
                              .arg(datum.date().addDays(zahl(7, 60)).toString(QStringLiteral("dd.MM.yyyy")));
-            binden(aktionEinfuegen, aktionSp,
-                   {aktionNr, a.nummer, hoechstens(art.text, 25), notiz, datum,
+            zeile({aktionNr, a.nummer, hoechstens(art.text, 25), notiz, datum,
                     projekte.isEmpty() || !chance(30) ? QVariant() : QVariant(projekte[roh() % projekte.size()].nummer),
                     chance(10) ? ja : nein,
                     wertungen.isEmpty() || !chance(50) ? QVariant() : QVariant(wertungen[roh() % wertungen.size()].nummer),
                     chance(25) ? QVariant(zahl(0, 50000) / 100.0) : QVariant(),
                     art.nummer > 0 ? QVariant(art.nummer) : QVariant(), hoechstens(partner, 30), wahl(kBenutzer)});
-            aktionEinfuegen.exec();
             aktionen.append(aktionNr++);
             ++ergebnis.aktionen;
         }
@@ -574,21 +608,28 @@ Datengenerator::Ergebnis Datengenerator::fuellen(db::Connection& verbindung, con
             const QString partner = kontakte.isEmpty() ? a.name : kontakte.first().anzeigename();
             const QString telefon = kontakte.isEmpty() ? a.telefon : kontakte.first().telefon;
             const bool erledigt = termin < heute && chance(85);
-            binden(aufgabeEinfuegen, aufgabeSp,
-                   {aufgabeNr++, a.nummer,
+            zeile({aufgabeNr++, a.nummer,
                     aktionen.isEmpty() || !chance(50) ? QVariant() : QVariant(aktionen[roh() % aktionen.size()]),
                     termin, zahl(1, 8) * 0.25, wahl(kBenutzer), wahl(kBenutzer), wahl(kAufgabenarten), betreff,
                     text(kBetreffe[betreff - 1]), aufgabe,
                     QStringLiteral("%1 – %2, Tel. %3").arg(text(kAufgaben[aufgabe - 1]), partner, telefon),
                     erledigt ? ja : nein, erledigt || chance(50) ? ja : nein, chance(30) ? ja : nein, 0});
-            aufgabeEinfuegen.exec();
             ++ergebnis.aufgaben;
         }
 
+        for (int p = 0; p < zeilenwerte.size(); ++p)
+            einfuegen.setParam(p, zeilenwerte[p]);
+        einfuegen.exec();
+
+        if (umfang.adressenJeTransaktion > 0 && (i + 1) % umfang.adressenJeTransaktion == 0)
+            tr.commit(); // the prepared statements stay; the next exec starts the next batch
         if (fortschritt && ((i + 1) % 1000 == 0 || i + 1 == umfang.adressen))
             fortschritt(i + 1, umfang.adressen);
     }
-    guard.commit();
+    if (tr.isActive())
+        tr.commit();
+    if (umfang.indexStatistik)
+        db::IndexStatistik::aktualisieren(verbindung);
     return ergebnis;
 }
 

@@ -72,6 +72,12 @@ public:
         int ansprechProAdresse = 2;
         int aktionenProAdresse = 5;
         int aufgabenProAdresse = 1;
+        // Recompute the index selectivities at the end, as every road that
+        // fills a database in bulk does; off for a database as the program's
+        // own inserts leave it.
+        bool indexStatistik = true;
+        // Addresses (with their rows) per transaction.
+        int adressenJeTransaktion = 10000;
     };
 
     struct Ergebnis
@@ -99,8 +105,9 @@ public:
     static QStringList adressSpalten();
     static QVariantList adressWerte(const Adresse& adresse);
 
-    // Writes the data through prepared statements with bound values in one
-    // transaction, committed at the end (rolled back on failure). Keys come
+    // Writes the data through one prepared statement per table with bound
+    // values, committing after every adressenJeTransaktion addresses (a
+    // failure rolls back only the running batch). Keys come
     // in one block per table from the tables' generators, so rows already
     // in the database stay untouched. Small lookup tables (countries,
     // categories, statuses, action types, ratings, projects) are filled when empty.

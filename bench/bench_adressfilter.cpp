@@ -2,10 +2,13 @@
 // AdressFilter and opened through the data layer, side by side with the same
 // statement (values written as literals) run by isql-fb.
 //
-//   bench_adressfilter [--datei FILE] [--adressen N] [--runden R] [--isql PROGRAMM]
+//   bench_adressfilter [--datei FILE] [--adressen N] [--runden R] [--isql PROGRAMM] [--ohne-statistik]
 //
 // The database is made by the data generator when FILE does not exist yet
-// (under FILE.teil, renamed when complete). Layer: attach, data set open with
+// (under FILE.teil, renamed when complete), with the index selectivities
+// recomputed at the end. --ohne-statistik measures a second database as well,
+// filled the same way but left as the program's own inserts leave it: with
+// the selectivities of the empty tables (FILE-ohne-statistik.fdb). Layer: attach, data set open with
 // every row fetched, close, detach. isql-fb: the whole process run with its
 // output discarded. isql-fb pays for its process start and the engine's
 // load on every run ("fixed cost", one-row select); the "net" columns take it
@@ -136,16 +139,23 @@ qint64 isqlZeilen(const QString& isql, const QString& datei, const QString& skri
     return lauf.ok && treffer.hasMatch() ? treffer.captured(1).toLongLong() : -1;
 }
 
-void datenbankErzeugen(const QString& datei, int adressen)
+void datenbankErzeugen(const QString& datei, int adressen, bool indexStatistik)
 {
     const QString teil = datei + QStringLiteral(".teil");
     zv::konsoleAus() << "generating " << adressen << " addresses into " << teil << " ..." << Qt::endl;
     db::schema::createDatabase(teil, QStringLiteral("SYSDBA"), kPasswort, true);
     db::Connection c;
+    c.setPageBuffers(20000);
+    c.setForcedWrites(false); // bulk load; back on below
     zv::bench::verbinden(c, teil, kPasswort);
     zv::bench::Datengenerator::Umfang umfang;
     umfang.adressen = adressen;
+    umfang.indexStatistik = indexStatistik;
     zv::bench::Datengenerator().fuellen(c, umfang);
+    c.close();
+    c.setPageBuffers(0);
+    c.setForcedWrites(true);
+    c.open();
     c.close();
     if (!QFile::rename(teil, datei))
         throw db::DatabaseError(QStringLiteral("%1 kann nicht umbenannt werden.").arg(teil));
@@ -170,6 +180,8 @@ int main(int argc, char* argv[])
          QStringLiteral("3")},
         {QStringLiteral("isql"), QStringLiteral("Das isql-Programm der Engine."), QStringLiteral("programm"),
          QStringLiteral("isql-fb")},
+        {QStringLiteral("ohne-statistik"),
+         QStringLiteral("Auch eine zweite Datenbank ohne neu berechnete Indexstatistik messen.")},
     });
     p.process(app);
 
@@ -186,9 +198,21 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // The databases measured: with current index selectivities and, on request,
+    // one as the program's own inserts leave it.
+    QVector<QPair<QString, bool>> datenbanken{{datei, true}};
+    if (p.isSet(QStringLiteral("ohne-statistik"))) {
+        QString ohne = datei;
+        if (ohne.endsWith(QLatin1String(".fdb")))
+            ohne.chop(4);
+        datenbanken.append({ohne + QStringLiteral("-ohne-statistik.fdb"), false});
+    }
+
     try {
-        if (!QFileInfo::exists(datei))
-            datenbankErzeugen(datei, adressen);
+        for (const auto& [pfad, statistik] : std::as_const(datenbanken)) {
+            if (!QFileInfo::exists(pfad))
+                datenbankErzeugen(pfad, adressen, statistik);
+        }
 
         zv::konsoleAus() << "bench_adressfilter: address filters, data layer vs. isql-fb" << Qt::endl;
         zv::konsoleAus() << "  machine:  " << zv::bench::prozessor() << ", " << QThread::idealThreadCount() << " threads, "
@@ -202,51 +226,55 @@ int main(int argc, char* argv[])
         const QString leer = QDir(skripte.path()).filePath(QStringLiteral("leer.sql"));
         zv::bench::skriptSchreiben(leer, "select 1 from RDB$DATABASE;\n");
 
-        zv::konsoleAus() << QString::asprintf("%-20s %7s %9s %9s %6s %9s %6s %9s %9s %6s %9s", "filter", "rows", "layer",
-                                   "isql-fb", "ratio", "isql net", "ratio", "cpu layer", "cpu isql", "ratio", "checks")
-              << Qt::endl;
         bool fehlerfrei = true;
         QVector<double> leerlaeufe;
-        for (const Fall& fall : faelle()) {
-            const AdressFilter filter(fall.kriterien);
-            const QString sql = mitLiteralen(filter.liste());
-            const QString skript = QDir(skripte.path()).filePath(QStringLiteral("filter.sql"));
-            zv::bench::skriptSchreiben(skript, (sql + QStringLiteral(";\n")).toUtf8());
+        for (const auto& [datei, statistik] : std::as_const(datenbanken)) {
+            zv::konsoleAus() << (statistik ? "index statistics: current" : "index statistics: as built on the empty tables")
+                             << " (" << datei << ")" << Qt::endl;
+            zv::konsoleAus() << QString::asprintf("%-20s %7s %9s %9s %6s %9s %6s %9s %9s %6s %9s", "filter", "rows", "layer",
+                                       "isql-fb", "ratio", "isql net", "ratio", "cpu layer", "cpu isql", "ratio", "checks")
+                  << Qt::endl;
+            for (const Fall& fall : faelle()) {
+                const AdressFilter filter(fall.kriterien);
+                const QString sql = mitLiteralen(filter.liste());
+                const QString skript = QDir(skripte.path()).filePath(QStringLiteral("filter.sql"));
+                zv::bench::skriptSchreiben(skript, (sql + QStringLiteral(";\n")).toUtf8());
 
-            QVector<double> s, i, n, sc, ic, pr;
-            int zeilen = 0;
-            for (int r = 0; r < runden; ++r) {
-                const Messung m = schicht(datei, filter);
-                const auto lauf = zv::bench::isqlAusfuehren(isql, kPasswort, datei, skript, true);
-                if (!lauf.ok) {
-                    zv::konsoleFehler() << fall.name << ": isql-fb: " << lauf.meldung << Qt::endl;
+                QVector<double> s, i, n, sc, ic, pr;
+                int zeilen = 0;
+                for (int r = 0; r < runden; ++r) {
+                    const Messung m = schicht(datei, filter);
+                    const auto lauf = zv::bench::isqlAusfuehren(isql, kPasswort, datei, skript, true);
+                    if (!lauf.ok) {
+                        zv::konsoleFehler() << fall.name << ": isql-fb: " << lauf.meldung << Qt::endl;
+                        fehlerfrei = false;
+                    }
+                    const double fix = zv::bench::isqlAusfuehren(isql, kPasswort, datei, leer, true).gesamt;
+                    leerlaeufe.append(fix);
+                    s << m.gesamt;
+                    i << lauf.gesamt;
+                    n << lauf.gesamt - fix;
+                    sc << m.cpu;
+                    ic << lauf.cpu;
+                    pr << m.pruefen;
+                    zeilen = m.zeilen;
+                }
+                const qint64 beiIsql = isqlZeilen(isql, datei, QDir(skripte.path()).filePath(QStringLiteral("anzahl.sql")), sql);
+                if (beiIsql != zeilen) {
+                    zv::konsoleFehler() << fall.name << ": rows differ: layer " << zeilen << ", isql-fb " << beiIsql << Qt::endl;
                     fehlerfrei = false;
                 }
-                const double fix = zv::bench::isqlAusfuehren(isql, kPasswort, datei, leer, true).gesamt;
-                leerlaeufe.append(fix);
-                s << m.gesamt;
-                i << lauf.gesamt;
-                n << lauf.gesamt - fix;
-                sc << m.cpu;
-                ic << lauf.cpu;
-                pr << m.pruefen;
-                zeilen = m.zeilen;
+                using zv::bench::median;
+                using zv::bench::verhaeltnis;
+                zv::konsoleAus() << QString::asprintf("%-20s %7d %9.3f %9.3f %6s %9.3f %6s %9.3f %9.3f %6s %9.3f", qPrintable(fall.name),
+                                           zeilen, median(s), median(i), qPrintable(verhaeltnis(median(s), median(i))),
+                                           median(n), qPrintable(verhaeltnis(median(s), median(n))), median(sc), median(ic),
+                                           qPrintable(verhaeltnis(median(sc), median(ic))), median(pr))
+                      << Qt::endl;
             }
-            const qint64 beiIsql = isqlZeilen(isql, datei, QDir(skripte.path()).filePath(QStringLiteral("anzahl.sql")), sql);
-            if (beiIsql != zeilen) {
-                zv::konsoleFehler() << fall.name << ": rows differ: layer " << zeilen << ", isql-fb " << beiIsql << Qt::endl;
-                fehlerfrei = false;
-            }
-            using zv::bench::median;
-            using zv::bench::verhaeltnis;
-            zv::konsoleAus() << QString::asprintf("%-20s %7d %9.3f %9.3f %6s %9.3f %6s %9.3f %9.3f %6s %9.3f", qPrintable(fall.name),
-                                       zeilen, median(s), median(i), qPrintable(verhaeltnis(median(s), median(i))),
-                                       median(n), qPrintable(verhaeltnis(median(s), median(n))), median(sc), median(ic),
-                                       qPrintable(verhaeltnis(median(sc), median(ic))), median(pr))
-                  << Qt::endl;
+            zv::konsoleAus() << Qt::endl;
         }
-        zv::konsoleAus() << Qt::endl
-              << QString::asprintf("isql-fb fixed cost per run (start, attach, one-row select, detach): %.3f s",
+        zv::konsoleAus() << QString::asprintf("isql-fb fixed cost per run (start, attach, one-row select, detach): %.3f s",
                                    zv::bench::median(leerlaeufe))
               << Qt::endl;
         return fehlerfrei ? 0 : 1;

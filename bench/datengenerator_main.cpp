@@ -1,7 +1,7 @@
 // zv-datengenerator: creates a database from the schema and fills it with
 // generated test data.
 //
-//   zv-datengenerator --datei FILE --adressen N [--seed S] [--ersetzen]
+//   zv-datengenerator --datei FILE --adressen N [--seed S] [--ersetzen] [--ohne-statistik]
 
 #include "bench/Datengenerator.h"
 #include "database/Connection.h"
@@ -38,7 +38,7 @@ int main(int argc, char* argv[])
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Legt eine Datenbank aus dem Schema an und füllt sie mit Testdaten: Adressen mit je 2 Ansprechpartnern, "
-        "5 Aktionen und 1 Aufgabe."));
+        "5 Aktionen und 1 Aufgabe; am Ende die Indexstatistik."));
     p.addHelpOption();
     p.addOptions({
         {QStringLiteral("datei"), QStringLiteral("Die anzulegende Datenbankdatei."), QStringLiteral("datei")},
@@ -46,6 +46,8 @@ int main(int argc, char* argv[])
         {QStringLiteral("seed"), QStringLiteral("Startwert des Zufallsgenerators."), QStringLiteral("zahl"), QStringLiteral("4711")},
         {QStringLiteral("ersetzen"), QStringLiteral("Eine vorhandene Datei ersetzen.")},
         {QStringLiteral("passwort"), QStringLiteral("Passwort für SYSDBA."), QStringLiteral("passwort"), QStringLiteral("masterkey")},
+        {QStringLiteral("ohne-statistik"),
+         QStringLiteral("Die Indexstatistik nicht neu berechnen (wie nach Eingaben im Programm).")},
     });
     p.process(app);
 
@@ -73,18 +75,28 @@ int main(int argc, char* argv[])
         zv::db::schema::createDatabase(datei, QStringLiteral("SYSDBA"), passwort, p.isSet(QStringLiteral("ersetzen")));
         out() << "Datenbank angelegt: " << QFileInfo(datei).absoluteFilePath() << " (" << uhr.elapsed() << " ms)" << Qt::endl;
 
+        // Bulk load: a large page cache and no forced writes (each evicted page
+        // written through made the run grow faster than linearly once the
+        // database outgrew the default cache); forced writes go back on at the end.
         zv::db::Connection verbindung;
         verbindung.setDatabaseName(datei);
         verbindung.setPassword(passwort);
+        verbindung.setPageBuffers(20000);
+        verbindung.setForcedWrites(false);
         verbindung.open();
         uhr.restart();
         zv::bench::Datengenerator generator(seed);
         zv::bench::Datengenerator::Umfang umfang;
         umfang.adressen = adressen;
+        umfang.indexStatistik = !p.isSet(QStringLiteral("ohne-statistik"));
         const auto ergebnis = generator.fuellen(verbindung, umfang, [](int erledigt, int gesamt) {
             if (erledigt % 10000 == 0 || erledigt == gesamt)
                 out() << "  " << erledigt << " / " << gesamt << " Adressen" << Qt::endl;
         });
+        verbindung.close();
+        verbindung.setPageBuffers(0);
+        verbindung.setForcedWrites(true);
+        verbindung.open();
         verbindung.close();
         out() << "Geschrieben: " << ergebnis.adressen << " Adressen, " << ergebnis.ansprechpartner << " Ansprechpartner, "
               << ergebnis.aktionen << " Aktionen, " << ergebnis.aufgaben << " Aufgaben in "

@@ -59,6 +59,10 @@ void Connection::open()
         dpb->insertString(&status, isc_dpb_password, m_password.toUtf8().constData());
         dpb->insertString(&status, isc_dpb_lc_ctype, m_charset.toUtf8().constData());
         dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
+        if (m_pageBuffers > 0)
+            dpb->insertInt(&status, isc_dpb_num_buffers, m_pageBuffers);
+        if (m_forcedWrites)
+            dpb->insertInt(&status, isc_dpb_force_write, *m_forcedWrites ? 1 : 0);
         m_attachment = fb::provider()->attachDatabase(&status, nameBytes(m_databaseName).constData(),
                                                       dpb->getBufferLength(&status), dpb->getBuffer(&status));
         dpb->dispose();

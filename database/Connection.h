@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace Firebird {
 class IAttachment;
 }
@@ -31,6 +33,12 @@ public:
     // Connection character set; UTF8 unless changed.
     void setCharacterSet(const QString& charset);
     QString characterSet() const { return m_charset; }
+    // For bulk work, taking effect at the next open(): the page cache of the
+    // attachment in pages (0: the engine's default), and forced writes of the
+    // database file (every page written through at once; the engine's default
+    // is on, and the setting stays with the file).
+    void setPageBuffers(int pages) { m_pageBuffers = pages; }
+    void setForcedWrites(std::optional<bool> on) { m_forcedWrites = on; }
 
     void open();
     // Ends every open transaction with its end action, then detaches.
@@ -64,6 +72,8 @@ private:
     QString m_userName = QStringLiteral("SYSDBA");
     QString m_password;
     QString m_charset = QStringLiteral("UTF8");
+    int m_pageBuffers = 0;
+    std::optional<bool> m_forcedWrites;
     Firebird::IAttachment* m_attachment = nullptr;
     QList<Transaction*> m_transactions;
 };

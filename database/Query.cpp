@@ -298,6 +298,18 @@ fb::Status& Query::status()
     return *m_status;
 }
 
+QString Query::plan()
+{
+    prepare();
+    fb::Status status;
+    QString text;
+    ZV_FB_TRY
+        const char* p = m_statement->getPlan(&status, false);
+        text = p ? QString::fromUtf8(p).trimmed() : QString();
+    ZV_FB_CATCH(m_sql)
+    return text;
+}
+
 void Query::prepare()
 {
     if (m_statement)

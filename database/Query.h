@@ -97,6 +97,10 @@ public:
     // count is 1 when the result has a row and 0 when it is empty.
     qint64 recordCount();
 
+    // The engine's plan of the prepared statement ("PLAN (A ORDER ...)");
+    // prepares it first. Empty for statements without a plan.
+    QString plan();
+
 private:
     friend class RowStore;
 

@@ -14,6 +14,7 @@
 #include "core/dataGlobal.h"
 #include "core/dataUser.h"
 #include "core/dataVersion.h"
+#include "database/IndexStatistik.h"
 #include "reports/dataReport.h"
 
 #include <QApplication>
@@ -57,6 +58,8 @@ bool Programmblock::starten()
 
     if (FHaupt->DatenbankOffen && FHaupt->IniDatenGelesen) {
         FHaupt->AnwendungLaeuft = true;
+        // Index selectivities are recomputed on a thread of their own when due.
+        db::IndexStatistik::pflegen(*FHaupt->IBZelvaris, FHaupt);
         return true;
     }
     return false;

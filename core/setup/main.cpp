@@ -17,6 +17,7 @@
 #include "core/PasswortSchluessel.h"
 #include "database/Connection.h"
 #include "database/DatabaseError.h"
+#include "database/IndexStatistik.h"
 #include "database/Query.h"
 #include "database/Transaction.h"
 #include "database/Schema.h"
@@ -50,19 +51,25 @@ QTextStream& out()
     return zv::konsoleAus();
 }
 
-// A new database gets the customer number of its installation at once.
-void interneKundennummerSetzen(const QString& datei, const QString& passwort, int kdnr)
+// A new database gets the customer number of its installation at once (kdnr
+// > 0), and the index selectivities of what it holds now: the recomputation
+// records its row counts, from which the program sees later growth.
+void datenbankAbschliessen(const QString& datei, const QString& passwort, int kdnr)
 {
     zv::db::Connection c;
     c.setDatabaseName(datei);
     c.setPassword(passwort);
     c.open();
-    zv::db::Transaction t(&c);
-    zv::db::Query q(&c, &t);
-    q.setSql(QStringLiteral("update SYSTEM set INTERNKDNR = :KDNR"));
-    q.setParam(QStringLiteral("KDNR"), kdnr);
-    q.exec();
-    t.commit();
+    if (kdnr > 0) {
+        zv::db::Transaction t(&c);
+        zv::db::Query q(&c, &t);
+        q.setSql(QStringLiteral("update SYSTEM set INTERNKDNR = :KDNR"));
+        q.setParam(QStringLiteral("KDNR"), kdnr);
+        q.exec();
+        t.commit();
+    }
+    zv::db::IndexStatistik::aktualisieren(c);
+    c.close();
 }
 
 // One line from standard input without its line end; nothing at its end.
@@ -124,6 +131,7 @@ std::optional<QString> passwortAusOption(const QCommandLineParser& p, const QStr
 int createDatabaseOnly(const QString& path, bool replace)
 {
     zv::db::schema::createDatabase(path, QStringLiteral("SYSDBA"), QString(), replace);
+    datenbankAbschliessen(path, QString(), 0);
     out() << "Datenbank angelegt: " << QFileInfo(path).absoluteFilePath() << Qt::endl;
     return 0;
 }
@@ -192,7 +200,7 @@ int setupProgramFolder(const QCommandLineParser& p)
     const QString dbPath = dir.filePath(QStringLiteral("Daten/Zelvaris.fdb"));
     if (!QFileInfo::exists(dbPath)) {
         zv::db::schema::createDatabase(dbPath, QStringLiteral("SYSDBA"), dbPasswort);
-        interneKundennummerSetzen(dbPath, dbPasswort, iniKdnr);
+        datenbankAbschliessen(dbPath, dbPasswort, iniKdnr);
         out() << "Angelegt: " << dbPath << Qt::endl;
     } else {
         out() << "Vorhanden, nicht verändert: " << dbPath << Qt::endl;
