@@ -203,8 +203,6 @@ public:
                 const QDateTime t = wert("TERMIN").toDateTime();
                 return t.isValid() ? t.toString(QStringLiteral("dd.MM.yy hh:mm")) : QString();
             }
-            if (ist("DAUER") && !wert("DAUER").isNull())
-                return QString::number(wert("DAUER").toDouble(), 'f', 2);
             break;
         case Qt::DecorationRole:
             // The kind of the task as a picture of the task image list.
@@ -422,6 +420,7 @@ void TFAdressen::datenmengenAnlegen()
     ibAufgaben = datenmenge(this, QStringLiteral("ibAufgaben"), kAufgabenSql.arg(QString()));
     ibAufgaben->setUpdateTable(QStringLiteral("AUFGABEN"));
     ibAufgaben->setReadOnlyColumns({QStringLiteral("OFFLINEDS")});
+    ibAufgaben->setDisplayFormat(QStringLiteral("DAUER"), QStringLiteral("0.00"));
     for (const char* f : {"berTag", "berArtIdx", "berAktionReaktion", "berAufgabeKzBez", "berBetreffKzbez"})
         ibAufgaben->addCalculatedField(QString::fromLatin1(f));
     ibAufgaben->setCalcFields([](db::DataSet& ds) {
@@ -1275,10 +1274,12 @@ bool TFAdressen::speichern(db::DataSet* ds)
     return _dataGlobal->_QrySpeichern(ds);
 }
 
-void TFAdressen::_Alles_Speichern()
+bool TFAdressen::_Alles_Speichern()
 {
+    bool gespeichert = true;
     for (db::DataSet* ds : {ibAdress, ibAnsprech, ibAufgaben, ibAdrVert, ibTourAdr})
-        speichern(ds);
+        gespeichert = speichern(ds) && gespeichert;
+    return gespeichert;
 }
 
 void TFAdressen::_Aktualisieren()
@@ -1449,7 +1450,21 @@ void TFAdressen::showEvent(QShowEvent* event)
 
 void TFAdressen::closeEvent(QCloseEvent* event)
 {
-    _Alles_Speichern();
+    if (!_Alles_Speichern()) {
+        // The refusal has been shown. The window stays with the edit, so
+        // that it can be corrected, unless the user gives it up knowingly.
+        if (prompts().message(PromptKind::Question,
+                              QStringLiteral("Die Änderungen konnten nicht gespeichert werden.\r\n"
+                                             "Wollen Sie das Fenster trotzdem schließen und die Änderungen verwerfen?"),
+                              PromptButton::Yes | PromptButton::No)
+            != PromptButton::Yes) {
+            event->ignore();
+            return;
+        }
+        for (db::DataSet* ds : {ibAdress, ibAnsprech, ibAufgaben, ibAdrVert, ibTourAdr})
+            if (ds->isActive() && (ds->state() == db::DataSet::State::Edit || ds->state() == db::DataSet::State::Insert))
+                ds->cancel();
+    }
     for (db::DataSet* ds : findChildren<db::DataSet*>())
         ds->close();
     AdressNr_Anzeigen = 0;

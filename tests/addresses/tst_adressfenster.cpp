@@ -57,6 +57,8 @@ using namespace zv;
 namespace {
 
 const QString kPasswort = QStringLiteral("masterkey");
+const QString kAendernVerboten = QStringLiteral("Ein Server-Datensatz kann im Offline-Betrieb nicht geändert werden!\r\n"
+                                                "Sie können im Offline-Betrieb nur Daten ändern, die Sie auch Offline erstellt haben.");
 
 // Server rows (OFFLINEDS 'N'): addresses 1 to 4, contacts, activities, tasks.
 const char* const kFixture[] = {
@@ -75,8 +77,8 @@ const char* const kFixture[] = {
     "insert into AKTION (NUMMER, ADRESSNR, AKTARTNR, DATUM, ANTWORT, THEMA) values (1, 2, 1, '2025-03-10 14:00', 'J', 'Angebot')",
     "insert into AKTION (NUMMER, ADRESSNR, AKTARTNR, DATUM, THEMA) values (2, 1, 1, '2025-03-11 14:00', 'Brief')",
     "insert into REAKTION (NUMMER, ADRESSNR, REAARTNR, DATUM, THEMA) values (1, 2, 1, '2025-03-15 11:00', 'Rückruf')",
-    "insert into AUFGABEN (NUMMER, ADRESSNR, TERMIN, ART, ERLEDIGT, AKTIONNR) values (1, 2, '2025-03-31 10:00', 'Telefon', 'N', 1)",
-    "insert into AUFGABEN (NUMMER, ADRESSNR, TERMIN, ART, ERLEDIGT) values (2, 2, '2025-04-02 09:00', 'Besuch', 'J')",
+    "insert into AUFGABEN (NUMMER, ADRESSNR, TERMIN, ART, ERLEDIGT, AKTIONNR, DAUER) values (1, 2, '2025-03-31 10:00', 'Telefon', 'N', 1, 0.5)",
+    "insert into AUFGABEN (NUMMER, ADRESSNR, TERMIN, ART, ERLEDIGT, DAUER) values (2, 2, '2025-04-02 09:00', 'Besuch', 'J', 12)",
     "insert into AUFGABEN (NUMMER, ADRESSNR, TERMIN, ART, ERLEDIGT) values (3, 3, '2025-04-02 10:00', 'Aufgabe', 'N')",
 };
 
@@ -203,6 +205,18 @@ class TstAdressfenster : public QObject
         QVERIFY(QTest::qWaitForWindowActive(FHaupt));
     }
 
+    // The window in local mode with an unsaved edit of a server row (MÜLLER).
+    TFAdressen* serverzeileLokalGeaendert()
+    {
+        starten();
+        TFAdressen* f = ueberMenueOeffnen();
+        ausfuehren(QStringLiteral("update SYSTEM set OFFLINE = 'J'"));
+        waehle(f, QStringLiteral("MÜLLER"));
+        f->tName->setFocus();
+        QTest::keyClicks(f->tName, QStringLiteral("X"));
+        return f;
+    }
+
     static QMdiSubWindow* rahmen(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
 
     static TInspectorItem* item(TFAdressen* f, const QString& tag) { return f->Standardfilter->diFilter->Item(tag); }
@@ -300,6 +314,7 @@ private slots:
         QCOMPARE(spalte(f->brAufgaben, QStringLiteral("Termin")), (QStringList{"02.04.25 09:00", "31.03.25 10:00"}));
         QCOMPARE(spalte(f->brAufgaben, QStringLiteral("Tag")), (QStringList{"Mi", "Mo"}));
         QCOMPARE(spalte(f->brAufgaben, QStringLiteral("A/R")), (QStringList{"", "A"}));
+        QCOMPARE(spalte(f->brAufgaben, QStringLiteral("Std.")), (QStringList{"12,00", "0,50"}));
         // A done task is struck out; overdue ones are red.
         const QModelIndex erledigt = f->brAufgaben->model()->index(0, 2);
         QVERIFY(erledigt.data(Qt::FontRole).value<QFont>().strikeOut());
@@ -489,15 +504,9 @@ private slots:
 
     void lokalbetriebVerweigertServerdatensatz()
     {
-        starten();
-        TFAdressen* f = ueberMenueOeffnen();
-        ausfuehren(QStringLiteral("update SYSTEM set OFFLINE = 'J'"));
-        waehle(f, QStringLiteral("MÜLLER"));
-        f->tName->setFocus();
-        QTest::keyClicks(f->tName, QStringLiteral("X"));
+        TFAdressen* f = serverzeileLokalGeaendert();
         f->btnSpeichern->click();
-        QCOMPARE(meldungen(), QStringList{"Ein Server-Datensatz kann im Offline-Betrieb nicht geändert werden!\r\n"
-                                          "Sie können im Offline-Betrieb nur Daten ändern, die Sie auch Offline erstellt haben."});
+        QCOMPARE(meldungen(), QStringList{kAendernVerboten});
         QVERIFY(m_fehlerfenster.isEmpty());
         QCOMPARE(wert(QStringLiteral("select NAME from ADRESS where NUMMER = 2")).toString(), QStringLiteral("Müller GmbH"));
 
@@ -509,6 +518,45 @@ private slots:
         QCOMPARE(meldungen().at(1), QStringLiteral("Ein Server-Datensatz kann im Offline-Betrieb nicht gelöscht werden!\r\n"
                                                    "Sie können im Offline-Betrieb nur Daten löschen, die Sie auch Offline erstellt haben."));
         QCOMPARE(wert(QStringLiteral("select count(*) from ADRESS where NUMMER = 2")).toInt(), 1);
+    }
+
+    // A save refused at the close keeps the window with its edit, and the
+    // main window's close stops at it, until the user gives the edit up.
+    void verweigertesSpeichernHaeltFensterOffen()
+    {
+        TFAdressen* f = serverzeileLokalGeaendert();
+        const QString frage = QStringLiteral("Die Änderungen konnten nicht gespeichert werden.\r\n"
+                                             "Wollen Sie das Fenster trotzdem schließen und die Änderungen verwerfen?");
+        const auto schliessen = [&](QWidget* fenster, PromptButton antwort) {
+            m_prompts->shown.clear();
+            m_prompts->answer(PromptButton::Ok);
+            m_prompts->answer(antwort);
+            return fenster->close();
+        };
+        const auto gefragt = [&] {
+            return meldungen() == QStringList{kAendernVerboten, frage} && m_prompts->shown.at(1).buttons == (PromptButton::Yes | PromptButton::No);
+        };
+
+        // "Nein": the window, the edit and the main window stay.
+        QVERIFY(!schliessen(rahmen(f), PromptButton::No));
+        QVERIFY2(gefragt(), qPrintable(meldungen().join(QLatin1Char('|'))));
+        QCOMPARE(fenster(), QList<TFAdressen*>{f});
+        QCOMPARE(f->ibAdress->state(), db::DataSet::State::Edit);
+        QCOMPARE(f->tName->text(), QStringLiteral("Müller GmbHX"));
+        QVERIFY(FHaupt->AdressenOffen);
+        QVERIFY(!schliessen(FHaupt, PromptButton::No));
+        QVERIFY2(gefragt(), qPrintable(meldungen().join(QLatin1Char('|'))));
+        QCOMPARE(fenster(), QList<TFAdressen*>{f});
+        QCOMPARE(f->tName->text(), QStringLiteral("Müller GmbHX"));
+
+        // "Ja": the edit is dropped and the window closes.
+        QVERIFY(schliessen(rahmen(f), PromptButton::Yes));
+        QVERIFY2(gefragt(), qPrintable(meldungen().join(QLatin1Char('|'))));
+        QTRY_VERIFY(fenster().isEmpty());
+        QVERIFY(!FHaupt->AdressenOffen);
+        QVERIFY2(!m_prompts->sawUnexpected, qPrintable(m_prompts->problems.join(QLatin1Char('\n'))));
+        QVERIFY(m_fehlerfenster.isEmpty());
+        QCOMPARE(wert(QStringLiteral("select NAME from ADRESS where NUMMER = 2")).toString(), QStringLiteral("Müller GmbH"));
     }
 
     void neueAdresseUndLoeschen()
