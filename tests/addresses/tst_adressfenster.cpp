@@ -45,6 +45,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QSet>
 #include <QTabBar>
@@ -916,12 +917,18 @@ private slots:
         waehle(f, QStringLiteral("MÜLLER"));
         QCOMPARE(f->property("HelpContext").toInt(), 1050);
         QMdiSubWindow* kind = rahmen(f);
+        auto* flaeche = f->findChild<QScrollArea*>(QStringLiteral("scrInhalt"));
+        QVERIFY(flaeche);
+        QWidget* inhalt = flaeche->widget();
         const QString ordner = qEnvironmentVariable("ZV_FENSTERBILDER");
         const auto pruefen = [&](const char* wie) {
             QApplication::processEvents();
             if (!ordner.isEmpty())
                 QVERIFY(f->grab().save(QDir(ordner).filePath(QStringLiteral("Adressen-%1.png").arg(QLatin1String(wie)))));
-            QVERIFY2(f->width() >= f->layout()->minimumSize().width() && f->height() >= f->layout()->minimumSize().height(), wie);
+            // Room enough: the contents fill the window without scrolling.
+            QVERIFY2(inhalt->size() == flaeche->viewport()->size(), wie);
+            QVERIFY2(inhalt->width() >= inhalt->layout()->minimumSize().width()
+                         && inhalt->height() >= inhalt->layout()->minimumSize().height(), wie);
             for (QWidget* w : f->findChildren<QWidget*>()) {
                 if (!w->isVisibleTo(f) || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) || qobject_cast<QComboBox*>(w->parentWidget()))
                     continue;
@@ -939,12 +946,52 @@ private slots:
             QVERIFY2(reiter->height() >= reiter->sizeHint().height(), wie);
             QVERIFY2(f->grdSuchnamen->columnWidth(0) >= f->grdSuchnamen->fontMetrics().horizontalAdvance(QStringLiteral("MÜLLER GMBH & CO. KG")), wie);
         };
-        // The window is never squeezed below what its layout needs.
-        QCOMPARE(f->minimumSize(), f->layout()->minimumSize());
+        // The contents are never squeezed below what their layout needs.
+        QCOMPARE(inhalt->minimumSize(), inhalt->layout()->minimumSize());
         QVERIFY(f->size().expandedTo(f->sizeHint()) == f->size());
         pruefen("erste-Groesse");
+        QHeaderView* listenKopf = f->grdSuchnamen->horizontalHeader();
+        const int ort = listenKopf->sectionSize(1);
         kind->showMaximized();
         pruefen("maximiert");
+        // Room beyond the first size goes to the search names, not the towns.
+        QCOMPARE(listenKopf->sectionSize(1), ort);
+        QCOMPARE(listenKopf->sectionSize(0) + ort, f->grdSuchnamen->viewport()->width());
+    }
+
+    // On a laptop screen (1366 x 768, less menu and status bar) the window
+    // fits into the frame area; its contents scroll, so that every button is
+    // reachable, and no field is squeezed.
+    void kleinerBildschirm()
+    {
+        startenAngezeigt();
+        FHaupt->resize(1366, 768);
+        QApplication::processEvents();
+        TFAdressen* f = ueberMenueOeffnen();
+        waehle(f, QStringLiteral("MÜLLER"));
+        QApplication::processEvents();
+        QWidget* bereich = FHaupt->MdiArea->viewport();
+        QVERIFY2(bereich->height() < f->layout()->totalMinimumSize().height() || bereich->height() < f->sizeHint().height(),
+                 "die Rahmenfläche ist nicht kleiner als das Fenster");
+        QVERIFY(bereich->rect().contains(rahmen(f)->geometry()));
+        // Each button, scrolled to where there is scrolling, lies inside the
+        // frame area, the child's frame and the part of the contents shown.
+        auto* flaeche = f->findChild<QScrollArea*>(QStringLiteral("scrInhalt"));
+        for (QPushButton* b : f->findChildren<QPushButton*>()) {
+            if (!b->isVisibleTo(f))
+                continue;
+            if (flaeche)
+                flaeche->ensureWidgetVisible(b, 0, 0);
+            QApplication::processEvents();
+            const auto innen = [b](QWidget* w) { return w->rect().contains(QRect(b->mapTo(w, QPoint(0, 0)), b->size())); };
+            const QString was = QStringLiteral("%1 (%2)").arg(b->objectName(), b->text());
+            QVERIFY2(innen(bereich) && innen(rahmen(f)) && (!flaeche || innen(flaeche->viewport())), qPrintable(was));
+        }
+        for (QWidget* w : f->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(f) || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) || qobject_cast<QComboBox*>(w->parentWidget()))
+                continue;
+            QVERIFY2(w->height() >= w->sizeHint().height(), qPrintable(w->objectName()));
+        }
     }
 
     // The "Export" button and the "Export" items of the grids' pop-up menus
