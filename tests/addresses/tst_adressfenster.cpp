@@ -974,6 +974,8 @@ private slots:
         QVERIFY2(bereich->height() < f->layout()->totalMinimumSize().height() || bereich->height() < f->sizeHint().height(),
                  "die Rahmenfläche ist nicht kleiner als das Fenster");
         QVERIFY(bereich->rect().contains(rahmen(f)->geometry()));
+        if (const QString ordner = qEnvironmentVariable("ZV_FENSTERBILDER"); !ordner.isEmpty())
+            QVERIFY(FHaupt->grab().save(QDir(ordner).filePath(QStringLiteral("Adressen-1366x768.png"))));
         // Each button, scrolled to where there is scrolling, lies inside the
         // frame area, the child's frame and the part of the contents shown.
         auto* flaeche = f->findChild<QScrollArea*>(QStringLiteral("scrInhalt"));
