@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -203,8 +204,6 @@ public:
                 const QDateTime t = wert("TERMIN").toDateTime();
                 return t.isValid() ? t.toString(QStringLiteral("dd.MM.yy hh:mm")) : QString();
             }
-            if (ist("DAUER") && !wert("DAUER").isNull())
-                return QString::number(wert("DAUER").toDouble(), 'f', 2);
             break;
         case Qt::DecorationRole:
             // The kind of the task as a picture of the task image list.
@@ -249,7 +248,57 @@ public:
 
 namespace {
 
-QTableView* gridAnlegen(QWidget* parent, const QString& name, db::DataSetModel* modell, bool zeilenwahl = true)
+// One column of a grid takes the room that the others leave, never less
+// than its declared width; the others keep theirs.
+class FuellSpalte : public QObject
+{
+public:
+    FuellSpalte(QTableView* grid, int spalte)
+        : QObject(grid)
+        , m_grid(grid)
+        , m_spalte(spalte)
+        , m_mindestens(grid->columnWidth(spalte))
+    {
+        grid->horizontalHeader()->setStretchLastSection(false);
+        grid->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override
+    {
+        if (ereignis->type() == QEvent::Resize && objekt == m_grid->viewport()) {
+            QHeaderView* kopf = m_grid->horizontalHeader();
+            int andere = 0;
+            for (int c = 0; c < kopf->count(); ++c)
+                if (c != m_spalte && !kopf->isSectionHidden(c))
+                    andere += kopf->sectionSize(c);
+            m_grid->setColumnWidth(m_spalte, std::max(m_mindestens, m_grid->viewport()->width() - andere));
+        }
+        return false;
+    }
+
+private:
+    QTableView* m_grid;
+    int m_spalte;
+    int m_mindestens;
+};
+
+// The window's contents scroll when the frame area is smaller than they
+// need; otherwise they fill the window, which first opens at their size.
+class InhaltsFlaeche : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        const int rahmen = 2 * frameWidth();
+        return widget() ? widget()->sizeHint().expandedTo(widget()->minimumSize()) + QSize(rahmen, rahmen)
+                        : QScrollArea::sizeHint();
+    }
+};
+
+QTableView* gridAnlegen(QWidget* parent, const QString& name, db::DataSetModel* modell, bool zeilenwahl = true,
+                        const QString& fuellFeld = {})
 {
     auto* grid = new QTableView(parent);
     grid->setObjectName(name);
@@ -272,6 +321,8 @@ QTableView* gridAnlegen(QWidget* parent, const QString& name, db::DataSetModel* 
     grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     grid->setMinimumHeight(2 * grid->frameWidth() + kopf->sizeHint().height() + 3 * grid->verticalHeader()->defaultSectionSize()
                            + grid->horizontalScrollBar()->sizeHint().height());
+    if (!fuellFeld.isEmpty())
+        new FuellSpalte(grid, modell->spalteVon(fuellFeld));
     return grid;
 }
 
@@ -422,6 +473,7 @@ void TFAdressen::datenmengenAnlegen()
     ibAufgaben = datenmenge(this, QStringLiteral("ibAufgaben"), kAufgabenSql.arg(QString()));
     ibAufgaben->setUpdateTable(QStringLiteral("AUFGABEN"));
     ibAufgaben->setReadOnlyColumns({QStringLiteral("OFFLINEDS")});
+    ibAufgaben->setDisplayFormat(QStringLiteral("DAUER"), QStringLiteral("0.00"));
     for (const char* f : {"berTag", "berArtIdx", "berAktionReaktion", "berAufgabeKzBez", "berBetreffKzbez"})
         ibAufgaben->addCalculatedField(QString::fromLatin1(f));
     ibAufgaben->setCalcFields([](db::DataSet& ds) {
@@ -467,9 +519,18 @@ void TFAdressen::datenmengenAnlegen()
 
 void TFAdressen::aufbauen()
 {
-    auto* haupt = new QHBoxLayout(this);
+    auto* aussen = new QVBoxLayout(this);
+    aussen->setContentsMargins(0, 0, 0, 0);
+    auto* flaeche = new InhaltsFlaeche(this);
+    flaeche->setObjectName(QStringLiteral("scrInhalt"));
+    flaeche->setFrameShape(QFrame::NoFrame);
+    flaeche->setWidgetResizable(true);
+    aussen->addWidget(flaeche);
+    auto* inhalt = new QWidget(flaeche);
+    inhalt->setObjectName(QStringLiteral("panInhalt"));
+    auto* haupt = new QHBoxLayout(inhalt);
     haupt->setContentsMargins(2, 2, 2, 2);
-    auto* teiler = new QSplitter(Qt::Horizontal, this);
+    auto* teiler = new QSplitter(Qt::Horizontal, inhalt);
     teiler->setObjectName(QStringLiteral("splLinks"));
     haupt->addWidget(teiler);
 
@@ -561,8 +622,8 @@ void TFAdressen::aufbauen()
 
     auto* listenModell = new db::DataSetModel(ibSuchnamen, this);
     listenModell->setSpalten({{QStringLiteral("SUCHNAME"), QStringLiteral("Suchname"), 24},
-                              {QStringLiteral("ORT"), QStringLiteral("Ort"), 15}});
-    grdSuchnamen = gridAnlegen(panLeft, QStringLiteral("grdSuchnamen"), listenModell);
+                              {QStringLiteral("ORT"), QStringLiteral("Ort"), 17}});
+    grdSuchnamen = gridAnlegen(panLeft, QStringLiteral("grdSuchnamen"), listenModell, true, QStringLiteral("SUCHNAME"));
     grdSuchnamen->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grdSuchnamen->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdSuchnamen->setToolTip(QStringLiteral("Navigator für schnelle Positionierung\r\n"
@@ -757,7 +818,7 @@ void TFAdressen::aufbauen()
                             {QStringLiteral("FOLGENR"), QStringLiteral("Rflg."), 6, false, true}});
     tsTouren = new QWidget;
     tsTouren->setObjectName(QStringLiteral("tsTouren"));
-    (new QVBoxLayout(tsTouren))->addWidget(brTouren = gridAnlegen(tsTouren, QStringLiteral("brTouren"), tourModell));
+    (new QVBoxLayout(tsTouren))->addWidget(brTouren = gridAnlegen(tsTouren, QStringLiteral("brTouren"), tourModell, true, QStringLiteral("TOURNR")));
     PageControl1->addTab(tsTouren, QStringLiteral("Touren"));
     klass->addRow(PageControl1);
     gridFolgen(brVertFirm, ibAdrVert);
@@ -792,12 +853,12 @@ void TFAdressen::aufbauen()
                                {QStringLiteral("DDATUM"), QStringLiteral("Datum"), 10},
                                {QStringLiteral("GemerktVorgang"), QStringLiteral(" "), 3},
                                {QStringLiteral("CTHEMA"), QStringLiteral("Vorgang"), 20},
-                               {QStringLiteral("CTEXT"), QStringLiteral("Vorgangs-Inhalt"), 30},
+                               {QStringLiteral("CTEXT"), QStringLiteral("Vorgangs-Inhalt"), 50},
                                {QStringLiteral("CPROJEKTBEZ"), QStringLiteral("Projekt"), 15},
                                {QStringLiteral("CWERTUNGTEXT"), QStringLiteral("Wertung"), 15}});
     vorgangModell->setKopfBild(QStringLiteral("ImageNr"), Bilder::ImageList1(Bilder::Vorgaenge));
     vorgangModell->setKopfBild(QStringLiteral("GemerktVorgang"), Bilder::ImageList1(Bilder::Gemerkt));
-    brVorgaenge = gridAnlegen(plVorgaenge, QStringLiteral("brVorgaenge"), vorgangModell);
+    brVorgaenge = gridAnlegen(plVorgaenge, QStringLiteral("brVorgaenge"), vorgangModell, true, QStringLiteral("CTEXT"));
     brVorgaenge->setEditTriggers(QAbstractItemView::NoEditTriggers);
     plVorgaenge->layout()->addWidget(brVorgaenge);
     gridFolgen(brVorgaenge, ibGet_AktRea_Zusammen);
@@ -808,8 +869,8 @@ void TFAdressen::aufbauen()
     knopf(panAsp, QStringLiteral("btnAspLoeschen"), QStringLiteral("löschen"), leiste);
     leiste->addStretch();
     auto* aspModell = new db::DataSetModel(ibAnsprech, this);
-    aspModell->setSpalten({{QStringLiteral("ASPANSCHR"), QStringLiteral("Haupt"), 5, true, true},
-                           {QStringLiteral("NAME"), QStringLiteral("Name"), 20, false, true},
+    aspModell->setSpalten({{QStringLiteral("ASPANSCHR"), QStringLiteral("Haupt"), 1, true, true},
+                           {QStringLiteral("NAME"), QStringLiteral("Name"), 28, false, true},
                            {QStringLiteral("FUNKTION"), QStringLiteral("Funktion"), 12, false, true},
                            {QStringLiteral("TELEFON"), QStringLiteral("Telefon *"), 14, false, true},
                            {QStringLiteral("FAX"), QStringLiteral("Fax"), 14, false, true},
@@ -820,7 +881,7 @@ void TFAdressen::aufbauen()
     aspModell->setKopfBild(QStringLiteral("TELEFON"), Bilder::ImageList1(Bilder::Telefon));
     aspModell->setKopfBild(QStringLiteral("MOBILTEL"), Bilder::ImageList1(Bilder::Telefon));
     aspModell->setKopfBild(QStringLiteral("EMAIL"), Bilder::ImageList1(Bilder::EMail));
-    brAnsprech = gridAnlegen(panAsp, QStringLiteral("brAnsprech"), aspModell);
+    brAnsprech = gridAnlegen(panAsp, QStringLiteral("brAnsprech"), aspModell, true, QStringLiteral("BEMERKUNG"));
     panAsp->layout()->addWidget(brAnsprech);
     gridFolgen(brAnsprech, ibAnsprech);
 
@@ -852,7 +913,7 @@ void TFAdressen::aufbauen()
     aufgModell->setKopfBild(QStringLiteral("ERINNERN"), Bilder::ImageListAufgaben(Bilder::Erinnern));
     aufgModell->setKopfBild(QStringLiteral("ERLEDIGT"), Bilder::ImageListAufgaben(Bilder::Erledigt));
     aufgModell->setKopfBild(QStringLiteral("GESEHEN"), Bilder::ImageListAufgaben(Bilder::Gesehen));
-    brAufgaben = gridAnlegen(panTermineOben, QStringLiteral("brAufgaben"), aufgModell);
+    brAufgaben = gridAnlegen(panTermineOben, QStringLiteral("brAufgaben"), aufgModell, true, QStringLiteral("AUFGABE_TEXT"));
     panTermineOben->layout()->addWidget(brAufgaben);
     gridFolgen(brAufgaben, ibAufgaben);
     // The code columns show their texts (read only).
@@ -887,8 +948,10 @@ void TFAdressen::aufbauen()
     // none is wider than its caption needs.
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
-    // However small the window is made, nothing is squeezed below its legible size.
+    // However small the window is made, nothing is squeezed below its
+    // legible size: the contents scroll instead.
     haupt->setSizeConstraint(QLayout::SetMinimumSize);
+    flaeche->setWidget(inhalt);
 
     // ---- handlers
     connect(btFilteraktualisieren, &QPushButton::clicked, this, &TFAdressen::_Aktualisieren);
@@ -1275,10 +1338,12 @@ bool TFAdressen::speichern(db::DataSet* ds)
     return _dataGlobal->_QrySpeichern(ds);
 }
 
-void TFAdressen::_Alles_Speichern()
+bool TFAdressen::_Alles_Speichern()
 {
+    bool gespeichert = true;
     for (db::DataSet* ds : {ibAdress, ibAnsprech, ibAufgaben, ibAdrVert, ibTourAdr})
-        speichern(ds);
+        gespeichert = speichern(ds) && gespeichert;
+    return gespeichert;
 }
 
 void TFAdressen::_Aktualisieren()
@@ -1449,7 +1514,21 @@ void TFAdressen::showEvent(QShowEvent* event)
 
 void TFAdressen::closeEvent(QCloseEvent* event)
 {
-    _Alles_Speichern();
+    if (!_Alles_Speichern()) {
+        // The refusal has been shown. The window stays with the edit, so
+        // that it can be corrected, unless the user gives it up knowingly.
+        if (prompts().message(PromptKind::Question,
+                              QStringLiteral("Die Änderungen konnten nicht gespeichert werden.\r\n"
+                                             "Wollen Sie das Fenster trotzdem schließen und die Änderungen verwerfen?"),
+                              PromptButton::Yes | PromptButton::No)
+            != PromptButton::Yes) {
+            event->ignore();
+            return;
+        }
+        for (db::DataSet* ds : {ibAdress, ibAnsprech, ibAufgaben, ibAdrVert, ibTourAdr})
+            if (ds->isActive() && (ds->state() == db::DataSet::State::Edit || ds->state() == db::DataSet::State::Insert))
+                ds->cancel();
+    }
     for (db::DataSet* ds : findChildren<db::DataSet*>())
         ds->close();
     AdressNr_Anzeigen = 0;

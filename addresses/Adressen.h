@@ -64,7 +64,9 @@ public:
     void _Hole_Vorgaenge();
     void _Details_Aktualisieren();
     void _Adresse_Oeffnen(int Nummer);
-    void _Alles_Speichern();
+    // Saves every pending edit of the window; false when any was refused
+    // (the refusal has been shown, that data set is still being edited).
+    bool _Alles_Speichern();
     // Refresh ("aktualisieren"): keeps the shown address, re-runs the
     // filter and reloads activities and tasks.
     void _Aktualisieren();

@@ -238,64 +238,7 @@ int DBSummFieldsLabel(db::DataSet* DataSet, const QStringList& Felder, const QLi
 
 QString _FormatFloat(const QString& Format, const db::Decimal& Wert)
 {
-    // The first section, up to a ";" outside quotes.
-    QString abschnitt;
-    QChar anfuehrung;
-    for (const QChar c : Format) {
-        if (anfuehrung.isNull() && c == u';')
-            break;
-        if (c == u'"' || c == u'\'')
-            anfuehrung = anfuehrung.isNull() ? c : (anfuehrung == c ? QChar() : anfuehrung);
-        abschnitt += c;
-    }
-    // Text before and after the digits; quotes only mark literal text.
-    auto istPlatzhalter = [](QChar c) { return c == u'0' || c == u'#'; };
-    qsizetype erster = -1, letzter = -1;
-    for (qsizetype i = 0; i < abschnitt.size(); ++i) {
-        if (istPlatzhalter(abschnitt[i])) {
-            if (erster < 0)
-                erster = i;
-            letzter = i;
-        }
-    }
-    auto literal = [](QString t) { return t.remove(u'"').remove(u'\''); };
-    if (erster < 0)
-        return literal(abschnitt);
-    const QString vorn = literal(abschnitt.left(erster));
-    const QString hinten = literal(abschnitt.mid(letzter + 1));
-    const QString muster = abschnitt.mid(erster, letzter - erster + 1);
-    const qsizetype punkt = muster.indexOf(u'.');
-    const QString ganz = punkt < 0 ? muster : muster.left(punkt);
-    const QString bruch = punkt < 0 ? QString() : muster.mid(punkt + 1);
-    const bool tausender = ganz.contains(u',');
-    const int mindestGanz = static_cast<int>(ganz.count(u'0'));
-    const int mindestBruch = static_cast<int>(bruch.count(u'0'));
-    const int hoechstBruch = static_cast<int>(bruch.count(u'0') + bruch.count(u'#'));
-
-    const std::optional<db::Decimal> gerundet = Wert.rescaled(hoechstBruch);
-    if (!gerundet)
-        return Wert.toString(QLatin1Char(','));
-    const bool negativ = gerundet->units < 0;
-    const QString ziffern = QString::number(negativ ? -static_cast<quint64>(gerundet->units)
-                                                    : static_cast<quint64>(gerundet->units))
-                                .rightJustified(hoechstBruch + 1, u'0');
-    QString ganzTeil = ziffern.left(ziffern.size() - hoechstBruch);
-    QString bruchTeil = ziffern.right(hoechstBruch);
-    while (bruchTeil.size() > mindestBruch && bruchTeil.endsWith(u'0'))
-        bruchTeil.chop(1);
-    while (ganzTeil.startsWith(u'0'))
-        ganzTeil.remove(0, 1);
-    if (ganzTeil.size() < mindestGanz)
-        ganzTeil = ganzTeil.rightJustified(mindestGanz, u'0');
-    if (tausender) {
-        for (qsizetype i = ganzTeil.size() - 3; i > 0; i -= 3)
-            ganzTeil.insert(i, u'.');
-    }
-    QString zahl = ganzTeil;
-    if (!bruchTeil.isEmpty())
-        zahl += u',' + bruchTeil;
-    const bool null = std::all_of(ziffern.begin(), ziffern.end(), [](QChar c) { return c == u'0'; });
-    return (negativ && !null ? QStringLiteral("-") : QString()) + vorn + zahl + hinten;
+    return db::formatNumber(Format, Wert);
 }
 
 QString _StrLinks(const QString& Text, int Anzahl)

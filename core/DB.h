@@ -59,11 +59,7 @@ void _GET_SQLInString(db::DataSet* DataSet, const QAbstractItemView* Grid, const
 // disturbed whatever ControlsAus says.
 int DBSummFieldsLabel(db::DataSet* DataSet, const QStringList& Felder, const QList<QLabel*>& Labels, bool ControlsAus);
 
-// A number in a display format of the grids ("#,##0.00", "0.00",
-// "###,###,###"): "0" a digit always shown, "#" a digit shown when needed,
-// "." the decimal point, "," thousands separators; text around the digits
-// (quoted or not) is kept; only the first section before ";" is used.
-// German separators: 12345.5 in "#,##0.00" is "12.345,50".
+// A number in a display format of the grids (db::formatNumber).
 QString _FormatFloat(const QString& Format, const db::Decimal& Wert);
 
 // The first Anzahl characters of Text (all of it when shorter).

@@ -157,9 +157,12 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     }
     switch (role) {
     case Qt::DisplayRole:
-        return displayText(v);
+        return anzeige(f, v);
     case Qt::EditRole:
-        if (v.metaType() == QMetaType::fromType<Decimal>())
+        // Fractional numbers are edited as German text ("0,5"), so that the
+        // editor neither rounds them nor shows a decimal point.
+        if (v.metaType() == QMetaType::fromType<Decimal>() || v.metaType().id() == QMetaType::Double
+            || v.metaType().id() == QMetaType::Float)
             return displayText(v);
         return v;
     case Qt::TextAlignmentRole: {
@@ -171,6 +174,38 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+QString DataSetModel::anzeige(int feld, const QVariant& v) const
+{
+    if (isNumber(v)) {
+        const QString format = m_dataSet->displayFormat(m_dataSet->column(feld).name);
+        if (!format.isEmpty()) {
+            Decimal d{v.toLongLong(), 0};
+            if (v.metaType() == QMetaType::fromType<Decimal>())
+                d = v.value<Decimal>();
+            else if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float)
+                d = Decimal::fromDouble(v.toDouble(), 6);
+            return formatNumber(format, d);
+        }
+    }
+    return displayText(v);
+}
+
+QVariant DataSetModel::zahlAusText(int feld, const QString& text) const
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    const std::optional<Decimal> zahl = numberFromText(text);
+    // No number: the text goes on as typed, and saving reports it.
+    if (!zahl)
+        return text;
+    const int stellen = -m_dataSet->column(feld).scale;
+    if (stellen > 0)
+        return QVariant::fromValue(zahl->rescaled(stellen).value_or(*zahl));
+    if (zahl->scale == 0)
+        return QVariant(zahl->units);
+    return zahl->toDouble();
 }
 
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -187,6 +222,8 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
         neu = value.toInt() == Qt::Checked ? QStringLiteral("J") : QStringLiteral("N");
     } else if (role != Qt::EditRole) {
         return false;
+    } else if (m_dataSet->column(f).isNumber() && value.metaType().id() == QMetaType::QString) {
+        neu = zahlAusText(f, value.toString());
     }
     m_dataSet->moveTo(index.row());
     m_dataSet->edit();

@@ -13,7 +13,8 @@ namespace zv::db {
 
 
 // A grid's view of a data set: one column per named field, in the order
-// given. J/N fields show as check boxes. Editing a cell puts the data set
+// given. J/N fields show as check boxes; numbers with the German decimal
+// comma, in the field's display format where the data set names one. Editing a cell puts the data set
 // into edit mode on that row; the row is posted when the grid leaves it.
 class DataSetModel : public QAbstractTableModel
 {
@@ -58,6 +59,11 @@ public:
 
 private:
     int feldIndex(int spalte) const;
+    // A value as the grid shows it: numbers with the German decimal comma,
+    // in the field's display format where it has one.
+    QString anzeige(int feld, const QVariant& v) const;
+    // A typed number ("0,5", "1.234,5", "0.5") as the field's value.
+    QVariant zahlAusText(int feld, const QString& text) const;
     void neuAufbauen();
 
     QPointer<DataSet> m_dataSet;

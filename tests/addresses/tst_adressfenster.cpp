@@ -45,6 +45,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QSet>
 #include <QTabBar>
@@ -57,6 +58,8 @@ using namespace zv;
 namespace {
 
 const QString kPasswort = QStringLiteral("masterkey");
+const QString kAendernVerboten = QStringLiteral("Ein Server-Datensatz kann im Offline-Betrieb nicht geändert werden!\r\n"
+                                                "Sie können im Offline-Betrieb nur Daten ändern, die Sie auch Offline erstellt haben.");
 
 // Server rows (OFFLINEDS 'N'): addresses 1 to 4, contacts, activities, tasks.
 const char* const kFixture[] = {
@@ -75,8 +78,8 @@ const char* const kFixture[] = {
     "insert into AKTION (NUMMER, ADRESSNR, AKTARTNR, DATUM, ANTWORT, THEMA) values (1, 2, 1, '2025-03-10 14:00', 'J', 'Angebot')",
     "insert into AKTION (NUMMER, ADRESSNR, AKTARTNR, DATUM, THEMA) values (2, 1, 1, '2025-03-11 14:00', 'Brief')",
     "insert into REAKTION (NUMMER, ADRESSNR, REAARTNR, DATUM, THEMA) values (1, 2, 1, '2025-03-15 11:00', 'Rückruf')",
-    "insert into AUFGABEN (NUMMER, ADRESSNR, TERMIN, ART, ERLEDIGT, AKTIONNR) values (1, 2, '2025-03-31 10:00', 'Telefon', 'N', 1)",
-    "insert into AUFGABEN (NUMMER, ADRESSNR, TERMIN, ART, ERLEDIGT) values (2, 2, '2025-04-02 09:00', 'Besuch', 'J')",
+    "insert into AUFGABEN (NUMMER, ADRESSNR, TERMIN, ART, ERLEDIGT, AKTIONNR, DAUER) values (1, 2, '2025-03-31 10:00', 'Telefon', 'N', 1, 0.5)",
+    "insert into AUFGABEN (NUMMER, ADRESSNR, TERMIN, ART, ERLEDIGT, DAUER) values (2, 2, '2025-04-02 09:00', 'Besuch', 'J', 12)",
     "insert into AUFGABEN (NUMMER, ADRESSNR, TERMIN, ART, ERLEDIGT) values (3, 3, '2025-04-02 10:00', 'Aufgabe', 'N')",
 };
 
@@ -203,6 +206,18 @@ class TstAdressfenster : public QObject
         QVERIFY(QTest::qWaitForWindowActive(FHaupt));
     }
 
+    // The window in local mode with an unsaved edit of a server row (MÜLLER).
+    TFAdressen* serverzeileLokalGeaendert()
+    {
+        starten();
+        TFAdressen* f = ueberMenueOeffnen();
+        ausfuehren(QStringLiteral("update SYSTEM set OFFLINE = 'J'"));
+        waehle(f, QStringLiteral("MÜLLER"));
+        f->tName->setFocus();
+        QTest::keyClicks(f->tName, QStringLiteral("X"));
+        return f;
+    }
+
     static QMdiSubWindow* rahmen(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
 
     static TInspectorItem* item(TFAdressen* f, const QString& tag) { return f->Standardfilter->diFilter->Item(tag); }
@@ -300,6 +315,7 @@ private slots:
         QCOMPARE(spalte(f->brAufgaben, QStringLiteral("Termin")), (QStringList{"02.04.25 09:00", "31.03.25 10:00"}));
         QCOMPARE(spalte(f->brAufgaben, QStringLiteral("Tag")), (QStringList{"Mi", "Mo"}));
         QCOMPARE(spalte(f->brAufgaben, QStringLiteral("A/R")), (QStringList{"", "A"}));
+        QCOMPARE(spalte(f->brAufgaben, QStringLiteral("Std.")), (QStringList{"12,00", "0,50"}));
         // A done task is struck out; overdue ones are red.
         const QModelIndex erledigt = f->brAufgaben->model()->index(0, 2);
         QVERIFY(erledigt.data(Qt::FontRole).value<QFont>().strikeOut());
@@ -489,15 +505,9 @@ private slots:
 
     void lokalbetriebVerweigertServerdatensatz()
     {
-        starten();
-        TFAdressen* f = ueberMenueOeffnen();
-        ausfuehren(QStringLiteral("update SYSTEM set OFFLINE = 'J'"));
-        waehle(f, QStringLiteral("MÜLLER"));
-        f->tName->setFocus();
-        QTest::keyClicks(f->tName, QStringLiteral("X"));
+        TFAdressen* f = serverzeileLokalGeaendert();
         f->btnSpeichern->click();
-        QCOMPARE(meldungen(), QStringList{"Ein Server-Datensatz kann im Offline-Betrieb nicht geändert werden!\r\n"
-                                          "Sie können im Offline-Betrieb nur Daten ändern, die Sie auch Offline erstellt haben."});
+        QCOMPARE(meldungen(), QStringList{kAendernVerboten});
         QVERIFY(m_fehlerfenster.isEmpty());
         QCOMPARE(wert(QStringLiteral("select NAME from ADRESS where NUMMER = 2")).toString(), QStringLiteral("Müller GmbH"));
 
@@ -509,6 +519,45 @@ private slots:
         QCOMPARE(meldungen().at(1), QStringLiteral("Ein Server-Datensatz kann im Offline-Betrieb nicht gelöscht werden!\r\n"
                                                    "Sie können im Offline-Betrieb nur Daten löschen, die Sie auch Offline erstellt haben."));
         QCOMPARE(wert(QStringLiteral("select count(*) from ADRESS where NUMMER = 2")).toInt(), 1);
+    }
+
+    // A save refused at the close keeps the window with its edit, and the
+    // main window's close stops at it, until the user gives the edit up.
+    void verweigertesSpeichernHaeltFensterOffen()
+    {
+        TFAdressen* f = serverzeileLokalGeaendert();
+        const QString frage = QStringLiteral("Die Änderungen konnten nicht gespeichert werden.\r\n"
+                                             "Wollen Sie das Fenster trotzdem schließen und die Änderungen verwerfen?");
+        const auto schliessen = [&](QWidget* fenster, PromptButton antwort) {
+            m_prompts->shown.clear();
+            m_prompts->answer(PromptButton::Ok);
+            m_prompts->answer(antwort);
+            return fenster->close();
+        };
+        const auto gefragt = [&] {
+            return meldungen() == QStringList{kAendernVerboten, frage} && m_prompts->shown.at(1).buttons == (PromptButton::Yes | PromptButton::No);
+        };
+
+        // "Nein": the window, the edit and the main window stay.
+        QVERIFY(!schliessen(rahmen(f), PromptButton::No));
+        QVERIFY2(gefragt(), qPrintable(meldungen().join(QLatin1Char('|'))));
+        QCOMPARE(fenster(), QList<TFAdressen*>{f});
+        QCOMPARE(f->ibAdress->state(), db::DataSet::State::Edit);
+        QCOMPARE(f->tName->text(), QStringLiteral("Müller GmbHX"));
+        QVERIFY(FHaupt->AdressenOffen);
+        QVERIFY(!schliessen(FHaupt, PromptButton::No));
+        QVERIFY2(gefragt(), qPrintable(meldungen().join(QLatin1Char('|'))));
+        QCOMPARE(fenster(), QList<TFAdressen*>{f});
+        QCOMPARE(f->tName->text(), QStringLiteral("Müller GmbHX"));
+
+        // "Ja": the edit is dropped and the window closes.
+        QVERIFY(schliessen(rahmen(f), PromptButton::Yes));
+        QVERIFY2(gefragt(), qPrintable(meldungen().join(QLatin1Char('|'))));
+        QTRY_VERIFY(fenster().isEmpty());
+        QVERIFY(!FHaupt->AdressenOffen);
+        QVERIFY2(!m_prompts->sawUnexpected, qPrintable(m_prompts->problems.join(QLatin1Char('\n'))));
+        QVERIFY(m_fehlerfenster.isEmpty());
+        QCOMPARE(wert(QStringLiteral("select NAME from ADRESS where NUMMER = 2")).toString(), QStringLiteral("Müller GmbH"));
     }
 
     void neueAdresseUndLoeschen()
@@ -868,12 +917,18 @@ private slots:
         waehle(f, QStringLiteral("MÜLLER"));
         QCOMPARE(f->property("HelpContext").toInt(), 1050);
         QMdiSubWindow* kind = rahmen(f);
+        auto* flaeche = f->findChild<QScrollArea*>(QStringLiteral("scrInhalt"));
+        QVERIFY(flaeche);
+        QWidget* inhalt = flaeche->widget();
         const QString ordner = qEnvironmentVariable("ZV_FENSTERBILDER");
         const auto pruefen = [&](const char* wie) {
             QApplication::processEvents();
             if (!ordner.isEmpty())
                 QVERIFY(f->grab().save(QDir(ordner).filePath(QStringLiteral("Adressen-%1.png").arg(QLatin1String(wie)))));
-            QVERIFY2(f->width() >= f->layout()->minimumSize().width() && f->height() >= f->layout()->minimumSize().height(), wie);
+            // Room enough: the contents fill the window without scrolling.
+            QVERIFY2(inhalt->size() == flaeche->viewport()->size(), wie);
+            QVERIFY2(inhalt->width() >= inhalt->layout()->minimumSize().width()
+                         && inhalt->height() >= inhalt->layout()->minimumSize().height(), wie);
             for (QWidget* w : f->findChildren<QWidget*>()) {
                 if (!w->isVisibleTo(f) || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) || qobject_cast<QComboBox*>(w->parentWidget()))
                     continue;
@@ -891,12 +946,54 @@ private slots:
             QVERIFY2(reiter->height() >= reiter->sizeHint().height(), wie);
             QVERIFY2(f->grdSuchnamen->columnWidth(0) >= f->grdSuchnamen->fontMetrics().horizontalAdvance(QStringLiteral("MÜLLER GMBH & CO. KG")), wie);
         };
-        // The window is never squeezed below what its layout needs.
-        QCOMPARE(f->minimumSize(), f->layout()->minimumSize());
+        // The contents are never squeezed below what their layout needs.
+        QCOMPARE(inhalt->minimumSize(), inhalt->layout()->minimumSize());
         QVERIFY(f->size().expandedTo(f->sizeHint()) == f->size());
         pruefen("erste-Groesse");
+        QHeaderView* listenKopf = f->grdSuchnamen->horizontalHeader();
+        const int ort = listenKopf->sectionSize(1);
         kind->showMaximized();
         pruefen("maximiert");
+        // Room beyond the first size goes to the search names, not the towns.
+        QCOMPARE(listenKopf->sectionSize(1), ort);
+        QCOMPARE(listenKopf->sectionSize(0) + ort, f->grdSuchnamen->viewport()->width());
+    }
+
+    // On a laptop screen (1366 x 768, less menu and status bar) the window
+    // fits into the frame area; its contents scroll, so that every button is
+    // reachable, and no field is squeezed.
+    void kleinerBildschirm()
+    {
+        startenAngezeigt();
+        FHaupt->resize(1366, 768);
+        QApplication::processEvents();
+        TFAdressen* f = ueberMenueOeffnen();
+        waehle(f, QStringLiteral("MÜLLER"));
+        QApplication::processEvents();
+        QWidget* bereich = FHaupt->MdiArea->viewport();
+        QVERIFY2(bereich->height() < f->layout()->totalMinimumSize().height() || bereich->height() < f->sizeHint().height(),
+                 "die Rahmenfläche ist nicht kleiner als das Fenster");
+        QVERIFY(bereich->rect().contains(rahmen(f)->geometry()));
+        if (const QString ordner = qEnvironmentVariable("ZV_FENSTERBILDER"); !ordner.isEmpty())
+            QVERIFY(FHaupt->grab().save(QDir(ordner).filePath(QStringLiteral("Adressen-1366x768.png"))));
+        // Each button, scrolled to where there is scrolling, lies inside the
+        // frame area, the child's frame and the part of the contents shown.
+        auto* flaeche = f->findChild<QScrollArea*>(QStringLiteral("scrInhalt"));
+        for (QPushButton* b : f->findChildren<QPushButton*>()) {
+            if (!b->isVisibleTo(f))
+                continue;
+            if (flaeche)
+                flaeche->ensureWidgetVisible(b, 0, 0);
+            QApplication::processEvents();
+            const auto innen = [b](QWidget* w) { return w->rect().contains(QRect(b->mapTo(w, QPoint(0, 0)), b->size())); };
+            const QString was = QStringLiteral("%1 (%2)").arg(b->objectName(), b->text());
+            QVERIFY2(innen(bereich) && innen(rahmen(f)) && (!flaeche || innen(flaeche->viewport())), qPrintable(was));
+        }
+        for (QWidget* w : f->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(f) || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) || qobject_cast<QComboBox*>(w->parentWidget()))
+                continue;
+            QVERIFY2(w->height() >= w->sizeHint().height(), qPrintable(w->objectName()));
+        }
     }
 
     // The "Export" button and the "Export" items of the grids' pop-up menus

@@ -102,6 +102,67 @@ private slots:
         QCOMPARE(model.data(model.index(999, 1)).toString(), QStringLiteral("Name 1000"));
     }
 
+    // Numbers with the German decimal comma, in a field's display format
+    // where it has one; typed back the German way in the grid's own editor.
+    void zahlenDeutschUndImFormat()
+    {
+        m_db->ausfuehren(QStringLiteral("create table Z (ID integer not null primary key, STD double precision, "
+                                        "BETRAG numeric(12,2), ANZ integer)"));
+        m_db->transaktion().commit();
+        m_db->ausfuehren(QStringLiteral("insert into Z values (1, 0.5, 12345.5, 1234)"));
+        m_db->ausfuehren(QStringLiteral("insert into Z values (2, null, -0.29, null)"));
+        DataSet ds(&m_db->verbindung(), &m_db->transaktion());
+        ds.setSelectSql(QStringLiteral("select * from Z order by ID"));
+        ds.setUpdateTable(QStringLiteral("Z"), {QStringLiteral("ID")});
+        DataSetModel model(&ds);
+        model.setSpalten({{QStringLiteral("STD"), {}, 6, false, true},
+                          {QStringLiteral("BETRAG"), {}, 10, false, true},
+                          {QStringLiteral("ANZ"), {}, 6, false, true}});
+        ds.open();
+        const auto zeile = [&](int z) {
+            QStringList t;
+            for (int s = 0; s < 3; ++s)
+                t << model.data(model.index(z, s)).toString();
+            return t.join(QLatin1Char('|'));
+        };
+        QCOMPARE(zeile(0), QStringLiteral("0,5|12345,50|1234"));
+        ds.setDisplayFormat(QStringLiteral("std"), QStringLiteral("0.00"));
+        ds.setDisplayFormat(QStringLiteral("BETRAG"), QStringLiteral("#,##0.00 €"));
+        ds.setDisplayFormat(QStringLiteral("ANZ"), QStringLiteral("#,##0"));
+        QCOMPARE(zeile(0), QStringLiteral("0,50|12.345,50 €|1.234"));
+        QCOMPARE(zeile(1), QStringLiteral("|-0,29 €|"));
+
+        QTableView grid;
+        grid.setModel(&model);
+        grid.show();
+        const auto tippen = [&](int z, int s, const QString& text) {
+            const QModelIndex i = model.index(z, s);
+            grid.setCurrentIndex(i);
+            grid.edit(i);
+            // A plain line edit: a spin box would round and want a point.
+            auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(i));
+            QVERIFY(editor);
+            QCOMPARE(editor->text(), model.data(i, Qt::EditRole).toString());
+            editor->selectAll();
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents(); // the editor commits queued
+        };
+        tippen(1, 0, QStringLiteral("0,75"));
+        tippen(1, 1, QStringLiteral("1.234,5"));
+        QVERIFY(model.setData(model.index(1, 2), QStringLiteral("7")));
+        QCOMPARE(zeile(1), QStringLiteral("0,75|1.234,50 €|7"));
+        ds.post();
+        QCOMPARE(m_db->wert(QStringLiteral("select cast(STD as numeric(5,2)) || '|' || BETRAG || '|' || ANZ from Z where ID = 2")).toString(),
+                 QStringLiteral("0.75|1234.50|7"));
+        // A point is read as the decimal point too; an emptied cell is NULL.
+        tippen(0, 0, QStringLiteral("1.5"));
+        QVERIFY(model.setData(model.index(0, 1), QString()));
+        ds.post();
+        QCOMPARE(m_db->wert(QStringLiteral("select cast(STD as numeric(5,2)) || '|' || coalesce(BETRAG, 'NULL') from Z where ID = 1")).toString(),
+                 QStringLiteral("1.50|NULL"));
+    }
+
     void gebundeneSteuerelemente()
     {
         QWidget fenster;
