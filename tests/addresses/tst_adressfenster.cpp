@@ -25,6 +25,7 @@
 #include "database/ui/DataSetModel.h"
 #include "platform/GeschuetzteEinstellungen.h"
 #include "platform/Prompt.h"
+#include "tests/support/Anmeldung.h"
 #include "tests/support/TestDatenbank.h"
 #include "tests/support/TestUmgebung.h"
 
@@ -185,11 +186,8 @@ class TstAdressfenster : public QObject
             auto* dlg = qobject_cast<TFrmApplicationGuardPWDlg*>(&d);
             if (!dlg)
                 return sonst(d);
-            dlg->ComboBox->setCurrentIndex(dlg->ComboBox->findText(QStringLiteral("Admin")));
-            dlg->edPasswort->setText(QStringLiteral("Start!1"));
-            dlg->btOk->click();
             angemeldet = true;
-            return dlg->result();
+            return test::anmelden(*dlg, QStringLiteral("Admin"), QStringLiteral("Start!1"));
         };
         starten();
         // The frame opens maximised on the screen; the offscreen screen is
@@ -591,15 +589,7 @@ private slots:
         s.adminName = QStringLiteral("Admin");
         s.setzeAdminPasswort(QStringLiteral("Start!1"));
         QVERIFY(s.speichern(GeschuetzteEinstellungen::standardPfad(m_umgebung->pfad())));
-        m_prompts->onDialog = [](QDialog& d) {
-            auto* dlg = qobject_cast<TFrmApplicationGuardPWDlg*>(&d);
-            if (!dlg)
-                return int(QDialog::Rejected);
-            dlg->ComboBox->setCurrentIndex(dlg->ComboBox->findText(QStringLiteral("Admin")));
-            dlg->edPasswort->setText(QStringLiteral("Start!1"));
-            dlg->btOk->click();
-            return dlg->result();
-        };
+        m_prompts->onDialog = test::anmeldung(QStringLiteral("Admin"), QStringLiteral("Start!1"));
         starten({QStringLiteral("/KDNR2001")});
         FHaupt->show();
         QTRY_COMPARE(fenster().size(), 1);

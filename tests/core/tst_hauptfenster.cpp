@@ -12,6 +12,7 @@
 #include "database/Transaction.h"
 #include "platform/GeschuetzteEinstellungen.h"
 #include "platform/Prompt.h"
+#include "tests/support/Anmeldung.h"
 #include "tests/support/TestDatenbank.h"
 #include "tests/support/TestUmgebung.h"
 
@@ -90,15 +91,7 @@ class TstHauptfenster : public QObject
             q.exec();
         }
         t.commit();
-        m_prompts->onDialog = [](QDialog& d) {
-            auto* dlg = qobject_cast<TFrmApplicationGuardPWDlg*>(&d);
-            if (!dlg)
-                return int(QDialog::Rejected);
-            dlg->ComboBox->setCurrentIndex(dlg->ComboBox->findText(QStringLiteral("Admin")));
-            dlg->edPasswort->setText(QStringLiteral("Start!1"));
-            dlg->btOk->click();
-            return dlg->result();
-        };
+        m_prompts->onDialog = test::anmeldung(QStringLiteral("Admin"), QStringLiteral("Start!1"));
     }
 
     QString adressName(int nummer) const
