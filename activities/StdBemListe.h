@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QObject;
+class QPushButton;
+class QTableView;
+
+namespace zv {
+
+namespace db {
+class DataSet;
+} // namespace db
+
+// Picker of a standard remark: hands the chosen NUMMER back in
+// Dialog_Rueckgabe (as text), which stays empty when nothing was chosen.
+// Callers clear Dialog_Rueckgabe, show it modally, free it and locate the
+// number in their own list of remarks.
+class TFStdBemListe : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFStdBemListe(QWidget* parent = nullptr);
+
+    db::DataSet* ibStdBem;
+    QLabel* Label1;
+    QTableView* GrdSBemerkung;
+    QPushButton* AGBtnSpeichern;
+    QPushButton* AGBtnBeenden;
+
+    // "Übernehmen" and double click: the current row's number, then close.
+    void AGBtnSpeichernClick();
+
+    // Closing closes the list.
+    void done(int r) override;
+};
+
+// All rows of STDBEM by number on the main connection and transaction, with
+// the statements that insert and update BEMERKUNG and delete by NUMMER. Not
+// yet opened.
+db::DataSet* stdBemDatenmenge(QObject* parent);
+
+// The read-only grid of the remark lists: the remark as plain text in one
+// column, each row as high as its lines.
+QTableView* bemerkungsGrid(QWidget* parent, db::DataSet* dataSet, const QString& name, const QString& titel);
+
+// Makes the rows of a remark grid as high as their text again (after the
+// list was read anew).
+void bemerkungsZeilenAnpassen(QTableView* grid);
+
+} // namespace zv
