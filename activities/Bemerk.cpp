@@ -60,9 +60,17 @@ int TFBemerk::bearbeiten(db::DataSet* DataSet, const QString& Feld, QWidget* par
     if (!DataSet || !DataSet->isActive())
         return QDialog::Rejected;
     if (Zeile >= 0 && Zeile != DataSet->currentRow()) {
-        DataSet->checkBrowseMode();
-        if (!DataSet->moveTo(Zeile))
+        try {
+            // Leaving the row saves what was edited on it, as a grid does.
+            DataSet->checkBrowseMode();
+            if (!DataSet->moveTo(Zeile))
+                return QDialog::Rejected;
+        } catch (const std::exception& e) {
+            if (_dataGlobal)
+                _dataGlobal->_DBFehler_Anzeigen(DataSet, QStringLiteral("FBemerk.FormShow"),
+                                                QStringLiteral("Es ist ein Datenbankfehler aufgetreten"), QString(), &e);
             return QDialog::Rejected;
+        }
     }
     QPointer<TFBemerk> fenster = new TFBemerk(parent);
     fenster->setDatenquelle(DataSet, Feld);

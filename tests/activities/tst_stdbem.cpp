@@ -15,6 +15,7 @@
 #include "database/Query.h"
 #include "database/Transaction.h"
 #include "platform/Prompt.h"
+#include "platform/Registry.h"
 #include "tests/support/TestUmgebung.h"
 
 #include <QAction>
@@ -211,6 +212,13 @@ private slots:
         QVERIFY(!(f->GrdSBemerkung->model()->flags(f->GrdSBemerkung->model()->index(0, 0)) & Qt::ItemIsEditable));
         // A three-line remark gets a row high enough for its lines.
         QVERIFY(f->GrdSBemerkung->rowHeight(1) >= 3 * f->GrdSBemerkung->fontMetrics().lineSpacing());
+        // The layout is kept under the form class name.
+        f->resize(700, 520);
+        f->close();
+        Registry reg;
+        const QString schluessel = TFVeskForm::ansichtSchluessel(QStringLiteral("TFStdBem"));
+        QVERIFY(reg.openKey(schluessel, false));
+        QVERIFY(reg.valueExists(QStringLiteral("PosSize")));
     }
 
     // Texts that must come back exactly: SQL characters, markup, line breaks.
