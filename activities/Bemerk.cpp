@@ -49,9 +49,7 @@ TFBemerk::TFBemerk(QWidget* parent)
     try {
         ibStdBem->open();
     } catch (const std::exception& e) {
-        if (_dataGlobal)
-            _dataGlobal->_DBFehler_Anzeigen(ibStdBem, QStringLiteral("FBemerk.FormShow"),
-                                            QStringLiteral("Es ist ein Datenbankfehler aufgetreten"), QString(), &e);
+        bemerkungFehler(ibStdBem, QStringLiteral("FBemerk.FormShow"), e);
     }
 }
 
@@ -66,9 +64,7 @@ int TFBemerk::bearbeiten(db::DataSet* DataSet, const QString& Feld, QWidget* par
             if (!DataSet->moveTo(Zeile))
                 return QDialog::Rejected;
         } catch (const std::exception& e) {
-            if (_dataGlobal)
-                _dataGlobal->_DBFehler_Anzeigen(DataSet, QStringLiteral("FBemerk.FormShow"),
-                                                QStringLiteral("Es ist ein Datenbankfehler aufgetreten"), QString(), &e);
+            bemerkungFehler(DataSet, QStringLiteral("FBemerk.FormShow"), e);
             return QDialog::Rejected;
         }
     }
@@ -128,9 +124,7 @@ void TFBemerk::BtStdBemClick()
         }
         m_quelle->setValue(m_feld, text.isEmpty() ? QVariant() : QVariant(text));
     } catch (const std::exception& e) {
-        if (_dataGlobal)
-            _dataGlobal->_DBFehler_Anzeigen(m_quelle, QStringLiteral("FBemerk.BtStdBemClick"),
-                                            QStringLiteral("Es ist ein Datenbankfehler aufgetreten"), QString(), &e);
+        bemerkungFehler(m_quelle, QStringLiteral("FBemerk.BtStdBemClick"), e);
     }
 }
 
@@ -140,9 +134,8 @@ void TFBemerk::done(int r)
         try {
             m_quelle->post();
         } catch (const std::exception& e) {
-            if (_dataGlobal)
-                _dataGlobal->_DBFehler_Anzeigen(m_quelle, QStringLiteral("FBemerk.FormClose"),
-                                                QStringLiteral("Die Bemerkung konnte nicht gespeichert werden"), QString(), &e);
+            bemerkungFehler(m_quelle, QStringLiteral("FBemerk.FormClose"), e,
+                            QStringLiteral("Die Bemerkung konnte nicht gespeichert werden"));
             if (question(QStringLiteral("Die Änderungen konnten nicht gespeichert werden.\r\n"
                                         "Wollen Sie das Fenster trotzdem schließen und die Änderungen verwerfen?"))
                 != PromptButton::Yes)

@@ -21,12 +21,6 @@
 
 namespace zv {
 
-namespace {
-
-const QString kDbFehler = QStringLiteral("Es ist ein Datenbankfehler aufgetreten");
-
-} // namespace
-
 TFStdBem::TFStdBem(QWidget* parent)
     : TFVeskForm(parent)
 {
@@ -111,8 +105,7 @@ bool TFStdBem::neuOeffnen(const QString& routine)
         ibStdBem->last();
         return true;
     } catch (const std::exception& e) {
-        if (_dataGlobal)
-            _dataGlobal->_DBFehler_Anzeigen(ibStdBem, routine, kDbFehler, QString(), &e);
+        bemerkungFehler(ibStdBem, routine, e);
         return false;
     }
 }
@@ -141,7 +134,7 @@ bool TFStdBem::schreiben(int nummer, const QString& text, const QString& routine
     } catch (const std::exception& e) {
         if (ibStdBem->state() == db::DataSet::State::Edit || ibStdBem->state() == db::DataSet::State::Insert)
             ibStdBem->cancel();
-        _dataGlobal->_DBFehler_Anzeigen(ibStdBem, routine, kDbFehler, QString(), &e);
+        bemerkungFehler(ibStdBem, routine, e);
         return false;
     }
 }
@@ -188,7 +181,7 @@ void TFStdBem::AGBtnLoeschenClick()
     try {
         ibStdBem->remove();
     } catch (const std::exception& e) {
-        _dataGlobal->_DBFehler_Anzeigen(ibStdBem, QStringLiteral("FStdBem.AGBtnLoeschenClick"), kDbFehler, QString(), &e);
+        bemerkungFehler(ibStdBem, QStringLiteral("FStdBem.AGBtnLoeschenClick"), e);
     }
 }
 

@@ -67,6 +67,14 @@ db::DataSet* stdBemDatenmenge(QObject* parent)
     return ds;
 }
 
+void bemerkungFehler(db::DataSet* DataSet, const QString& Routine, const std::exception& E, const QString& Meldung)
+{
+    if (_dataGlobal)
+        _dataGlobal->_DBFehler_Anzeigen(DataSet, Routine,
+                                        Meldung.isEmpty() ? QStringLiteral("Es ist ein Datenbankfehler aufgetreten") : Meldung,
+                                        QString(), &E);
+}
+
 QTableView* bemerkungsGrid(QWidget* parent, db::DataSet* dataSet, const QString& name, const QString& titel)
 {
     auto* modell = new db::DataSetModel(dataSet, parent);
@@ -144,9 +152,7 @@ TFStdBemListe::TFStdBemListe(QWidget* parent)
         ibStdBem->open();
         ibStdBem->first();
     } catch (const std::exception& e) {
-        if (_dataGlobal)
-            _dataGlobal->_DBFehler_Anzeigen(ibStdBem, QStringLiteral("FStdBemListe.FormShow"),
-                                            QStringLiteral("Es ist ein Datenbankfehler aufgetreten"), QString(), &e);
+        bemerkungFehler(ibStdBem, QStringLiteral("FStdBemListe.FormShow"), e);
     }
     GrdSBemerkung->setFocus();
 }

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <exception>
+
 class QLabel;
 class QObject;
 class QPushButton;
@@ -42,6 +44,11 @@ public:
 // the statements that insert and update BEMERKUNG and delete by NUMMER. Not
 // yet opened.
 db::DataSet* stdBemDatenmenge(QObject* parent);
+
+// Shows a refusal of the database for a data set of the remark windows in
+// the error window ("Es ist ein Datenbankfehler aufgetreten" unless another
+// text is given).
+void bemerkungFehler(db::DataSet* DataSet, const QString& Routine, const std::exception& E, const QString& Meldung = {});
 
 // The read-only grid of the remark lists: the remark as plain text in one
 // column, each row as high as its lines.
