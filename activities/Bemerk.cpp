@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace zv {
 
 TFBemerk::TFBemerk(QWidget* parent)
@@ -68,11 +70,9 @@ int TFBemerk::bearbeiten(db::DataSet* DataSet, const QString& Feld, QWidget* par
             return QDialog::Rejected;
         }
     }
-    QPointer<TFBemerk> fenster = new TFBemerk(parent);
+    const auto fenster = std::make_unique<TFBemerk>(parent);
     fenster->setDatenquelle(DataSet, Feld);
-    const int ergebnis = prompts().execDialog(*fenster);
-    delete fenster.data();
-    return ergebnis;
+    return prompts().execDialog(*fenster);
 }
 
 void TFBemerk::setDatenquelle(db::DataSet* DataSet, const QString& Feld)

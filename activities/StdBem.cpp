@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -85,9 +84,8 @@ TFStdBem::~TFStdBem() = default;
 
 void TFStdBem::zeigen(QWidget* owner)
 {
-    QPointer<TFStdBem> fenster = new TFStdBem(owner);
+    const auto fenster = std::make_unique<TFStdBem>(owner);
     prompts().execDialog(*fenster);
-    delete fenster.data();
 }
 
 bool TFStdBem::speichern()

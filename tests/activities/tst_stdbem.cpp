@@ -221,6 +221,24 @@ private slots:
         QVERIFY(reg.valueExists(QStringLiteral("PosSize")));
     }
 
+    // The opener shows the list modally and frees it after closing, which
+    // commits what it wrote.
+    void modalGezeigt()
+    {
+        dialogAntwort(QStringLiteral("aus dem Menü"), true);
+        m_handler[QStringLiteral("FStdBem")] = [](QDialog& d) {
+            auto& f = static_cast<TFStdBem&>(d);
+            f.AGBtnNeu->click();
+            QTest::keyClick(f.GrdSBemerkung, Qt::Key_Escape);
+            return f.result();
+        };
+        TFStdBem::zeigen(nullptr);
+        QCOMPARE(m_fenster, (QStringList{"FStdBem", "FStdBem_Dialog"}));
+        QCOMPARE(gespeichert(QStringLiteral("select count(*) from STDBEM where BEMERKUNG = 'aus dem Menü'")).toInt(), 1);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<TFStdBem*>(w));
+    }
+
     // Texts that must come back exactly: SQL characters, markup, line breaks.
     void neuUndBearbeiten_data()
     {
