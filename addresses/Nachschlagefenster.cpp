@@ -552,10 +552,6 @@ TFProjekt::TFProjekt(QWidget* parent, int projektNr)
         if (modell->feldIst(i.column(), QStringLiteral("BEMERKUNG")))
             bemerkungBearbeiten();
     });
-    connect(wwDBGrid1, &QAbstractItemView::activated, this, [this](const QModelIndex& i) {
-        if (modell->feldIst(i.column(), QStringLiteral("BEMERKUNG")))
-            bemerkungBearbeiten();
-    });
 }
 
 void TFProjekt::bemerkungBearbeiten()
