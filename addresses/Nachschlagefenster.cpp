@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace zv {
 
@@ -582,6 +583,21 @@ TFNachschlag* nachschlagefensterAnlegen(NachschlageArt art, QWidget* parent)
         return new TFGruppe(parent);
     }
     return nullptr;
+}
+
+TFNachschlag* nachschlagefensterZeigen(NachschlageArt art)
+{
+    if (nachschlageMitglied(art).modal) {
+        std::unique_ptr<TFNachschlag> fenster(nachschlagefensterAnlegen(art, FHaupt));
+        prompts().execDialog(*fenster);
+        return nullptr;
+    }
+    TFNachschlag* fenster = nachschlagefensterAnlegen(art);
+    if (FHaupt)
+        FHaupt->_Kind_Zeigen(fenster);
+    else
+        fenster->show();
+    return fenster;
 }
 
 } // namespace zv

@@ -209,5 +209,9 @@ public:
 
 // A new window of the member: the class of that member.
 TFNachschlag* nachschlagefensterAnlegen(NachschlageArt art, QWidget* parent = nullptr);
+// Opens a member as the main menu does: the rating and project windows
+// modally (freed afterwards, nullptr returned), the others as child windows
+// of the frame that free themselves when closed.
+TFNachschlag* nachschlagefensterZeigen(NachschlageArt art);
 
 } // namespace zv

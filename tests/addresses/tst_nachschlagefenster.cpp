@@ -19,7 +19,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
@@ -400,6 +403,27 @@ private slots:
         QCOMPARE(f->ibDaten->valueAt(zeileVon(f.get(), 1), f->ibDaten->fieldIndex(feld)).toString(), QStringLiteral("Zweitens"));
         QCOMPARE(f->ibDaten->currentRow(), 0); // back on the first row
         QVERIFY(m_fehlerfenster.isEmpty());
+    }
+
+    // Opened as the menu opens them: modal ones through the dialog service
+    // and freed, the others as child windows of the frame.
+    void oeffnenWieDasMenue()
+    {
+        QStringList gezeigt;
+        m_prompts->onDialog = [&gezeigt](QDialog& d) {
+            gezeigt << d.objectName();
+            return int(QDialog::Rejected);
+        };
+        QVERIFY(!nachschlagefensterZeigen(NachschlageArt::Wertung));
+        QVERIFY(!nachschlagefensterZeigen(NachschlageArt::Projekt));
+        QCOMPARE(gezeigt, (QStringList{"FWertung", "FProjekt"}));
+        QVERIFY(!FHaupt->findChild<TFWertung*>());
+        QPointer<TFNachschlag> gruppe = nachschlagefensterZeigen(NachschlageArt::Gruppe);
+        QVERIFY(gruppe);
+        QCOMPARE(FHaupt->MdiArea->subWindowList().size(), 1);
+        QCOMPARE(FHaupt->MdiArea->subWindowList().first()->widget(), gruppe.data());
+        gruppe->btnBeenden->click();
+        QTRY_VERIFY(!gruppe);
     }
 
     // Kind, caption, object names, Enter and the pop-up; the project window
