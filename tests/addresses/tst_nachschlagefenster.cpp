@@ -426,6 +426,24 @@ private slots:
         QTRY_VERIFY(!gruppe);
     }
 
+    // An empty list: Delete asks nothing and changes nothing. The pop-up's
+    // "Export" opens the export dialog for the grid.
+    void leereListeUndExport()
+    {
+        ausfuehren(QStringLiteral("delete from GRUPPE"));
+        std::unique_ptr<TFNachschlag> f(oeffnen(NachschlageArt::Gruppe));
+        QCOMPARE(f->modell->rowCount(), 0);
+        f->wwDBGrid1->setFocus();
+        QTest::keyClick(f->wwDBGrid1, Qt::Key_Delete);
+        f->btnLoeschen->click();
+        QVERIFY(m_prompts->shown.isEmpty());
+        QVERIFY(m_fehlerfenster.isEmpty());
+
+        f->findChild<QAction*>(QStringLiteral("mnuExport"))->trigger();
+        QCOMPARE(m_fehlerfenster.size(), 1);
+        QCOMPARE(m_fehlerfenster.first(), QStringLiteral("FExport"));
+    }
+
     // Kind, caption, object names, Enter and the pop-up; the project window
     // on one project and its remark hook.
     void fensterUndGrid()
