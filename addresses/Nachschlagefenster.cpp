@@ -516,14 +516,16 @@ bool TFNachschlag::aufNummer(int nummer)
     }
 }
 
-void TFNachschlag::closeEvent(QCloseEvent* event)
+void TFNachschlag::done(int ergebnis)
 {
+    // Every way of closing ends here: the close button, "Ende"/"Beenden",
+    // Escape and the frame's close.
     wwDBGrid1->editorUebernehmen();
     if (m_mitglied.schliessen == SchliessRegel::Speichern)
         speichern();
     else
         posten();
-    TFVeskForm::closeEvent(event);
+    TFVeskForm::done(ergebnis);
 }
 
 void TFNachschlag::fokusGewechselt(QWidget* alt, QWidget* neu)

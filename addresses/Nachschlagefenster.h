@@ -129,7 +129,7 @@ public:
 
 protected:
     TFNachschlag(NachschlageArt art, QWidget* parent);
-    void closeEvent(QCloseEvent* event) override;
+    void done(int ergebnis) override;
 
     // Posts a pending edit without committing; false when it was refused.
     bool posten();

@@ -226,7 +226,8 @@ private slots:
         if (art == NachschlageArt::Gruppe)
             QCOMPARE(f->ibDaten->currentRow(), 0); // inserted before the current row
         QVERIFY(f->modell->setData(f->wwDBGrid1->currentIndex(), QStringLiteral("NX")));
-        f->close();
+        QTest::keyClick(f.get(), Qt::Key_Escape); // closes by Escape; the close button is tested below
+        QVERIFY(!f->isVisible());
         const QString sql = QStringLiteral("select count(*) from %1 where %2 = 'NX'").arg(tabelle(art), feld);
         QCOMPARE(gesehen(sql).toInt(), 1);
         QCOMPARE(gespeichert(sql).toInt(), festgeschrieben ? 1 : 0);
