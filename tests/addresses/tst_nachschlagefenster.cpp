@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -425,6 +426,21 @@ private slots:
         QCOMPARE(FHaupt->MdiArea->subWindowList().first()->widget(), gruppe.data());
         gruppe->btnBeenden->click();
         QTRY_VERIFY(!gruppe);
+    }
+
+    // Leaving the grid for another control saves in the windows that save.
+    void gridVerlassenSpeichert()
+    {
+        std::unique_ptr<TFNachschlag> f(oeffnen(NachschlageArt::Kategorie));
+        QApplication::setActiveWindow(f.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        f->wwDBGrid1->setFocus();
+        QTRY_VERIFY(f->wwDBGrid1->hasFocus());
+        waehle(f.get(), 2);
+        QVERIFY(f->modell->setData(f->modell->index(f->ibDaten->currentRow(), 0), QStringLiteral("Neu")));
+        QCOMPARE(gespeichert(QStringLiteral("select BEZEICHNUNG from KATEGORIE where NUMMER = 2")).toString(), QStringLiteral("Industrie"));
+        f->btnNeu->setFocus();
+        QTRY_COMPARE(gespeichert(QStringLiteral("select BEZEICHNUNG from KATEGORIE where NUMMER = 2")).toString(), QStringLiteral("Neu"));
     }
 
     // An empty list: Delete asks nothing and changes nothing. The pop-up's
