@@ -1,10 +1,12 @@
 #include "core/programm/Programmblock.h"
 
+#include "activities/Bemerk.h"
 #include "activities/dataAktRea.h"
 #include "activities/dataAufg.h"
 #include "activities/dataEreig.h"
 #include "activities/dataOleOffice.h"
 #include "addresses/Adressen.h"
+#include "addresses/Nachschlagefenster.h"
 #include "addresses/dataAdress.h"
 #include "core/Haupt.h"
 #include "core/HauptDM.h"
@@ -53,6 +55,10 @@ bool Programmblock::starten()
         if (!kdNr.isEmpty())
             fenster->kdnrStartVorbereiten(kdNr);
         return fenster;
+    };
+    // The project window's remark cell opens the remark editor on the project's row.
+    TFProjekt::BemerkungOeffnen = [](TFProjekt& fenster, db::DataSet& projekt) {
+        TFBemerk::bearbeiten(&projekt, QStringLiteral("BEMERKUNG"), &fenster);
     };
     m_module.append(new TFHaupt(m_argumente));
 

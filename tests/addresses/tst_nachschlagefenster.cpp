@@ -2,6 +2,7 @@
 // fixture: "Neu" and the close rule per member, the delete answers, the
 // reference check, local-mode refusals, saving, the grid's keys and pop-up.
 
+#include "activities/Bemerk.h"
 #include "addresses/Nachschlagefenster.h"
 #include "core/Fehler.h"
 #include "core/Haupt.h"
@@ -14,6 +15,8 @@
 #include "tests/support/TestDatenbank.h"
 #include "tests/support/TestUmgebung.h"
 
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -524,6 +527,28 @@ private slots:
         QVERIFY(!(p2->modell->flags(bemerkung) & Qt::ItemIsEditable));
         emit p2->wwDBGrid1->doubleClicked(bemerkung);
         QCOMPARE(aufgerufen, 1);
+    }
+
+    // In the running program the project's remark cell opens the remark
+    // editor on that project, and what is typed there is stored.
+    void bemerkungImRemarkEditor()
+    {
+        QVERIFY(TFProjekt::BemerkungOeffnen);
+        const auto sonst = m_prompts->onDialog;
+        m_prompts->onDialog = [sonst](QDialog& d) {
+            auto* b = qobject_cast<TFBemerk*>(&d);
+            if (!b)
+                return sonst(d);
+            b->DBMemo1->setPlainText(QStringLiteral("Angebot bis Freitag"));
+            b->BtOK->click();
+            return b->result();
+        };
+        std::unique_ptr<TFProjekt> p(new TFProjekt(nullptr, 1));
+        const QModelIndex bemerkung = p->modell->index(p->ibDaten->currentRow(), p->modell->spalteVon(QStringLiteral("BEMERKUNG")));
+        emit p->wwDBGrid1->doubleClicked(bemerkung);
+        p->close();
+        QCOMPARE(gesehen(QStringLiteral("select BEMERKUNG from PROJEKT where NUMMER = 1")).toString(),
+                 QStringLiteral("Angebot bis Freitag"));
     }
 };
 
