@@ -93,6 +93,8 @@ private slots:
         QCOMPARE(d.wwDBGrid1->model()->index(0, 1).data().toString(), QStringLiteral("Anton Groß"));
         QCOMPARE(d.wwDBGrid1->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         d.wwDBGrid1->setCurrentIndex(d.wwDBGrid1->model()->index(1, 1));
+        if (!qEnvironmentVariableIsEmpty("ZV_FENSTERBILD"))
+            d.grab().save(qEnvironmentVariable("ZV_FENSTERBILD") + QStringLiteral("/ansprechlist.png"));
         d.btnOK->click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(m_global->AuswahlNummer, 1);
