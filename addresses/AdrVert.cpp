@@ -1,5 +1,7 @@
 #include "addresses/AdrVert.h"
 
+#include "addresses/Lesegitter.h"
+
 #include "core/Haupt.h"
 #include "core/Programm.h"
 #include "core/dataGlobal.h"
@@ -22,14 +24,7 @@ QTableView* firmenListe(QWidget* parent, const char* name, db::DataSet* ds)
 {
     auto* modell = new db::DataSetModel(ds, parent);
     modell->setSpalten({{QStringLiteral("NAME"), QStringLiteral("Vertretung"), 30}});
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(QLatin1String(name));
-    grid->setModel(modell);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
+    auto* grid = lesegitterAnlegen(parent, QLatin1String(name), modell);
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, ds,
                      [ds](const QModelIndex& i) {
                          if (i.isValid())

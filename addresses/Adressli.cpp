@@ -1,6 +1,7 @@
 #include "addresses/Adressli.h"
 
 #include "addresses/AdressFilter.h"
+#include "addresses/Lesegitter.h"
 #include "components/Grossschrift.h"
 #include "core/Haupt.h"
 #include "core/Programm.h"
@@ -86,14 +87,7 @@ TFAdressli::TFAdressli(QWidget* parent, db::Connection* verbindung, db::Transact
                         {QStringLiteral("NAME"), QStringLiteral("Name"), 30},
                         {QStringLiteral("PLZ"), QStringLiteral("PLZ"), 6},
                         {QStringLiteral("ORT"), QStringLiteral("Ort"), 20}});
-    brAdressLi = new QTableView(this);
-    brAdressLi->setObjectName(QStringLiteral("brAdressLi"));
-    brAdressLi->setModel(modell);
-    brAdressLi->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    brAdressLi->setSelectionBehavior(QAbstractItemView::SelectRows);
-    brAdressLi->setSelectionMode(QAbstractItemView::SingleSelection);
-    brAdressLi->verticalHeader()->hide();
-    brAdressLi->horizontalHeader()->setStretchLastSection(true);
+    brAdressLi = lesegitterAnlegen(this, QStringLiteral("brAdressLi"), modell);
     brAdressLi->setColumnWidth(0, 150);
     brAdressLi->setColumnWidth(1, 220);
     brAdressLi->setColumnWidth(2, 60);

@@ -1,5 +1,7 @@
 #include "addresses/AnsprechList.h"
 
+#include "addresses/Lesegitter.h"
+
 #include "core/Haupt.h"
 #include "core/Programm.h"
 #include "core/dataGlobal.h"
@@ -32,14 +34,7 @@ TFAnsprechList::TFAnsprechList(QWidget* parent, db::Connection* verbindung, db::
                         {QStringLiteral("NAME"), QStringLiteral("Ansprechp."), 24},
                         {QStringLiteral("FUNKTION"), QStringLiteral("Funktion"), 14},
                         {QStringLiteral("EMAIL"), QStringLiteral("eMail"), 24}});
-    wwDBGrid1 = new QTableView(this);
-    wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
-    wwDBGrid1->setModel(modell);
-    wwDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    wwDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    wwDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    wwDBGrid1->verticalHeader()->hide();
-    wwDBGrid1->horizontalHeader()->setStretchLastSection(true);
+    wwDBGrid1 = lesegitterAnlegen(this, QStringLiteral("wwDBGrid1"), modell);
     wwDBGrid1->setColumnWidth(0, 50);
     wwDBGrid1->setColumnWidth(1, 170);
     wwDBGrid1->setColumnWidth(2, 110);
