@@ -43,20 +43,17 @@ QString muster(const QString& parameter, int breite)
     return QStringLiteral("cast(:%1 as varchar(%2))").arg(parameter).arg(breite + 2);
 }
 
-// Text compared without regard to case: the database upper-cases both sides
-// by its own rules ("ß" stays "ß", "ä" becomes "Ä" whatever the column's
-// collation), so text saved by the program is found as it was typed.
-QString grossWie(const QString& spalte, const QString& parameter, int breite)
-{
-    return QStringLiteral("upper(%1) like upper(%2)").arg(spalte, muster(parameter, breite));
-}
-
 bool gewaehlt(const QString& jaNein)
 {
     return jaNein.trimmed().compare(QLatin1String("Ja"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
+
+QString grossWie(const QString& spalte, const QString& parameter, int breite)
+{
+    return QStringLiteral("upper(%1) like upper(%2)").arg(spalte, muster(parameter, breite));
+}
 
 const QString AdressFilter::kKeineAdressen = QStringLiteral("keine Adressen mit Filterbedingungen gefunden !");
 

@@ -46,6 +46,12 @@ struct AdressFilterBreite
     static constexpr int Benutzer = 40;        // ADRESS.USERNAME
 };
 
+// Text compared without regard to case: the database upper-cases both sides
+// by its own rules ("ß" stays "ß", "ä" becomes "Ä" whatever the column's
+// collation), so text saved by the program is found as it was typed. The
+// parameter is as wide as the column plus two "%".
+QString grossWie(const QString& spalte, const QString& parameter, int breite);
+
 // The message for a date field whose text is no real date (31.02.2025):
 // the filter does not run, since the date would count as not set.
 QString ungueltigesDatum(const QString& text, const QString& feld);

@@ -2,6 +2,7 @@
 
 #include "addresses/AdressFilter.h"
 #include "addresses/AdressStandardfilter.h"
+#include "addresses/Ansprech.h"
 #include "components/Bildlisten.h"
 #include "components/Grossschrift.h"
 #include "components/vqcCheckBox.h"
@@ -864,8 +865,10 @@ void TFAdressen::aufbauen()
     gridFolgen(brVorgaenge, ibGet_AktRea_Zusammen);
 
     panAsp = bereich(QStringLiteral("panAsp"), QStringLiteral("Personen:"), leiste);
-    knopf(panAsp, QStringLiteral("btnAspNeu"), QStringLiteral("Neu"), leiste);
-    knopf(panAsp, QStringLiteral("btnAspBearbeiten"), QStringLiteral("bearbeiten"), leiste);
+    connect(knopf(panAsp, QStringLiteral("btnAspNeu"), QStringLiteral("Neu"), leiste), &QPushButton::clicked, this,
+            &TFAdressen::_Ansprechpartner_Neu);
+    connect(knopf(panAsp, QStringLiteral("btnAspBearbeiten"), QStringLiteral("bearbeiten"), leiste), &QPushButton::clicked,
+            this, &TFAdressen::_Ansprechpartner_oeffnen);
     knopf(panAsp, QStringLiteral("btnAspLoeschen"), QStringLiteral("löschen"), leiste);
     leiste->addStretch();
     auto* aspModell = new db::DataSetModel(ibAnsprech, this);
@@ -884,6 +887,9 @@ void TFAdressen::aufbauen()
     brAnsprech = gridAnlegen(panAsp, QStringLiteral("brAnsprech"), aspModell, true, QStringLiteral("BEMERKUNG"));
     panAsp->layout()->addWidget(brAnsprech);
     gridFolgen(brAnsprech, ibAnsprech);
+    // A double click opens the contact in its editor instead of editing the cell.
+    brAnsprech->setEditTriggers(brAnsprech->editTriggers() & ~QAbstractItemView::DoubleClicked);
+    connect(brAnsprech, &QAbstractItemView::doubleClicked, this, &TFAdressen::_Ansprechpartner_oeffnen);
 
     panTermineOben = bereich(QStringLiteral("panTermineOben"), QStringLiteral("Termine:"), leiste);
     cbStatus = new QComboBox(panTermineOben);
@@ -995,7 +1001,13 @@ void TFAdressen::aufbauen()
         ->setObjectName(QStringLiteral("mnuSelektionAufheben"));
     liste.first->addSeparator();
     exportEintrag(liste, grdSuchnamen);
-    exportEintrag(popup(brAnsprech, QStringLiteral("popupAsp"), QStringLiteral("mnuExportAsp")), brAnsprech);
+    const auto asp = popup(brAnsprech, QStringLiteral("popupAsp"), QStringLiteral("mnuExportAsp"));
+    asp.first->addAction(QStringLiteral("neuer Ansprechpartner"), this, &TFAdressen::_Ansprechpartner_Neu)
+        ->setObjectName(QStringLiteral("mnuAspNeu"));
+    asp.first->addAction(QStringLiteral("Ansprechpartner bearbeiten"), this, &TFAdressen::_Ansprechpartner_oeffnen)
+        ->setObjectName(QStringLiteral("mnuAspBearbeiten"));
+    asp.first->addSeparator();
+    exportEintrag(asp, brAnsprech);
     exportEintrag(popup(brVertFirm, QStringLiteral("popupVertretung"), QStringLiteral("mnuExportVertretung")), brVertFirm);
     exportEintrag(popup(brTouren, QStringLiteral("popupTour"), QStringLiteral("mnuExportTour")), brTouren);
     exportEintrag(popup(brAufgaben, QStringLiteral("popupAufgaben"), QStringLiteral("mnuExportAufgaben")), brAufgaben);
@@ -1336,6 +1348,43 @@ bool TFAdressen::speichern(db::DataSet* ds)
         }
     }
     return _dataGlobal->_QrySpeichern(ds);
+}
+
+void TFAdressen::_Ansprechpartner_Neu()
+{
+    ansprechpartnerBearbeiten(0);
+}
+
+void TFAdressen::_Ansprechpartner_oeffnen()
+{
+    if (ibAnsprech->isActive() && !ibAnsprech->isEmpty())
+        ansprechpartnerBearbeiten(ibAnsprech->value(QStringLiteral("NUMMER")).toInt());
+}
+
+void TFAdressen::ansprechpartnerBearbeiten(int nummer)
+{
+    if (m_gezeigteNummer <= 0)
+        return;
+    // The editor writes on a transaction of its own: the address and the
+    // contacts edited here are saved first, so that it neither misses the
+    // address nor waits on rows this window still holds.
+    if (!speichern(ibAdress) || !speichern(ibAnsprech))
+        return;
+    {
+        TFAnsprech editor(this);
+        editor.AnsprechNr = nummer;
+        editor.AdressNr = m_gezeigteNummer;
+        editor.VertNr = 0;
+        prompts().execDialog(editor);
+    }
+    try {
+        const QVariant aktuell = nummer > 0 ? QVariant(nummer) : ibAnsprech->value(QStringLiteral("NUMMER"));
+        ibAnsprech->close();
+        ibAnsprech->open();
+        ibAnsprech->locate(QStringLiteral("NUMMER"), aktuell);
+    } catch (const std::exception& e) {
+        Programm::fehlerBehandeln(e);
+    }
 }
 
 bool TFAdressen::_Alles_Speichern()

@@ -70,6 +70,10 @@ public:
     // Refresh ("aktualisieren"): keeps the shown address, re-runs the
     // filter and reloads activities and tasks.
     void _Aktualisieren();
+    // Contact persons of the shown address in their editor; the list is
+    // reloaded afterwards.
+    void _Ansprechpartner_Neu();
+    void _Ansprechpartner_oeffnen();
 
     // Data sets (main connection, main transaction).
     db::DataSet* ibSuchnamen;
@@ -198,6 +202,7 @@ private:
     // Posts a data set and commits; a refusal of the database goes to the
     // application's exception handler. False when it did not save.
     bool speichern(db::DataSet* ds);
+    void ansprechpartnerBearbeiten(int nummer);
     void fokusGewechselt(QWidget* alt, QWidget* neu);
     // The window becomes the active child or stops being it; or the main
     // window loses the focus to another window of the program or gets it back.

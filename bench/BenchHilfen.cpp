@@ -1,5 +1,8 @@
 #include "bench/BenchHilfen.h"
 
+#include "bench/Datengenerator.h"
+#include "database/Schema.h"
+
 #include "database/Connection.h"
 #include "database/DatabaseError.h"
 #include "database/Query.h"
@@ -10,6 +13,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -197,6 +202,63 @@ qint64 statusKb(const char* schluessel)
         if (zeile.startsWith(schluessel))
             return zeile.mid(zeile.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
     return -1;
+}
+
+QList<QCommandLineOption> adressDatenbankOptionen(const QString& runden)
+{
+    return {
+        {QStringLiteral("datei"), QStringLiteral("Datenbank mit Testdaten (wird erzeugt, wenn sie fehlt)."),
+         QStringLiteral("datei"), QDir::temp().filePath(QStringLiteral("zv-adressfilter-bench/adressen-100000.fdb"))},
+        {QStringLiteral("adressen"), QStringLiteral("Adressen einer neu erzeugten Datenbank."), QStringLiteral("anzahl"),
+         QStringLiteral("100000")},
+        {QStringLiteral("runden"), QStringLiteral("Wiederholungen; der Median zählt."), QStringLiteral("anzahl"),
+         runden},
+        {QStringLiteral("isql"), QStringLiteral("Das isql-Programm der Engine."), QStringLiteral("programm"),
+         QStringLiteral("isql-fb")},
+    };
+}
+
+AdressBenchAufruf adressBenchAufruf(const QCommandLineParser& p, const QTemporaryDir& skripte)
+{
+    AdressBenchAufruf a;
+    a.runden = positiveZahl(p, QStringLiteral("runden"));
+    a.adressen = positiveZahl(p, QStringLiteral("adressen"));
+    a.isql = isqlFinden(p.value(QStringLiteral("isql")));
+    if (a.runden < 0 || a.adressen < 0 || a.isql.isEmpty()) {
+        a.fehlercode = 2;
+        return a;
+    }
+    sperrordnerSetzen();
+    a.datei = QFileInfo(p.value(QStringLiteral("datei"))).absoluteFilePath();
+    if (!skripte.isValid() || !QDir().mkpath(QFileInfo(a.datei).path())) {
+        konsoleFehler() << "Kein Arbeitsordner." << Qt::endl;
+        a.fehlercode = 1;
+    }
+    return a;
+}
+
+// Fills a new database with the generator's addresses under datei + ".teil"
+// and renames it to datei when complete.
+void datenbankErzeugen(const QString& datei, int adressen, bool indexStatistik, const QString& passwort)
+{
+    const QString teil = datei + QStringLiteral(".teil");
+    konsoleAus() << "generating " << adressen << " addresses into " << teil << " ..." << Qt::endl;
+    db::schema::createDatabase(teil, QStringLiteral("SYSDBA"), passwort, true);
+    db::Connection c;
+    c.setPageBuffers(20000);
+    c.setForcedWrites(false); // bulk load; back on below
+    verbinden(c, teil, passwort);
+    Datengenerator::Umfang umfang;
+    umfang.adressen = adressen;
+    umfang.indexStatistik = indexStatistik;
+    Datengenerator().fuellen(c, umfang);
+    c.close();
+    c.setPageBuffers(0);
+    c.setForcedWrites(true);
+    c.open();
+    c.close();
+    if (!QFile::rename(teil, datei))
+        throw db::DatabaseError(QStringLiteral("%1 kann nicht umbenannt werden.").arg(teil));
 }
 
 } // namespace zv::bench

@@ -6,7 +6,9 @@
 #include <QVariant>
 #include <QVector>
 
+class QCommandLineOption;
 class QCommandLineParser;
+class QTemporaryDir;
 class QElapsedTimer;
 
 namespace zv::db {
@@ -63,5 +65,24 @@ void sperrordnerSetzen();
 
 // ENGINE_VERSION of the engine that opens the file.
 QString engineVersion(const QString& datei, const QString& passwort);
+
+// The options of the benches on a generated address database: --datei,
+// --adressen, --runden (with the given default) and --isql.
+QList<QCommandLineOption> adressDatenbankOptionen(const QString& runden);
+
+// The values of those options, checked; the lock folder set and the
+// database's folder made. fehlercode: 0 = go on, 2 = bad options, 1 = no
+// work folder (told on the console).
+struct AdressBenchAufruf
+{
+    int runden = 0;
+    int adressen = 0;
+    QString isql;
+    QString datei;
+    int fehlercode = 0;
+};
+AdressBenchAufruf adressBenchAufruf(const QCommandLineParser& p, const QTemporaryDir& skripte);
+
+void datenbankErzeugen(const QString& datei, int adressen, bool indexStatistik, const QString& passwort);
 
 } // namespace zv::bench

@@ -139,28 +139,6 @@ qint64 isqlZeilen(const QString& isql, const QString& datei, const QString& skri
     return lauf.ok && treffer.hasMatch() ? treffer.captured(1).toLongLong() : -1;
 }
 
-void datenbankErzeugen(const QString& datei, int adressen, bool indexStatistik)
-{
-    const QString teil = datei + QStringLiteral(".teil");
-    zv::konsoleAus() << "generating " << adressen << " addresses into " << teil << " ..." << Qt::endl;
-    db::schema::createDatabase(teil, QStringLiteral("SYSDBA"), kPasswort, true);
-    db::Connection c;
-    c.setPageBuffers(20000);
-    c.setForcedWrites(false); // bulk load; back on below
-    zv::bench::verbinden(c, teil, kPasswort);
-    zv::bench::Datengenerator::Umfang umfang;
-    umfang.adressen = adressen;
-    umfang.indexStatistik = indexStatistik;
-    zv::bench::Datengenerator().fuellen(c, umfang);
-    c.close();
-    c.setPageBuffers(0);
-    c.setForcedWrites(true);
-    c.open();
-    c.close();
-    if (!QFile::rename(teil, datei))
-        throw db::DatabaseError(QStringLiteral("%1 kann nicht umbenannt werden.").arg(teil));
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -171,32 +149,21 @@ int main(int argc, char* argv[])
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Misst fünf Adressfilter gegen dieselbe Abfrage in isql-fb."));
     p.addHelpOption();
+    p.addOptions(zv::bench::adressDatenbankOptionen(QStringLiteral("3")));
     p.addOptions({
-        {QStringLiteral("datei"), QStringLiteral("Datenbank mit Testdaten (wird erzeugt, wenn sie fehlt)."),
-         QStringLiteral("datei"), QDir::temp().filePath(QStringLiteral("zv-adressfilter-bench/adressen-100000.fdb"))},
-        {QStringLiteral("adressen"), QStringLiteral("Adressen einer neu erzeugten Datenbank."), QStringLiteral("anzahl"),
-         QStringLiteral("100000")},
-        {QStringLiteral("runden"), QStringLiteral("Wiederholungen; der Median zählt."), QStringLiteral("anzahl"),
-         QStringLiteral("3")},
-        {QStringLiteral("isql"), QStringLiteral("Das isql-Programm der Engine."), QStringLiteral("programm"),
-         QStringLiteral("isql-fb")},
         {QStringLiteral("ohne-statistik"),
          QStringLiteral("Auch eine zweite Datenbank ohne neu berechnete Indexstatistik messen.")},
     });
     p.process(app);
 
-    const int runden = zv::bench::positiveZahl(p, QStringLiteral("runden"));
-    const int adressen = zv::bench::positiveZahl(p, QStringLiteral("adressen"));
-    const QString isql = zv::bench::isqlFinden(p.value(QStringLiteral("isql")));
-    if (runden < 0 || adressen < 0 || isql.isEmpty())
-        return 2;
-    zv::bench::sperrordnerSetzen();
-    const QString datei = QFileInfo(p.value(QStringLiteral("datei"))).absoluteFilePath();
     QTemporaryDir skripte;
-    if (!skripte.isValid() || !QDir().mkpath(QFileInfo(datei).path())) {
-        zv::konsoleFehler() << "Kein Arbeitsordner." << Qt::endl;
-        return 1;
-    }
+    const zv::bench::AdressBenchAufruf aufruf = zv::bench::adressBenchAufruf(p, skripte);
+    if (aufruf.fehlercode != 0)
+        return aufruf.fehlercode;
+    const int runden = aufruf.runden;
+    const int adressen = aufruf.adressen;
+    const QString isql = aufruf.isql;
+    const QString datei = aufruf.datei;
 
     // The databases measured: with current index selectivities and, on request,
     // one as the program's own inserts leave it.
@@ -211,7 +178,7 @@ int main(int argc, char* argv[])
     try {
         for (const auto& [pfad, statistik] : std::as_const(datenbanken)) {
             if (!QFileInfo::exists(pfad))
-                datenbankErzeugen(pfad, adressen, statistik);
+                zv::bench::datenbankErzeugen(pfad, adressen, statistik, kPasswort);
         }
 
         zv::konsoleAus() << "bench_adressfilter: address filters, data layer vs. isql-fb" << Qt::endl;

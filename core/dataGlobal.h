@@ -66,6 +66,12 @@ public:
     int KategorieNr = 0;
     bool OfflineModus = false;
 
+    // Results of the pickers; 0 or empty means nothing was chosen.
+    int AuswahlNummer = 0;
+    QString AuswahlAnsprechName;
+    QString AuswahlAnrede;
+    QString AuswahlEMail;
+
     int AufgabenFensterAnzahl = 0;
     bool EreignisseAktiv = true;
 

@@ -5,6 +5,7 @@
 
 #include "addresses/AdressStandardfilter.h"
 #include "addresses/Adressen.h"
+#include "addresses/Ansprech.h"
 #include "components/Bildlisten.h"
 #include "components/DataInspector.h"
 #include "core/ApplicationGuardPWDlg.h"
@@ -66,6 +67,7 @@ const QString kAendernVerboten = QStringLiteral("Ein Server-Datensatz kann im Of
 const char* const kFixture[] = {
     "update SYSTEM set OFFLINE = 'N'",
     "alter sequence GEN_ADRESS restart with 100",
+    "alter sequence GEN_ANSPRECH restart with 100",
     "insert into AKTART (NUMMER, BEZEICH) values (1, 'Brief')",
     "insert into REART (NUMMER, BEZEICH) values (1, 'Anruf')",
     "insert into ADRESS (NUMMER, SUCHNAME, NAME, ORT, KUNDENNR, KONTAKT_MERKEN) values (1, 'MÜ', 'Mü Handel', 'München', '1001', 'J')",
@@ -361,6 +363,45 @@ private slots:
         QCOMPARE(wert(QStringLiteral("select list(NAME) from ANSPRECH where ADRESSNR = 2 and ASPANSCHR = 'J'")).toString(),
                  QStringLiteral("Eva Roth"));
         QCOMPARE(f->ibAnsprech->value(QStringLiteral("NAME")).toString(), QStringLiteral("Eva Roth"));
+    }
+
+    // "Neu" and "bearbeiten" of the contact panel open the contact editor on
+    // the shown address; the list shows the stored result afterwards.
+    void ansprechpartnerImEditor()
+    {
+        starten();
+        TFAdressen* f = ueberMenueOeffnen();
+        waehle(f, QStringLiteral("MÜLLER"));
+        int editoren = 0;
+        const auto sonst = m_prompts->onDialog;
+        m_prompts->onDialog = [&](QDialog& d) {
+            auto* e = qobject_cast<TFAnsprech*>(&d);
+            if (!e)
+                return sonst(d);
+            ++editoren;
+            e->show();
+            if (e->AnsprechNr == 0) {
+                QTest::keyClicks(e->DBEdit1, QStringLiteral("Ida Neu"));
+                e->DBCheckBox1->click();
+                e->BtOK->click();
+            } else {
+                QTest::keyClicks(e->DBEdit1, QStringLiteral(" (alt)"));
+                e->BtOK->click();
+            }
+            return e->result();
+        };
+        f->findChild<QPushButton*>(QStringLiteral("btnAspNeu"))->click();
+        QCOMPARE(editoren, 1);
+        QCOMPARE(wert(QStringLiteral("select list(NAME) from ANSPRECH where ADRESSNR = 2 and ASPANSCHR = 'J'")).toString(),
+                 QStringLiteral("Ida Neu"));
+        QCOMPARE(spalte(f->brAnsprech, QStringLiteral("Name")), (QStringList{"Hans Becker", "Eva Roth", "Ida Neu"}));
+
+        f->brAnsprech->setCurrentIndex(f->brAnsprech->model()->index(1, 1));
+        f->findChild<QPushButton*>(QStringLiteral("btnAspBearbeiten"))->click();
+        QCOMPARE(editoren, 2);
+        QCOMPARE(spalte(f->brAnsprech, QStringLiteral("Name")), (QStringList{"Hans Becker", "Eva Roth (alt)", "Ida Neu"}));
+        QCOMPARE(f->ibAnsprech->value(QStringLiteral("NAME")).toString(), QStringLiteral("Eva Roth (alt)"));
+        QVERIFY(m_fehlerfenster.isEmpty());
     }
 
     void langeListeWirdImHintergrundGelesen()
