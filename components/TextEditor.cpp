@@ -1,5 +1,7 @@
 #include "components/TextEditor.h"
 
+#include "components/Rechtschreibung.h"
+
 #include "database/DataSet.h"
 #include "database/DatabaseError.h"
 #include "database/ui/FeldBindung.h"
@@ -22,6 +24,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
@@ -185,6 +188,9 @@ void TFTextEditor::aufbauen()
     layout->addWidget(m_text, 1);
     layout->addWidget(m_status);
 
+    if (Rechtschreibung::standard().verfuegbar())
+        new RechtschreibMarkierer(m_text->document(), Rechtschreibung::standard());
+
     connect(m_text, &QTextEdit::cursorPositionChanged, this, &TFTextEditor::statusZeigen);
     connect(m_text->document(), &QTextDocument::modificationChanged, this, &TFTextEditor::statusZeigen);
     connect(m_text, &QTextEdit::currentCharFormatChanged, this, &TFTextEditor::formatZeigen);
@@ -282,6 +288,9 @@ void TFTextEditor::menuesAufbauen()
 
     QMenu* extras = leiste->addMenu(QStringLiteral("E&xtras"));
     m_extras = extras;
+    QAction* pruefen =
+        extras->addAction(QStringLiteral("&Rechtschreibung prüfen..."), this, &TFTextEditor::rechtschreibungPruefen);
+    pruefen->setShortcut(QKeySequence(Qt::Key_F7));
 
     m_werkzeuge->addAction(oeffnen);
     m_werkzeuge->addAction(m_aktSpeichernSchliessen);
@@ -790,6 +799,92 @@ void TFTextEditor::bildFragen()
                                                            "*.png;*.jpg;*.jpeg;*.bmp;*.gif|alle Dateien|*.*"));
     if (!pfad.isEmpty())
         bildEinfuegen(pfad);
+}
+
+QTextCursor TFTextEditor::naechsterFehler(const QTextCursor& ab) const
+{
+    const Rechtschreibung& pruefer = Rechtschreibung::standard();
+    QTextDocument* doc = m_text->document();
+    const int von = ab.isNull() ? 0 : ab.selectionStart();
+    for (QTextBlock b = doc->findBlock(von); b.isValid(); b = b.next()) {
+        const QString text = b.text();
+        for (const WortStelle& w : woerter(text)) {
+            const int start = b.position() + int(w.start);
+            if (start + int(w.laenge) <= von || pruefer.richtig(text.mid(w.start, w.laenge)))
+                continue;
+            QTextCursor c(doc);
+            c.setPosition(start);
+            c.setPosition(start + int(w.laenge), QTextCursor::KeepAnchor);
+            return c;
+        }
+    }
+    return {};
+}
+
+void TFTextEditor::rechtschreibungPruefen()
+{
+    Rechtschreibung& pruefer = Rechtschreibung::standard();
+    if (!pruefer.verfuegbar()) {
+        prompts().message(PromptKind::Warning,
+                          QStringLiteral("Für die Rechtschreibprüfung ist kein deutsches Wörterbuch installiert "
+                                         "(Paket hunspell-de-de)."));
+        return;
+    }
+    enum { Aendern = 10, Ignorieren, AlleIgnorieren };
+    QTextCursor c = m_text->textCursor();
+    c.setPosition(c.selectionStart());
+    while (true) {
+        c = naechsterFehler(c);
+        if (c.isNull())
+            break;
+        m_text->setTextCursor(c);
+        const QString wort = c.selectedText();
+
+        QDialog d(this);
+        d.setObjectName(QStringLiteral("Rechtschreibung"));
+        d.setWindowTitle(QStringLiteral("Rechtschreibung"));
+        auto* g = new QGridLayout(&d);
+        auto* ersatz = new QLineEdit(wort, &d);
+        ersatz->setObjectName(QStringLiteral("Ersatz"));
+        auto* liste = new QListWidget(&d);
+        liste->setObjectName(QStringLiteral("Vorschlaege"));
+        liste->addItems(pruefer.vorschlaege(wort));
+        connect(liste, &QListWidget::currentTextChanged, ersatz, &QLineEdit::setText);
+        if (liste->count() > 0)
+            liste->setCurrentRow(0);
+        g->addWidget(new QLabel(QStringLiteral("Nicht im Wörterbuch: \"%1\"").arg(wort), &d), 0, 0);
+        g->addWidget(new QLabel(QStringLiteral("Ändern in:"), &d), 1, 0);
+        g->addWidget(ersatz, 2, 0);
+        g->addWidget(new QLabel(QStringLiteral("Vorschläge:"), &d), 3, 0);
+        g->addWidget(liste, 4, 0);
+        auto* knoepfe = new QVBoxLayout;
+        const std::pair<QString, int> arten[] = {{QStringLiteral("&Ändern"), Aendern},
+                                                 {QStringLiteral("&Ignorieren"), Ignorieren},
+                                                 {QStringLiteral("&Alle ignorieren"), AlleIgnorieren},
+                                                 {QStringLiteral("Abbrechen"), QDialog::Rejected}};
+        for (const auto& [text, code] : arten) {
+            auto* k = new QPushButton(text, &d);
+            k->setObjectName(QStringLiteral("Knopf%1").arg(code));
+            connect(k, &QPushButton::clicked, &d, [&d, code = code] { d.done(code); });
+            knoepfe->addWidget(k);
+        }
+        knoepfe->addStretch();
+        g->addLayout(knoepfe, 0, 1, 5, 1);
+
+        const int antwort = prompts().execDialog(d);
+        if (antwort == Aendern && !ersatz->text().isEmpty()) {
+            c.insertText(ersatz->text());
+        } else if (antwort == Ignorieren || antwort == Aendern) {
+            c.setPosition(c.selectionEnd());
+        } else if (antwort == AlleIgnorieren) {
+            pruefer.ignorieren(wort);
+            c.setPosition(c.selectionEnd());
+        } else {
+            return;
+        }
+        m_text->setTextCursor(c);
+    }
+    prompts().message(PromptKind::Information, QStringLiteral("Die Rechtschreibprüfung ist abgeschlossen."));
 }
 
 } // namespace zv::components

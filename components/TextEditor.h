@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <functional>
@@ -93,6 +94,12 @@ public:
 
     // Puts an image file into the text at the caret, embedded in the HTML.
     bool bildEinfuegen(const QString& pfad);
+
+    // Spell check: the next wrong word at or after the cursor's position,
+    // selected (a null cursor when there is none); the interactive check
+    // walks through them from the caret with a dialog per word.
+    QTextCursor naechsterFehler(const QTextCursor& ab) const;
+    void rechtschreibungPruefen();
 
     // "Zeile 3, Spalte 7" and the changed mark of the status bar.
     QString statusText() const;

@@ -19,7 +19,7 @@ QImage textEditorBild()
         "<p>vielen Dank für Ihr Interesse an unseren <i>Produkten</i>. Gerne senden wir Ihnen "
         "die gewünschten Unterlagen. Für <span style=\"color:#c00000;\">Rückfragen</span> stehen wir "
         "Ihnen jederzeit zur Verfügung.</p>"
-        "<ul><li>Preisliste</li><li>Katalog</li></ul>"
+        "<ul><li>Preisliste</li><li>Katalgo (Tippfehler, von der Rechtschreibprüfung markiert)</li></ul>"
         "<p>Mit freundlichen Grüßen</p><p>#U_Name</p>"));
     ed.textFeld()->moveCursor(QTextCursor::End);
     ed.show();

@@ -1,5 +1,7 @@
 #include "components/TextEditor.h"
 
+#include "components/Rechtschreibung.h"
+
 #include "database/DataSet.h"
 #include "platform/Prompt.h"
 #include "tests/support/AussenLeser.h"
@@ -14,6 +16,8 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
@@ -376,6 +380,62 @@ private slots:
         QVERIFY(!ed.bildEinfuegen(kein.fileName()));
         QCOMPARE(antworten.messages().size(), 1);
         QVERIFY(antworten.messages().at(0).contains(QLatin1String("kein lesbares Bild")));
+    }
+
+    void rechtschreibung()
+    {
+        using zv::components::Rechtschreibung;
+        // Words as the check sees them: inner dots, hyphens and apostrophes
+        // belong to the word, "#" starts a placeholder.
+        QStringList gefunden;
+        const QString satz = QStringLiteral("z.B. E-Mail, #A_Name; 12 don't -x #");
+        for (const auto& w : zv::components::woerter(satz))
+            gefunden << satz.mid(w.start, w.laenge);
+        QCOMPARE(gefunden, QStringList({"z.B", "E-Mail", "#A_Name", "12", "don't", "x"}));
+
+        Rechtschreibung& pruefer = Rechtschreibung::standard();
+        if (!pruefer.verfuegbar()) {
+            const QString grund = QStringLiteral("deutsches Wörterbuch fehlt (Paket hunspell-de-de)");
+            if (zv::test::imCi())
+                QFAIL(qPrintable(grund));
+            QSKIP(qPrintable(grund));
+        }
+        QVERIFY(pruefer.richtig(QStringLiteral("Straße")));
+        QVERIFY(pruefer.richtig(QStringLiteral("#APNamex")));
+        QVERIFY(pruefer.richtig(QStringLiteral("2024")));
+        QVERIFY(!pruefer.richtig(QStringLiteral("Feler")));
+        QVERIFY(pruefer.vorschlaege(QStringLiteral("Feler")).contains(QStringLiteral("Fehler")));
+
+        // The check walks from the caret: change, ignore once, ignore all, stop.
+        TFTextEditor ed(QStringLiteral("x"));
+        ed.setzeHtml(QStringLiteral("<p>Ein <b>Feler</b> im Brief an #ANamex.</p><p>Nochmal Fehlr, Fehlr und Brieff.</p>"));
+        zv::ScriptedPrompts antworten;
+        QStringList woerter;
+        QList<int> knoepfe{10, 11, 12, 0};
+        antworten.onDialog = [&](QDialog& d) {
+            woerter << ed.textFeld()->textCursor().selectedText();
+            auto* liste = d.findChild<QListWidget*>(QStringLiteral("Vorschlaege"));
+            if (woerter.size() == 1) // the user picks a suggestion
+                liste->setCurrentItem(liste->findItems(QStringLiteral("Fehler"), Qt::MatchExactly).value(0));
+            d.findChild<QPushButton*>(QStringLiteral("Knopf%1").arg(knoepfe.takeFirst()))->click();
+            return d.result();
+        };
+        ed.rechtschreibungPruefen();
+        QCOMPARE(woerter, QStringList({"Feler", "Fehlr", "Fehlr", "Brieff"}));
+        QCOMPARE(ed.textFeld()->toPlainText(),
+                 QStringLiteral("Ein Fehler im Brief an #ANamex.\nNochmal Fehlr, Fehlr und Brieff."));
+        QCOMPARE(formatBei(ed.textFeld()->document(), QStringLiteral("Fehler")).fontWeight(), int(QFont::Bold));
+        QVERIFY(antworten.messages().isEmpty()); // stopped before the end
+
+        // "Alle ignorieren" held for the session; the next run ends with the notice.
+        knoepfe = {11};
+        woerter.clear();
+        ed.textFeld()->moveCursor(QTextCursor::Start);
+        ed.rechtschreibungPruefen();
+        QCOMPARE(woerter, QStringList({"Brieff"}));
+        QCOMPARE(antworten.messages(), QStringList({"Die Rechtschreibprüfung ist abgeschlossen."}));
+        // The marks of the check never reach the stored text.
+        QVERIFY(!ed.html().contains(QLatin1String("wave")));
     }
 };
 
