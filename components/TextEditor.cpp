@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontComboBox>
@@ -81,6 +82,46 @@ protected:
             return {};
         }
         return QTextEdit::loadResource(type, name);
+    }
+
+    // A wrong word under the mouse offers the dictionary's suggestions first.
+    void contextMenuEvent(QContextMenuEvent* ereignis) override
+    {
+        std::unique_ptr<QMenu> menue(createStandardContextMenu(ereignis->pos()));
+        Rechtschreibung& pruefer = Rechtschreibung::standard();
+        const QTextCursor hier = cursorForPosition(ereignis->pos());
+        const QTextBlock block = hier.block();
+        for (const WortStelle& w : woerter(block.text())) {
+            const int start = block.position() + int(w.start);
+            const QString wort = block.text().mid(w.start, w.laenge);
+            if (hier.position() < start || hier.position() > start + int(w.laenge) || pruefer.richtig(wort))
+                continue;
+            QAction* erste = menue->actions().value(0);
+            QTextCursor stelle(document());
+            stelle.setPosition(start);
+            stelle.setPosition(start + int(w.laenge), QTextCursor::KeepAnchor);
+            const QStringList vorschlaege = pruefer.vorschlaege(wort).mid(0, 8);
+            for (const QString& v : vorschlaege) {
+                auto* a = new QAction(v, menue.get());
+                connect(a, &QAction::triggered, this, [stelle, v]() mutable { stelle.insertText(v); });
+                menue->insertAction(erste, a);
+            }
+            if (vorschlaege.isEmpty()) {
+                auto* a = new QAction(QStringLiteral("(keine Vorschläge)"), menue.get());
+                a->setEnabled(false);
+                menue->insertAction(erste, a);
+            }
+            auto* ignorieren = new QAction(QStringLiteral("Alle ignorieren"), menue.get());
+            connect(ignorieren, &QAction::triggered, this, [this, wort] {
+                Rechtschreibung::standard().ignorieren(wort);
+                if (auto* markierer = document()->findChild<RechtschreibMarkierer*>())
+                    markierer->rehighlight();
+            });
+            menue->insertAction(erste, ignorieren);
+            menue->insertSeparator(erste);
+            break;
+        }
+        menue->exec(ereignis->globalPos());
     }
 };
 
@@ -287,7 +328,6 @@ void TFTextEditor::menuesAufbauen()
     });
 
     QMenu* extras = leiste->addMenu(QStringLiteral("E&xtras"));
-    m_extras = extras;
     QAction* pruefen =
         extras->addAction(QStringLiteral("&Rechtschreibung prüfen..."), this, &TFTextEditor::rechtschreibungPruefen);
     pruefen->setShortcut(QKeySequence(Qt::Key_F7));
@@ -878,6 +918,8 @@ void TFTextEditor::rechtschreibungPruefen()
             c.setPosition(c.selectionEnd());
         } else if (antwort == AlleIgnorieren) {
             pruefer.ignorieren(wort);
+            if (auto* markierer = m_text->document()->findChild<RechtschreibMarkierer*>())
+                markierer->rehighlight();
             c.setPosition(c.selectionEnd());
         } else {
             return;

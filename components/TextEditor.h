@@ -137,7 +137,6 @@ private:
     QString m_datei;
     QPointer<QTextEdit> m_ziel;
     db::DataSet* m_dataSet = nullptr; // only while running on a field
-    QMenu* m_extras = nullptr;
     bool m_aufDatei = false;
     bool m_gespeichert = false;
 };
