@@ -6,6 +6,7 @@
 #include "database/DatabaseError.h"
 #include "database/ui/FeldBindung.h"
 #include "platform/Prompt.h"
+#include "platform/Shell.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QActionGroup>
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDatabase>
@@ -36,8 +38,10 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -58,6 +62,44 @@ const QString kJobName = QStringLiteral("Vorlagen");
 
 // Largest image that is embedded; larger files make the stored text unwieldy.
 constexpr qint64 kBildHoechstens = 8 * 1024 * 1024;
+
+// Formats that only LibreOffice reads and writes for us.
+bool ueberLibreOffice(const QString& suffix)
+{
+    return suffix == QLatin1String("rtf") || suffix == QLatin1String("doc") || suffix == QLatin1String("docx");
+}
+
+QString libreOfficeProgramm()
+{
+    for (const char* name : {"soffice", "libreoffice"}) {
+        const QString pfad = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!pfad.isEmpty())
+            return pfad;
+    }
+    return {};
+}
+
+// Converts a file with LibreOffice headless (`ziel` as for --convert-to)
+// into the temporary folder `ordner`, whose profile folder it uses too, so
+// that a running LibreOffice of the user is not disturbed. Returns the new
+// file, empty on failure.
+QString mitLibreOfficeUmwandeln(const QString& datei, const QString& ziel, const QString& ordner)
+{
+    const QString programm = libreOfficeProgramm();
+    if (programm.isEmpty())
+        return {};
+    const QString aus = QDir(ordner).filePath(QStringLiteral("aus"));
+    QDir().mkpath(aus);
+    const QString profil = QDir(ordner).filePath(QStringLiteral("profil"));
+    const ProgrammLauf lauf =
+        programmAusfuehren(programm, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil).toString(),
+                                      QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                      QStringLiteral("--convert-to"), ziel, QStringLiteral("--outdir"), aus,
+                                      QFileInfo(datei).absoluteFilePath()});
+    const QString ergebnis =
+        QDir(aus).filePath(QFileInfo(datei).completeBaseName() + QLatin1Char('.') + ziel.section(QLatin1Char(':'), 0, 0));
+    return lauf.erfolgreich() && QFileInfo::exists(ergebnis) ? ergebnis : QString();
+}
 
 } // namespace
 
@@ -542,26 +584,31 @@ void TFTextEditor::speichernUndSchliessen()
 bool TFTextEditor::laden(const QString& pfad)
 {
     QFile f(pfad);
-    const QString suffix = QFileInfo(pfad).suffix().toLower();
-    if (suffix == QLatin1String("odt") || suffix == QLatin1String("doc") || suffix == QLatin1String("docx")) {
-        prompts().message(PromptKind::Warning,
-                          QStringLiteral("Die Datei \"%1\" kann hier nicht geöffnet werden.\n"
-                                         "Öffnen können Sie HTML- und Textdateien.")
-                              .arg(QFileInfo(pfad).fileName()));
-        return false;
-    }
     if (!f.open(QIODevice::ReadOnly)) {
         prompts().message(PromptKind::Error,
                           QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden:\n%2").arg(pfad, f.errorString()));
         return false;
     }
-    const QByteArray daten = f.readAll();
-    if (daten.startsWith("{\\rtf")) {
-        prompts().message(PromptKind::Warning,
-                          QStringLiteral("Die Datei \"%1\" ist ein RTF-Dokument und kann hier nicht geöffnet werden.\n"
-                                         "Öffnen können Sie HTML- und Textdateien.")
-                              .arg(QFileInfo(pfad).fileName()));
-        return false;
+    const QString suffix = QFileInfo(pfad).suffix().toLower();
+    QByteArray daten = f.read(8);
+    bool umgewandelt = false;
+    if (suffix == QLatin1String("odt") || ueberLibreOffice(suffix) || daten.startsWith("{\\rtf")) {
+        // Word processor files come in as HTML converted by LibreOffice, images embedded.
+        QTemporaryDir ordner;
+        QString html = mitLibreOfficeUmwandeln(pfad, QStringLiteral("html:HTML (StarWriter):EmbedImages"), ordner.path());
+        QFile h(html);
+        if (html.isEmpty() || !h.open(QIODevice::ReadOnly)) {
+            prompts().message(PromptKind::Warning,
+                              QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: Für dieses Format wird "
+                                             "LibreOffice benötigt, und die Umwandlung ist nicht gelungen.\n"
+                                             "HTML- und Textdateien lassen sich immer öffnen.")
+                                  .arg(QFileInfo(pfad).fileName()));
+            return false;
+        }
+        daten = h.readAll();
+        umgewandelt = true;
+    } else {
+        daten += f.readAll();
     }
     // The HTML's own charset or byte order mark, else UTF-8; older files
     // that are no valid UTF-8 are read as Latin-1.
@@ -570,7 +617,8 @@ bool TFTextEditor::laden(const QString& pfad)
     if (dekodierer.hasError())
         text = QString::fromLatin1(daten);
     setzeHtml(text);
-    m_datei = pfad;
+    // A converted file is not written back in place: saving asks for a name.
+    m_datei = umgewandelt ? QString() : pfad;
     return true;
 }
 
@@ -578,6 +626,7 @@ bool TFTextEditor::speichernUnter(const QString& pfad)
 {
     QSaveFile f(pfad);
     const QString suffix = QFileInfo(pfad).suffix().toLower();
+    QString grund;
     bool ok = f.open(QIODevice::WriteOnly);
     if (ok) {
         if (suffix == QLatin1String("odt")) {
@@ -586,6 +635,18 @@ bool TFTextEditor::speichernUnter(const QString& pfad)
             puffer.open(QIODevice::WriteOnly);
             QTextDocumentWriter schreiber(&puffer, "odf");
             ok = schreiber.write(m_text->document()) && f.write(puffer.data()) == puffer.data().size();
+        } else if (ueberLibreOffice(suffix)) {
+            // OpenDocument first, then LibreOffice makes the wanted format of it.
+            QTemporaryDir ordner;
+            const QString odt = QDir(ordner.path()).filePath(QFileInfo(pfad).completeBaseName() + QStringLiteral(".odt"));
+            QTextDocumentWriter schreiber(odt, "odf");
+            const QString fertig = schreiber.write(m_text->document()) ? mitLibreOfficeUmwandeln(odt, suffix, ordner.path())
+                                                                       : QString();
+            QFile ergebnis(fertig);
+            ok = !fertig.isEmpty() && ergebnis.open(QIODevice::ReadOnly);
+            if (!ok)
+                grund = QStringLiteral("Für dieses Format wird LibreOffice benötigt, und die Umwandlung ist nicht gelungen.");
+            ok = ok && f.write(ergebnis.readAll()) >= 0;
         } else if (suffix == QLatin1String("txt")) {
             ok = f.write(m_text->toPlainText().toUtf8()) >= 0;
         } else {
@@ -595,10 +656,11 @@ bool TFTextEditor::speichernUnter(const QString& pfad)
     }
     if (!ok) {
         prompts().message(PromptKind::Error,
-                          QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden:\n%2").arg(pfad, f.errorString()));
+                          QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden:\n%2")
+                              .arg(pfad, grund.isEmpty() ? f.errorString() : grund));
         return false;
     }
-    if (suffix != QLatin1String("odt") && suffix != QLatin1String("txt"))
+    if (suffix != QLatin1String("odt") && suffix != QLatin1String("txt") && !ueberLibreOffice(suffix))
         m_datei = pfad;
     return true;
 }
@@ -606,8 +668,8 @@ bool TFTextEditor::speichernUnter(const QString& pfad)
 void TFTextEditor::oeffnenFragen()
 {
     const QString pfad = prompts().openFile(QStringLiteral("Öffnen"), m_datei,
-                                            QStringLiteral("HTML-Dokumente (*.html *.htm)|*.html;*.htm|"
-                                                           "Text (*.txt)|*.txt|alle Dateien|*.*"));
+                                            QStringLiteral("Dokumente (*.html *.htm *.txt *.rtf *.odt *.doc *.docx)|"
+                                                           "*.html;*.htm;*.txt;*.rtf;*.odt;*.doc;*.docx|alle Dateien|*.*"));
     if (!pfad.isEmpty())
         laden(pfad);
 }
@@ -615,8 +677,9 @@ void TFTextEditor::oeffnenFragen()
 void TFTextEditor::speichernUnterFragen()
 {
     const QString pfad = prompts().saveFile(QStringLiteral("Speichern unter"), m_datei,
-                                            QStringLiteral("HTML-Dokument (*.html *.htm)|*.html;*.htm|"
-                                                           "OpenDocument-Text (*.odt)|*.odt|Text (*.txt)|*.txt"));
+                                            QStringLiteral("HTML-Dokument (*.html *.htm)|*.html;*.htm|OpenDocument-Text (*.odt)|*.odt|"
+                                                           "RTF-Dokument (*.rtf)|*.rtf|Word-Dokument (*.docx)|*.docx|"
+                                                           "Text (*.txt)|*.txt"));
     if (!pfad.isEmpty())
         speichernUnter(pfad);
 }

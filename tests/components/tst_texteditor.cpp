@@ -131,23 +131,18 @@ private slots:
         formateVergleichen(zweiter.textFeld()->document());
         QCOMPARE(zweiter.datei(), pfad);
 
-        // Plain text and Windows-1252 files come in as text, an RTF file and
-        // a missing file give a message and leave the text alone.
+        // Plain text and Latin-1 files come in as text; a missing file gives a
+        // message and leaves the text alone.
         QFile alt(dir.filePath(QStringLiteral("alt.txt")));
         QVERIFY(alt.open(QIODevice::WriteOnly));
         alt.write("Gr\xfc\xdf" "e #AName <nicht fett>");
         alt.close();
         QVERIFY(zweiter.laden(alt.fileName()));
         QCOMPARE(zweiter.textFeld()->toPlainText(), QStringLiteral("Grüße #AName <nicht fett>"));
-        QFile rtf(dir.filePath(QStringLiteral("b.rtf")));
-        QVERIFY(rtf.open(QIODevice::WriteOnly));
-        rtf.write("{\\rtf1 Hallo}");
-        rtf.close();
         zv::ScriptedPrompts antworten;
-        QVERIFY(!zweiter.laden(rtf.fileName()));
         QVERIFY(!zweiter.laden(dir.filePath(QStringLiteral("fehlt.html"))));
-        QCOMPARE(antworten.messages().size(), 2);
-        QVERIFY(antworten.messages().at(1).contains(QStringLiteral("konnte nicht geöffnet werden")));
+        QCOMPARE(antworten.messages().size(), 1);
+        QVERIFY(antworten.messages().at(0).contains(QStringLiteral("konnte nicht geöffnet werden")));
         QCOMPARE(zweiter.textFeld()->toPlainText(), QStringLiteral("Grüße #AName <nicht fett>"));
     }
 
@@ -319,6 +314,31 @@ private slots:
         QVERIFY2(doc.toPlainText().contains(QLatin1String("Sehr geehrte #AName,")), qPrintable(doc.toPlainText()));
         QCOMPARE(formatBei(&doc, QStringLiteral("#AName")).fontWeight(), int(QFont::Bold));
         QVERIFY(formatBei(&doc, QStringLiteral("#AStrasse")).fontItalic());
+    }
+
+    void rtfUndWord()
+    {
+        // RTF and Word files go both ways through LibreOffice; formats and
+        // placeholders survive, and a converted file is never overwritten
+        // with HTML.
+        ZV_AUSSENLESER(soffice, "soffice", "libreoffice-writer-nogui");
+        QTemporaryDir dir;
+        TFTextEditor ed(QStringLiteral("x"));
+        ed.setzeHtml(kBrief);
+        for (const QString& name : {QStringLiteral("brief.rtf"), QStringLiteral("brief.docx")}) {
+            const QString pfad = dir.filePath(name);
+            QVERIFY(ed.speichernUnter(pfad));
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.read(5).startsWith(name.endsWith(QLatin1String("rtf")) ? QByteArray("{\\rtf") : QByteArray("PK\x03\x04")));
+            TFTextEditor zweiter(QStringLiteral("y"));
+            QVERIFY(zweiter.laden(pfad));
+            QVERIFY2(zweiter.textFeld()->toPlainText().contains(QLatin1String("Sehr geehrte #AName,")),
+                     qPrintable(zweiter.textFeld()->toPlainText()));
+            QCOMPARE(formatBei(zweiter.textFeld()->document(), QStringLiteral("#AName")).fontWeight(), int(QFont::Bold));
+            QVERIFY(formatBei(zweiter.textFeld()->document(), QStringLiteral("#AStrasse")).fontItalic());
+            QVERIFY(zweiter.datei().isEmpty());
+        }
     }
 
     void suchenErsetzen()
