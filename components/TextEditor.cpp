@@ -831,7 +831,10 @@ void TFTextEditor::suchenDialog(bool mitErsetzen)
         });
         connect(alle, &QPushButton::clicked, this, [this, suchText, ersatzText, optionen] {
             const int n = alleErsetzen(suchText->text(), ersatzText->text(), optionen());
-            prompts().message(PromptKind::Information, QStringLiteral("%1 Stelle(n) ersetzt.").arg(n));
+            prompts().message(PromptKind::Information,
+                              n == 0   ? QStringLiteral("\"%1\" wurde nicht gefunden.").arg(suchText->text())
+                              : n == 1 ? QStringLiteral("Es wurde 1 Stelle ersetzt.")
+                                       : QStringLiteral("Es wurden %1 Stellen ersetzt.").arg(n));
         });
         connect(schliessen, &QPushButton::clicked, d, &QDialog::close);
         m_suchen = d;

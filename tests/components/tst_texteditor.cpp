@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
@@ -84,8 +85,15 @@ private slots:
         QCOMPARE(ed.windowTitle(), QStringLiteral("Text-Vorlagen für Vorgänge bearbeiten"));
         QCOMPARE(ed.size(), QSize(700, 700));
         QCOMPARE(ed.pos(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
-        TFTextEditor klein(QStringLiteral("Vorgang bearbeiten"), nullptr, QSize(700, 600));
+        // With an opener that stands elsewhere it still opens at the top left, not centred on it.
+        QWidget opener;
+        opener.setGeometry(300, 200, 400, 300);
+        opener.show();
+        TFTextEditor klein(QStringLiteral("Vorgang bearbeiten"), &opener, QSize(700, 600));
+        klein.show();
         QCOMPARE(klein.size(), QSize(700, 600));
+        QCOMPARE(klein.pos(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+        klein.hide();
 
         QVERIFY(ed.findChild<QMenuBar*>());
         QVERIFY(ed.findChild<QToolBar*>(QStringLiteral("Werkzeugleiste")));
@@ -365,6 +373,22 @@ private slots:
         QVERIFY(!ed.ersetzen(QStringLiteral("und"), QStringLiteral("&")));
         QCOMPARE(ed.textFeld()->toPlainText(), QStringLiteral("Meier & X & Xn"));
         QVERIFY(!ed.suchen(QStringLiteral("fehlt")));
+
+        // The window's dialog: the selection is the search text, "Alle ersetzen" reports the count.
+        zv::ScriptedPrompts antworten;
+        QVERIFY(ed.suchen(QStringLiteral("Xn")));
+        for (QAction* a : ed.findChildren<QAction*>())
+            if (a->text() == QStringLiteral("Ers&etzen..."))
+                a->trigger();
+        auto* dialog = ed.findChild<QDialog*>(QStringLiteral("SuchenErsetzen"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("Suchtext"))->text(), QStringLiteral("Xn"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("Ersatztext"))->setText(QStringLiteral("Yn"));
+        for (QPushButton* k : dialog->findChildren<QPushButton*>())
+            if (k->text() == QStringLiteral("&Alle ersetzen"))
+                k->click();
+        QCOMPARE(ed.textFeld()->toPlainText(), QStringLiteral("Meier & X & Yn"));
+        QCOMPARE(antworten.messages(), QStringList({"Es wurde 1 Stelle ersetzt."}));
     }
 
     void bilder()
