@@ -36,6 +36,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -83,11 +84,19 @@ QString libreOfficeProgramm()
 // into the temporary folder `ordner`, whose profile folder it uses too, so
 // that a running LibreOffice of the user is not disturbed. Returns the new
 // file, empty on failure.
-QString mitLibreOfficeUmwandeln(const QString& datei, const QString& ziel, const QString& ordner)
+QString mitLibreOfficeUmwandeln(QWidget* fenster, const QString& datei, const QString& ziel, const QString& ordner)
 {
     const QString programm = libreOfficeProgramm();
     if (programm.isEmpty())
         return {};
+    // The event loop runs while LibreOffice works: the window takes no input meanwhile.
+    const bool warAn = fenster->isEnabled();
+    fenster->setEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto zurueck = qScopeGuard([fenster, warAn] {
+        QGuiApplication::restoreOverrideCursor();
+        fenster->setEnabled(warAn);
+    });
     const QString aus = QDir(ordner).filePath(QStringLiteral("aus"));
     QDir().mkpath(aus);
     const QString profil = QDir(ordner).filePath(QStringLiteral("profil"));
@@ -595,7 +604,7 @@ bool TFTextEditor::laden(const QString& pfad)
     if (suffix == QLatin1String("odt") || ueberLibreOffice(suffix) || daten.startsWith("{\\rtf")) {
         // Word processor files come in as HTML converted by LibreOffice, images embedded.
         QTemporaryDir ordner;
-        QString html = mitLibreOfficeUmwandeln(pfad, QStringLiteral("html:HTML (StarWriter):EmbedImages"), ordner.path());
+        QString html = mitLibreOfficeUmwandeln(this, pfad, QStringLiteral("html:HTML (StarWriter):EmbedImages"), ordner.path());
         QFile h(html);
         if (html.isEmpty() || !h.open(QIODevice::ReadOnly)) {
             prompts().message(PromptKind::Warning,
@@ -640,7 +649,7 @@ bool TFTextEditor::speichernUnter(const QString& pfad)
             QTemporaryDir ordner;
             const QString odt = QDir(ordner.path()).filePath(QFileInfo(pfad).completeBaseName() + QStringLiteral(".odt"));
             QTextDocumentWriter schreiber(odt, "odf");
-            const QString fertig = schreiber.write(m_text->document()) ? mitLibreOfficeUmwandeln(odt, suffix, ordner.path())
+            const QString fertig = schreiber.write(m_text->document()) ? mitLibreOfficeUmwandeln(this, odt, suffix, ordner.path())
                                                                        : QString();
             QFile ergebnis(fertig);
             ok = !fertig.isEmpty() && ergebnis.open(QIODevice::ReadOnly);
