@@ -19,6 +19,7 @@ using namespace zv;
 namespace zv {
 QImage filterControlsBild();
 QImage zubButtonBild();
+QImage textEditorBild();
 } // namespace zv
 
 namespace {
@@ -106,6 +107,7 @@ QList<Ansicht> ansichten()
         {QStringLiteral("datumsauswahl-offen.png"), datumsauswahlOffen},
         {QStringLiteral("controls.png"), filterControlsBild},
         {QStringLiteral("zubButton.png"), zubButtonBild},
+        {QStringLiteral("texteditor.png"), textEditorBild},
         // Further controls of the library add their views here.
     };
 }
