@@ -35,9 +35,9 @@ GestartetesProgramm::GestartetesProgramm()
     };
 }
 
-bool GestartetesProgramm::anlegen(const QStringList& fixture, const QString& passwort)
+bool GestartetesProgramm::anlegen(const QStringList& fixture, const QString& passwort, int kdnr)
 {
-    umgebung.schreibeIni(4711, passwort);
+    umgebung.schreibeIni(kdnr, passwort);
     if (umgebung.datenbankAnlegen().isEmpty())
         return false;
     db::Connection c;

@@ -26,11 +26,11 @@ public:
 
     // Writes the ini, copies the database and runs the statements on a
     // connection of its own, committed; false when the database is missing.
-    bool anlegen(const QStringList& fixture, const QString& passwort = QStringLiteral("masterkey"));
+    bool anlegen(const QStringList& fixture, const QString& passwort = QStringLiteral("masterkey"), int kdnr = 4711);
     template <std::size_t N>
-    bool anlegen(const char* const (&fixture)[N], const QString& passwort = QStringLiteral("masterkey"))
+    bool anlegen(const char* const (&fixture)[N], const QString& passwort = QStringLiteral("masterkey"), int kdnr = 4711)
     {
-        return anlegen(saetze(fixture), passwort);
+        return anlegen(saetze(fixture), passwort, kdnr);
     }
 
     // Starts the program block; the prompts recorded so far are dropped.
