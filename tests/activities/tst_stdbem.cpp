@@ -9,14 +9,13 @@
 #include "core/Export.h"
 #include "core/Fehler.h"
 #include "core/Haupt.h"
-#include "core/programm/Programmblock.h"
 #include "database/Connection.h"
 #include "database/DataSet.h"
 #include "database/Query.h"
 #include "database/Transaction.h"
 #include "platform/Prompt.h"
 #include "platform/Registry.h"
-#include "tests/support/TestUmgebung.h"
+#include "tests/support/GestartetesProgramm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,46 +54,11 @@ class TstStdBem : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestUmgebung> m_umgebung;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<Programmblock> m_programm;
-    // Windows that the responder met, by object name; error windows as
+    // Windows the responder met are in m_p->fenster; error windows as
     // "routine: text".
-    QStringList m_fenster;
+    std::unique_ptr<test::GestartetesProgramm> m_p;
     // Per window object name: what the responder does with it.
     QHash<QString, std::function<int(QDialog&)>> m_handler;
-
-    QString datei() const { return m_umgebung->pfad(QStringLiteral("Daten/Zelvaris.fdb")); }
-
-    void ausfuehren(const QString& sql)
-    {
-        db::Query q(FHaupt->IBZelvaris, FHaupt->IBTransaction1);
-        q.setSql(sql);
-        q.exec();
-        FHaupt->IBTransaction1->commitRetaining();
-    }
-
-    // What another connection sees: only committed rows.
-    QVariant gespeichert(const QString& sql)
-    {
-        db::Connection c;
-        c.setDatabaseName(datei());
-        c.open();
-        db::Transaction t(&c);
-        db::Query q(&c, &t);
-        q.setSql(sql);
-        q.exec();
-        return q.next() ? q.value(0) : QVariant();
-    }
-
-    // What the program's own transaction sees.
-    QVariant imProgramm(const QString& sql)
-    {
-        db::Query q(FHaupt->IBZelvaris, FHaupt->IBTransaction1);
-        q.setSql(sql);
-        q.exec();
-        return q.next() ? q.value(0) : QVariant();
-    }
 
     static QStringList texte(QTableView* grid)
     {
@@ -157,44 +121,20 @@ class TstStdBem : public QObject
 private slots:
     void init()
     {
-        m_umgebung = std::make_unique<test::TestUmgebung>();
-        m_prompts = std::make_unique<ScriptedPrompts>();
-        m_fenster.clear();
+        m_p = std::make_unique<test::GestartetesProgramm>();
         m_handler.clear();
-        m_prompts->onDialog = [this](QDialog& d) {
-            if (auto* f = qobject_cast<TFFehler*>(&d)) {
-                m_fenster << f->edRoutine->text() + QStringLiteral(": ") + f->memFehler->toPlainText();
-                return int(QDialog::Rejected);
-            }
-            m_fenster << d.objectName();
+        m_p->weiter = [this](QDialog& d) {
             const auto h = m_handler.value(d.objectName());
             return h ? h(d) : int(QDialog::Rejected);
         };
-        m_umgebung->schreibeIni(4711, kPasswort);
-        QVERIFY(!m_umgebung->datenbankAnlegen().isEmpty());
-        {
-            db::Connection c;
-            c.setDatabaseName(datei());
-            c.open();
-            db::Transaction t(&c);
-            for (const char* sql : kFixture) {
-                db::Query q(&c, &t);
-                q.setSql(QString::fromUtf8(sql));
-                q.exec();
-            }
-            t.commit();
-        }
-        m_programm = std::make_unique<Programmblock>(QStringList{QStringLiteral("/UAdmin")});
-        QVERIFY(m_programm->starten());
-        m_prompts->shown.clear();
+        QVERIFY(m_p->anlegen(kFixture, kPasswort));
+        QVERIFY(m_p->starten());
         Dialog_Rueckgabe.clear();
     }
 
     void cleanup()
     {
-        m_programm.reset();
-        m_prompts.reset();
-        m_umgebung.reset();
+        m_p.reset();
     }
 
     void listeOeffnen()
@@ -233,8 +173,8 @@ private slots:
             return f.result();
         };
         TFStdBem::zeigen(nullptr);
-        QCOMPARE(m_fenster, (QStringList{"FStdBem", "FStdBem_Dialog"}));
-        QCOMPARE(gespeichert(QStringLiteral("select count(*) from STDBEM where BEMERKUNG = 'aus dem Menü'")).toInt(), 1);
+        QCOMPARE(m_p->fenster, (QStringList{"FStdBem", "FStdBem_Dialog"}));
+        QCOMPARE(m_p->gelesen(QStringLiteral("select count(*) from STDBEM where BEMERKUNG = 'aus dem Menü'")).toInt(), 1);
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<TFStdBem*>(w));
     }
@@ -255,7 +195,7 @@ private slots:
         auto f = listenfenster();
         dialogAntwort(text, true);
         f->AGBtnNeu->click();
-        QCOMPARE(m_fenster, QStringList{"FStdBem_Dialog"});
+        QCOMPARE(m_p->fenster, QStringList{"FStdBem_Dialog"});
         // The new row stands last and is current.
         QCOMPARE(texte(f->GrdSBemerkung).size(), 4);
         QCOMPARE(texte(f->GrdSBemerkung).last(), text);
@@ -264,11 +204,11 @@ private slots:
         QVERIFY(nummer > 3);
         const QString zeile = QStringLiteral("select BEMERKUNG from STDBEM where NUMMER = %1").arg(nummer);
         // Written at once on the main transaction, committed by the next save.
-        QCOMPARE(imProgramm(zeile).toString(), text);
-        QVERIFY(gespeichert(zeile).isNull());
+        QCOMPARE(m_p->gesehen(zeile).toString(), text);
+        QVERIFY(m_p->gelesen(zeile).isNull());
         f->AGBtnBeenden->click();
         QVERIFY(!f->isVisible());
-        QCOMPARE(gespeichert(zeile).toString(), text);
+        QCOMPARE(m_p->gelesen(zeile).toString(), text);
 
         // Editing shows the text as it is stored and writes the change back.
         f = listenfenster();
@@ -288,9 +228,9 @@ private slots:
         QCOMPARE(f->ibStdBem->value(QStringLiteral("NUMMER")).toInt(), nummer);
         QCOMPARE(f->GrdSBemerkung->currentIndex().row(), 3);
         f->close();
-        QCOMPARE(gespeichert(zeile).toString(),
+        QCOMPARE(m_p->gelesen(zeile).toString(),
                  text + QStringLiteral(" <u>;\""));
-        QCOMPARE(gespeichert(QStringLiteral("select count(*) from STDBEM")).toInt(), 4);
+        QCOMPARE(m_p->gelesen(QStringLiteral("select count(*) from STDBEM")).toInt(), 4);
     }
 
     // Nothing is added or changed when the dialog gives no text back.
@@ -301,53 +241,53 @@ private slots:
         f->AGBtnNeu->click();
         dialogAntwort(QStringLiteral("nie gespeichert"), false); // "Abbrechen"
         f->AGBtnNeu->click();
-        QCOMPARE(m_fenster.size(), 2);
+        QCOMPARE(m_p->fenster.size(), 2);
         QCOMPARE(texte(f->GrdSBemerkung).size(), 3);
-        QCOMPARE(imProgramm(QStringLiteral("select count(*) from STDBEM")).toInt(), 3);
+        QCOMPARE(m_p->gesehen(QStringLiteral("select count(*) from STDBEM")).toInt(), 3);
 
         // A cancelled edit leaves the row as it was.
         f->ibStdBem->locate(QStringLiteral("NUMMER"), 2);
         dialogAntwort(QStringLiteral("verworfen"), false);
         f->_Bearbeiten();
-        QCOMPARE(imProgramm(QStringLiteral("select BEMERKUNG from STDBEM where NUMMER = 2")).toString(), kDreiZeilen);
+        QCOMPARE(m_p->gesehen(QStringLiteral("select BEMERKUNG from STDBEM where NUMMER = 2")).toString(), kDreiZeilen);
         QCOMPARE(f->ibStdBem->value(QStringLiteral("NUMMER")).toInt(), 2);
         // Emptying the text and saving keeps the old one.
         dialogAntwort(QString(), true);
         f->_Bearbeiten();
-        QCOMPARE(imProgramm(QStringLiteral("select BEMERKUNG from STDBEM where NUMMER = 2")).toString(), kDreiZeilen);
-        QVERIFY(m_prompts->messages().isEmpty());
+        QCOMPARE(m_p->gesehen(QStringLiteral("select BEMERKUNG from STDBEM where NUMMER = 2")).toString(), kDreiZeilen);
+        QVERIFY(m_p->prompts.messages().isEmpty());
     }
 
     void loeschen()
     {
         auto f = listenfenster();
         f->ibStdBem->locate(QStringLiteral("NUMMER"), 2);
-        m_prompts->answer(PromptButton::No);
+        m_p->prompts.answer(PromptButton::No);
         f->AGBtnLoeschen->click();
-        QCOMPARE(m_prompts->messages(), QStringList{"Soll die Bemerkung gelöscht werden?"});
+        QCOMPARE(m_p->prompts.messages(), QStringList{"Soll die Bemerkung gelöscht werden?"});
         QCOMPARE(texte(f->GrdSBemerkung).size(), 3);
 
-        m_prompts->answer(PromptButton::Yes);
+        m_p->prompts.answer(PromptButton::Yes);
         f->AGBtnLoeschen->click();
         QCOMPARE(texte(f->GrdSBemerkung), (QStringList{"Kunde ruft zurück", "Angebot folgt"}));
         // Deleted on the main transaction; others see it after the next save.
-        QCOMPARE(gespeichert(QStringLiteral("select count(*) from STDBEM")).toInt(), 3);
+        QCOMPARE(m_p->gelesen(QStringLiteral("select count(*) from STDBEM")).toInt(), 3);
         f->AGBtnAktualisieren->click();
-        QCOMPARE(gespeichert(QStringLiteral("select count(*) from STDBEM")).toInt(), 2);
+        QCOMPARE(m_p->gelesen(QStringLiteral("select count(*) from STDBEM")).toInt(), 2);
 
         // An empty list: "Löschen" asks nothing and reports nothing.
-        m_prompts->answer(PromptButton::Yes);
+        m_p->prompts.answer(PromptButton::Yes);
         f->AGBtnLoeschen->click();
-        m_prompts->answer(PromptButton::Yes);
+        m_p->prompts.answer(PromptButton::Yes);
         f->AGBtnLoeschen->click();
         QVERIFY(f->ibStdBem->isEmpty());
-        m_prompts->shown.clear();
-        m_prompts->answer(PromptButton::Yes);
+        m_p->prompts.shown.clear();
+        m_p->prompts.answer(PromptButton::Yes);
         f->AGBtnLoeschen->click();
-        QVERIFY(m_prompts->shown.isEmpty());
-        QVERIFY(m_fenster.isEmpty());
+        QVERIFY(m_p->prompts.shown.isEmpty());
+        QVERIFY(m_p->fenster.isEmpty());
         f->close();
-        QCOMPARE(gespeichert(QStringLiteral("select count(*) from STDBEM")).toInt(), 0);
+        QCOMPARE(m_p->gelesen(QStringLiteral("select count(*) from STDBEM")).toInt(), 0);
     }
 
     // Leaving the grid saves: what was written is committed.
@@ -356,16 +296,16 @@ private slots:
         auto f = listenfenster();
         dialogAntwort(QStringLiteral("Neu im Raster"), true);
         f->AGBtnNeu->click();
-        QCOMPARE(gespeichert(QStringLiteral("select count(*) from STDBEM")).toInt(), 3);
+        QCOMPARE(m_p->gelesen(QStringLiteral("select count(*) from STDBEM")).toInt(), 3);
         QFocusEvent weg(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(f->GrdSBemerkung, &weg);
-        QCOMPARE(gespeichert(QStringLiteral("select count(*) from STDBEM")).toInt(), 4);
+        QCOMPARE(m_p->gelesen(QStringLiteral("select count(*) from STDBEM")).toInt(), 4);
         f->close();
     }
 
     void export_()
     {
-        FHaupt->UserArbeitsverzeichnis = m_umgebung->pfad(QStringLiteral("Arbeit/"));
+        FHaupt->UserArbeitsverzeichnis = m_p->umgebung.pfad(QStringLiteral("Arbeit/"));
         auto f = listenfenster();
         QCOMPARE(f->GrdSBemerkung->contextMenuPolicy(), Qt::CustomContextMenu);
         const QList<QAction*> eintraege = f->popupStdBem->actions();
@@ -380,9 +320,9 @@ private slots:
             return int(QDialog::Rejected);
         };
         eintraege.first()->trigger();
-        QCOMPARE(m_fenster, QStringList{"FExport"});
+        QCOMPARE(m_p->fenster, QStringList{"FExport"});
         QCOMPARE(grid, static_cast<QAbstractItemView*>(f->GrdSBemerkung));
-        QCOMPARE(verzeichnis, m_umgebung->pfad(QStringLiteral("Arbeit/")));
+        QCOMPARE(verzeichnis, m_p->umgebung.pfad(QStringLiteral("Arbeit/")));
     }
 
     void picker()
@@ -413,7 +353,7 @@ private slots:
             QCOMPARE(liste.result(), int(QDialog::Rejected));
         }
         // An empty list hands nothing back.
-        ausfuehren(QStringLiteral("delete from STDBEM"));
+        m_p->ausfuehren(QStringLiteral("delete from STDBEM"));
         TFStdBemListe liste;
         liste.AGBtnSpeichern->click();
         QVERIFY(Dialog_Rueckgabe.isEmpty());
@@ -449,7 +389,7 @@ private slots:
                 b.BtStdBem->click();
                 QCOMPARE(b.DBMemo1->toPlainText(), erwartet);
                 QCOMPARE(ds->state(), db::DataSet::State::Edit);
-                QCOMPARE(imProgramm(QStringLiteral("select BEMERKUNG from PROJEKT where NUMMER = %1").arg(projekt)).toString(),
+                QCOMPARE(m_p->gesehen(QStringLiteral("select BEMERKUNG from PROJEKT where NUMMER = %1").arg(projekt)).toString(),
                          vorher);
                 QVERIFY(Dialog_Rueckgabe.isEmpty());
                 geprueft = true;
@@ -462,10 +402,10 @@ private slots:
         };
         TFBemerk::bearbeiten(ds.get(), QStringLiteral("BEMERKUNG"));
         QVERIFY(geprueft);
-        QCOMPARE(m_fenster, (QStringList{"FBemerk", "FStdBemListe"}));
+        QCOMPARE(m_p->fenster, (QStringList{"FBemerk", "FStdBemListe"}));
         QCOMPARE(ds->state(), db::DataSet::State::Browse);
-        QCOMPARE(imProgramm(QStringLiteral("select BEMERKUNG from PROJEKT where NUMMER = %1").arg(projekt)).toString(), erwartet);
-        QVERIFY(m_prompts->messages().isEmpty());
+        QCOMPARE(m_p->gesehen(QStringLiteral("select BEMERKUNG from PROJEKT where NUMMER = %1").arg(projekt)).toString(), erwartet);
+        QVERIFY(m_p->prompts.messages().isEmpty());
     }
 
     // The picker's "Beenden" changes nothing; a row given by number is edited.
@@ -482,7 +422,7 @@ private slots:
         TFBemerk::bearbeiten(ds.get(), QStringLiteral("BEMERKUNG"), nullptr, 0);
         QCOMPARE(ds->value(QStringLiteral("NUMMER")).toInt(), 1);
         QCOMPARE(ds->state(), db::DataSet::State::Browse);
-        QCOMPARE(imProgramm(QStringLiteral("select BEMERKUNG from PROJEKT where NUMMER = 1")).toString(), QStringLiteral("Stand 12"));
+        QCOMPARE(m_p->gesehen(QStringLiteral("select BEMERKUNG from PROJEKT where NUMMER = 1")).toString(), QStringLiteral("Stand 12"));
         QVERIFY(Dialog_Rueckgabe.isEmpty());
     }
 
@@ -491,19 +431,19 @@ private slots:
     void bemerkungAbgelehnt()
     {
         const auto ds = projekte(1);
-        ausfuehren(QStringLiteral("update SYSTEM set OFFLINE = 'J'"));
+        m_p->ausfuehren(QStringLiteral("update SYSTEM set OFFLINE = 'J'"));
         int versuche = 0;
         m_handler[QStringLiteral("FBemerk")] = [&](QDialog& d) {
             auto& b = static_cast<TFBemerk&>(d);
             d.show();
             b.DBMemo1->moveCursor(QTextCursor::End);
             QTest::keyClicks(b.DBMemo1, QStringLiteral(" neu"));
-            m_prompts->answer(PromptButton::No);
+            m_p->prompts.answer(PromptButton::No);
             b.BtOK->click();
             ++versuche;
             if (!b.isVisible())
                 return b.result();
-            m_prompts->answer(PromptButton::Yes);
+            m_p->prompts.answer(PromptButton::Yes);
             b.BtOK->click();
             ++versuche;
             return b.result();
@@ -512,8 +452,8 @@ private slots:
         QCOMPARE(versuche, 2);
         QCOMPARE(ds->state(), db::DataSet::State::Browse);
         QCOMPARE(ds->value(QStringLiteral("BEMERKUNG")).toString(), QStringLiteral("Stand 12"));
-        QCOMPARE(imProgramm(QStringLiteral("select BEMERKUNG from PROJEKT where NUMMER = 1")).toString(), QStringLiteral("Stand 12"));
-        const QStringList texte = m_prompts->texts();
+        QCOMPARE(m_p->gesehen(QStringLiteral("select BEMERKUNG from PROJEKT where NUMMER = 1")).toString(), QStringLiteral("Stand 12"));
+        const QStringList texte = m_p->prompts.texts();
         QVERIFY2(texte.size() >= 3, qPrintable(texte.join(QLatin1Char('|'))));
         QVERIFY(texte.filter(QStringLiteral("Wollen Sie das Fenster trotzdem schließen")).size() == 2);
     }

@@ -14,7 +14,6 @@
 #include "core/Haupt.h"
 #include "core/Programm.h"
 #include "core/dataGlobal.h"
-#include "core/programm/Programmblock.h"
 #include "components/vqcCheckBox.h"
 #include "components/vqcComboBox.h"
 #include "components/vqcEdit.h"
@@ -28,7 +27,7 @@
 #include "platform/Prompt.h"
 #include "tests/support/Anmeldung.h"
 #include "tests/support/TestDatenbank.h"
-#include "tests/support/TestUmgebung.h"
+#include "tests/support/GestartetesProgramm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,37 +91,9 @@ class TstAdressfenster : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestUmgebung> m_umgebung;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<Programmblock> m_programm;
-    QStringList m_fehlerfenster;
+    std::unique_ptr<test::GestartetesProgramm> m_p;
 
-    QString datei() const { return m_umgebung->pfad(QStringLiteral("Daten/Zelvaris.fdb")); }
-
-    void starten(const QStringList& argumente = {QStringLiteral("/UAdmin")})
-    {
-        m_programm = std::make_unique<Programmblock>(argumente);
-        QVERIFY(m_programm->starten());
-        m_prompts->shown.clear();
-    }
-
-    // Runs one statement on the program's own connection and commits.
-    void ausfuehren(const QString& sql)
-    {
-        db::Query q(FHaupt->IBZelvaris, FHaupt->IBTransaction1);
-        q.setSql(sql);
-        q.exec();
-        FHaupt->IBTransaction1->commitRetaining();
-    }
-
-    QVariant wert(const QString& sql)
-    {
-        db::Transaction t(FHaupt->IBZelvaris);
-        db::Query q(FHaupt->IBZelvaris, &t);
-        q.setSql(sql);
-        q.exec();
-        return q.next() ? q.value(0) : QVariant();
-    }
+    void starten(const QStringList& argumente = {QStringLiteral("/UAdmin")}) { QVERIFY(m_p->starten(argumente)); }
 
     static QList<TFAdressen*> fenster()
     {
@@ -172,7 +143,7 @@ class TstAdressfenster : public QObject
         return werte;
     }
 
-    QStringList meldungen() const { return m_prompts->messages(); }
+    QStringList meldungen() const { return m_p->prompts.messages(); }
 
     // The program started with its main window shown, the user logged in and
     // the main window active, so that focus and activation are real.
@@ -181,10 +152,10 @@ class TstAdressfenster : public QObject
         GeschuetzteEinstellungen s;
         s.adminName = QStringLiteral("Admin");
         s.setzeAdminPasswort(QStringLiteral("Start!1"));
-        QVERIFY(s.speichern(GeschuetzteEinstellungen::standardPfad(m_umgebung->pfad())));
+        QVERIFY(s.speichern(GeschuetzteEinstellungen::standardPfad(m_p->umgebung.pfad())));
         bool angemeldet = false;
-        const auto sonst = m_prompts->onDialog;
-        m_prompts->onDialog = [&angemeldet, sonst](QDialog& d) {
+        const auto sonst = m_p->prompts.onDialog;
+        m_p->prompts.onDialog = [&angemeldet, sonst](QDialog& d) {
             auto* dlg = qobject_cast<TFrmApplicationGuardPWDlg*>(&d);
             if (!dlg)
                 return sonst(d);
@@ -198,10 +169,10 @@ class TstAdressfenster : public QObject
         FHaupt->resize(1400, 1000);
         FHaupt->show();
         QTRY_VERIFY(angemeldet);
-        m_prompts->onDialog = sonst;
+        m_p->prompts.onDialog = sonst;
         // The first show stored local mode; the fixture's rows came from the
         // server, and the tests change them as in server mode.
-        ausfuehren(QStringLiteral("update SYSTEM set OFFLINE = 'N'"));
+        m_p->ausfuehren(QStringLiteral("update SYSTEM set OFFLINE = 'N'"));
         QApplication::setActiveWindow(FHaupt);
         QVERIFY(QTest::qWaitForWindowActive(FHaupt));
     }
@@ -211,7 +182,7 @@ class TstAdressfenster : public QObject
     {
         starten();
         TFAdressen* f = ueberMenueOeffnen();
-        ausfuehren(QStringLiteral("update SYSTEM set OFFLINE = 'J'"));
+        m_p->ausfuehren(QStringLiteral("update SYSTEM set OFFLINE = 'J'"));
         waehle(f, QStringLiteral("MÜLLER"));
         f->tName->setFocus();
         QTest::keyClicks(f->tName, QStringLiteral("X"));
@@ -244,36 +215,14 @@ class TstAdressfenster : public QObject
 private slots:
     void init()
     {
-        m_umgebung = std::make_unique<test::TestUmgebung>();
-        m_prompts = std::make_unique<ScriptedPrompts>();
-        m_fehlerfenster.clear();
-        m_prompts->onDialog = [this](QDialog& d) {
-            if (auto* f = qobject_cast<TFFehler*>(&d))
-                m_fehlerfenster << f->edRoutine->text() + QStringLiteral(": ") + f->memFehler->toPlainText();
-            else
-                m_fehlerfenster << d.objectName();
-            return int(QDialog::Rejected);
-        };
-        m_umgebung->schreibeIni(4711, kPasswort);
-        QVERIFY(!m_umgebung->datenbankAnlegen().isEmpty());
-        db::Connection c;
-        c.setDatabaseName(datei());
-        c.open();
-        db::Transaction t(&c);
-        for (const char* sql : kFixture) {
-            db::Query q(&c, &t);
-            q.setSql(QString::fromUtf8(sql));
-            q.exec();
-        }
-        t.commit();
+        m_p = std::make_unique<test::GestartetesProgramm>();
+        QVERIFY(m_p->anlegen(kFixture, kPasswort));
         AdressNr_Anzeigen = 0;
     }
 
     void cleanup()
     {
-        m_programm.reset();
-        m_prompts.reset();
-        m_umgebung.reset();
+        m_p.reset();
     }
 
     void filternWaehlenBearbeitenWiederfinden()
@@ -337,7 +286,7 @@ private slots:
         QCOMPARE(f->ibAdress->state(), db::DataSet::State::Edit);
         waehle(f, QStringLiteral("MÜ"));
         QCOMPARE(f->tName->text(), QStringLiteral("Mü Handel"));
-        QCOMPARE(wert(QStringLiteral("select NAME from ADRESS where NUMMER = 2")).toString(), QStringLiteral("Mueller AG"));
+        QCOMPARE(m_p->gespeichert(QStringLiteral("select NAME from ADRESS where NUMMER = 2")).toString(), QStringLiteral("Mueller AG"));
 
         // Close and reopen: the flag is cleared, the menu opens it again.
         f->close();
@@ -348,7 +297,7 @@ private slots:
         QVERIFY(f);
         waehle(f, QStringLiteral("MÜLLER"));
         QCOMPARE(f->tName->text(), QStringLiteral("Mueller AG"));
-        QVERIFY(m_fehlerfenster.isEmpty());
+        QVERIFY(m_p->fenster.isEmpty());
         QVERIFY(meldungen().isEmpty());
     }
 
@@ -360,7 +309,7 @@ private slots:
         // Eva Roth becomes the main contact: Hans Becker no longer is.
         f->brAnsprech->model()->setData(f->brAnsprech->model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
         f->_Alles_Speichern();
-        QCOMPARE(wert(QStringLiteral("select list(NAME) from ANSPRECH where ADRESSNR = 2 and ASPANSCHR = 'J'")).toString(),
+        QCOMPARE(m_p->gespeichert(QStringLiteral("select list(NAME) from ANSPRECH where ADRESSNR = 2 and ASPANSCHR = 'J'")).toString(),
                  QStringLiteral("Eva Roth"));
         QCOMPARE(f->ibAnsprech->value(QStringLiteral("NAME")).toString(), QStringLiteral("Eva Roth"));
     }
@@ -373,8 +322,8 @@ private slots:
         TFAdressen* f = ueberMenueOeffnen();
         waehle(f, QStringLiteral("MÜLLER"));
         int editoren = 0;
-        const auto sonst = m_prompts->onDialog;
-        m_prompts->onDialog = [&](QDialog& d) {
+        const auto sonst = m_p->prompts.onDialog;
+        m_p->prompts.onDialog = [&](QDialog& d) {
             auto* e = qobject_cast<TFAnsprech*>(&d);
             if (!e)
                 return sonst(d);
@@ -392,7 +341,7 @@ private slots:
         };
         f->findChild<QPushButton*>(QStringLiteral("btnAspNeu"))->click();
         QCOMPARE(editoren, 1);
-        QCOMPARE(wert(QStringLiteral("select list(NAME) from ANSPRECH where ADRESSNR = 2 and ASPANSCHR = 'J'")).toString(),
+        QCOMPARE(m_p->gespeichert(QStringLiteral("select list(NAME) from ANSPRECH where ADRESSNR = 2 and ASPANSCHR = 'J'")).toString(),
                  QStringLiteral("Ida Neu"));
         QCOMPARE(spalte(f->brAnsprech, QStringLiteral("Name")), (QStringList{"Hans Becker", "Eva Roth", "Ida Neu"}));
 
@@ -401,7 +350,7 @@ private slots:
         QCOMPARE(editoren, 2);
         QCOMPARE(spalte(f->brAnsprech, QStringLiteral("Name")), (QStringList{"Hans Becker", "Eva Roth (alt)", "Ida Neu"}));
         QCOMPARE(f->ibAnsprech->value(QStringLiteral("NAME")).toString(), QStringLiteral("Eva Roth (alt)"));
-        QVERIFY(m_fehlerfenster.isEmpty());
+        QVERIFY(m_p->fenster.isEmpty());
     }
 
     void langeListeWirdImHintergrundGelesen()
@@ -502,7 +451,7 @@ private slots:
         const QList<QPair<TzubDatePicker*, QString>> schnell = {{f->edTermin_Von, QStringLiteral("Termine von")},
                                                                 {f->edTermin_Bis, QStringLiteral("Termine bis")}};
         for (const auto& [picker, feld] : schnell) {
-            m_prompts->shown.clear();
+            m_p->prompts.shown.clear();
             picker->setFocus();
             QTest::keyClicks(picker, QStringLiteral("31022024"));
             QCOMPARE(picker->currentText(), QStringLiteral("31.02.2024"));
@@ -511,7 +460,7 @@ private slots:
             QCOMPARE(liste(f), QStringList{"SCHMIDT"});
             picker->Clear();
         }
-        m_prompts->shown.clear();
+        m_p->prompts.shown.clear();
         // Open tasks from 2099 on: none.
         f->edTermin_Von->SetDate(QDate(2099, 1, 1));
         f->edFilter_Suchname->clear();
@@ -547,17 +496,17 @@ private slots:
         TFAdressen* f = serverzeileLokalGeaendert();
         f->btnSpeichern->click();
         QCOMPARE(meldungen(), QStringList{kAendernVerboten});
-        QVERIFY(m_fehlerfenster.isEmpty());
-        QCOMPARE(wert(QStringLiteral("select NAME from ADRESS where NUMMER = 2")).toString(), QStringLiteral("Müller GmbH"));
+        QVERIFY(m_p->fenster.isEmpty());
+        QCOMPARE(m_p->gespeichert(QStringLiteral("select NAME from ADRESS where NUMMER = 2")).toString(), QStringLiteral("Müller GmbH"));
 
         f->ibAdress->cancel();
-        m_prompts->shown.clear();
-        m_prompts->answer(PromptButton::Yes);
+        m_p->prompts.shown.clear();
+        m_p->prompts.answer(PromptButton::Yes);
         f->btnLoeschen->click();
         QCOMPARE(meldungen().size(), 2);
         QCOMPARE(meldungen().at(1), QStringLiteral("Ein Server-Datensatz kann im Offline-Betrieb nicht gelöscht werden!\r\n"
                                                    "Sie können im Offline-Betrieb nur Daten löschen, die Sie auch Offline erstellt haben."));
-        QCOMPARE(wert(QStringLiteral("select count(*) from ADRESS where NUMMER = 2")).toInt(), 1);
+        QCOMPARE(m_p->gespeichert(QStringLiteral("select count(*) from ADRESS where NUMMER = 2")).toInt(), 1);
     }
 
     // A save refused at the close keeps the window with its edit, and the
@@ -568,13 +517,13 @@ private slots:
         const QString frage = QStringLiteral("Die Änderungen konnten nicht gespeichert werden.\r\n"
                                              "Wollen Sie das Fenster trotzdem schließen und die Änderungen verwerfen?");
         const auto schliessen = [&](QWidget* fenster, PromptButton antwort) {
-            m_prompts->shown.clear();
-            m_prompts->answer(PromptButton::Ok);
-            m_prompts->answer(antwort);
+            m_p->prompts.shown.clear();
+            m_p->prompts.answer(PromptButton::Ok);
+            m_p->prompts.answer(antwort);
             return fenster->close();
         };
         const auto gefragt = [&] {
-            return meldungen() == QStringList{kAendernVerboten, frage} && m_prompts->shown.at(1).buttons == (PromptButton::Yes | PromptButton::No);
+            return meldungen() == QStringList{kAendernVerboten, frage} && m_p->prompts.shown.at(1).buttons == (PromptButton::Yes | PromptButton::No);
         };
 
         // "Nein": the window, the edit and the main window stay.
@@ -594,33 +543,33 @@ private slots:
         QVERIFY2(gefragt(), qPrintable(meldungen().join(QLatin1Char('|'))));
         QTRY_VERIFY(fenster().isEmpty());
         QVERIFY(!FHaupt->AdressenOffen);
-        QVERIFY2(!m_prompts->sawUnexpected, qPrintable(m_prompts->problems.join(QLatin1Char('\n'))));
-        QVERIFY(m_fehlerfenster.isEmpty());
-        QCOMPARE(wert(QStringLiteral("select NAME from ADRESS where NUMMER = 2")).toString(), QStringLiteral("Müller GmbH"));
+        QVERIFY2(!m_p->prompts.sawUnexpected, qPrintable(m_p->prompts.problems.join(QLatin1Char('\n'))));
+        QVERIFY(m_p->fenster.isEmpty());
+        QCOMPARE(m_p->gespeichert(QStringLiteral("select NAME from ADRESS where NUMMER = 2")).toString(), QStringLiteral("Müller GmbH"));
     }
 
     void neueAdresseUndLoeschen()
     {
         starten();
         TFAdressen* f = ueberMenueOeffnen();
-        m_prompts->answer(PromptButton::No);
+        m_p->prompts.answer(PromptButton::No);
         f->btnNeu->click();
         QCOMPARE(f->ibAdress->state(), db::DataSet::State::Browse);
-        m_prompts->answer(PromptButton::Yes);
+        m_p->prompts.answer(PromptButton::Yes);
         f->btnNeu->click();
         QCOMPARE(f->ibAdress->state(), db::DataSet::State::Insert);
         QTest::keyClicks(f->tName, QStringLiteral("Neu & Co"));
         f->btnSpeichern->click();
         // The search name comes from the name; user, mark and country are set.
-        QCOMPARE(wert(QStringLiteral("select coalesce(SUCHNAME, '?') || '|' || coalesce(USERNAME, '?') || '|' || coalesce(KONTAKT_MERKEN, '?') || '|' || coalesce(LAND, '?') "
+        QCOMPARE(m_p->gespeichert(QStringLiteral("select coalesce(SUCHNAME, '?') || '|' || coalesce(USERNAME, '?') || '|' || coalesce(KONTAKT_MERKEN, '?') || '|' || coalesce(LAND, '?') "
                                      "from ADRESS where NAME = 'Neu & Co'"))
                      .toString(),
                  QStringLiteral("NEU & CO|Admin|N|D"));
         f->btFilteraktualisieren->click();
         QCOMPARE(f->grdSuchnamen->currentIndex().data().toString(), QStringLiteral("NEU & CO"));
-        m_prompts->answer(PromptButton::Yes);
+        m_p->prompts.answer(PromptButton::Yes);
         f->btnLoeschen->click();
-        QCOMPARE(wert(QStringLiteral("select count(*) from ADRESS where NAME = 'Neu & Co'")).toInt(), 0);
+        QCOMPARE(m_p->gespeichert(QStringLiteral("select count(*) from ADRESS where NAME = 'Neu & Co'")).toInt(), 0);
         QCOMPARE(liste(f).size(), 4);
     }
 
@@ -629,8 +578,8 @@ private slots:
         GeschuetzteEinstellungen s;
         s.adminName = QStringLiteral("Admin");
         s.setzeAdminPasswort(QStringLiteral("Start!1"));
-        QVERIFY(s.speichern(GeschuetzteEinstellungen::standardPfad(m_umgebung->pfad())));
-        m_prompts->onDialog = test::anmeldung(QStringLiteral("Admin"), QStringLiteral("Start!1"));
+        QVERIFY(s.speichern(GeschuetzteEinstellungen::standardPfad(m_p->umgebung.pfad())));
+        m_p->prompts.onDialog = test::anmeldung(QStringLiteral("Admin"), QStringLiteral("Start!1"));
         starten({QStringLiteral("/KDNR2001")});
         FHaupt->show();
         QTRY_COMPARE(fenster().size(), 1);
@@ -651,15 +600,15 @@ private slots:
     void szUndUmlauteWerdenGefunden()
     {
         starten();
-        ausfuehren(QStringLiteral("insert into ANSPRECH (NUMMER, ADRESSNR, NAME, ASPANSCHR) values (4, 3, 'Jürgen Weiß', 'N')"));
+        m_p->ausfuehren(QStringLiteral("insert into ANSPRECH (NUMMER, ADRESSNR, NAME, ASPANSCHR) values (4, 3, 'Jürgen Weiß', 'N')"));
         TFAdressen* f = ueberMenueOeffnen();
         // The window saves the name's search name with its "ß".
-        m_prompts->answer(PromptButton::Yes);
+        m_p->prompts.answer(PromptButton::Yes);
         f->btnNeu->click();
         tippen(f->tName, QStringLiteral("Weiß & Söhne"));
         f->btnSpeichern->click();
-        QCOMPARE(wert(QStringLiteral("select SUCHNAME from ADRESS where NAME = 'Weiß & Söhne'")).toString(), QStringLiteral("WEIß & SöHNE"));
-        m_prompts->shown.clear();
+        QCOMPARE(m_p->gespeichert(QStringLiteral("select SUCHNAME from ADRESS where NAME = 'Weiß & Söhne'")).toString(), QStringLiteral("WEIß & SöHNE"));
+        m_p->prompts.shown.clear();
 
         // Typed in lower case, shown in upper case, found.
         f->edFilter_Suchname->setFocus();
@@ -683,7 +632,7 @@ private slots:
         f->btFilteraktualisieren->click();
         QCOMPARE(liste(f), QStringList{"SCHMIDT"});
         QVERIFY(meldungen().isEmpty());
-        QVERIFY(m_fehlerfenster.isEmpty());
+        QVERIFY(m_p->fenster.isEmpty());
     }
 
     // Every filter field takes as many characters as its column holds and no
@@ -745,7 +694,7 @@ private slots:
             const char* name = feld.constData();
             f->BtFilterLoeschen->click();
             QVERIFY2(fall.edit, name);
-            const int breite = wert(QStringLiteral("select max(F.RDB$CHARACTER_LENGTH) from RDB$RELATION_FIELDS R "
+            const int breite = m_p->gespeichert(QStringLiteral("select max(F.RDB$CHARACTER_LENGTH) from RDB$RELATION_FIELDS R "
                                                    "join RDB$FIELDS F on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
                                                    "where trim(R.RDB$RELATION_NAME) || '.' || trim(R.RDB$FIELD_NAME) in (%1)")
                                         .arg(fall.spalten))
@@ -760,7 +709,7 @@ private slots:
             if (fall.text.size() < breite)
                 fall.edit->backspace();
             f->btFilteraktualisieren->click();
-            QVERIFY2(m_fehlerfenster.isEmpty(), qPrintable(fall.name + QStringLiteral(": ") + m_fehlerfenster.join(QLatin1Char('|'))));
+            QVERIFY2(m_p->fenster.isEmpty(), qPrintable(fall.name + QStringLiteral(": ") + m_p->fenster.join(QLatin1Char('|'))));
             QVERIFY2(meldungen().isEmpty(), qPrintable(fall.name + QStringLiteral(": ") + meldungen().join(QLatin1Char('|'))));
             if (fall.nurDieseAdresse)
                 QVERIFY2(liste(f) == QStringList{suchname}, qPrintable(fall.name + QStringLiteral(": ") + liste(f).join(QLatin1Char('|'))));
@@ -826,7 +775,7 @@ private slots:
         FHaupt->MdiArea->setActiveSubWindow(anderes);
         {
             db::Connection c;
-            c.setDatabaseName(datei());
+            c.setDatabaseName(m_p->datei());
             c.open();
             db::Transaction t(&c);
             db::Query q(&c, &t);
@@ -850,7 +799,7 @@ private slots:
                                 "insert into TOUREN (NUMMER, NAME) values (1, 'Tour 1')",
                                 "insert into ADRVERT (NUMMER, ADRESSNR, VERTNR) values (1, 2, 1)",
                                 "insert into TOURADR (NUMMER, TOURNR, ADRESSNR, FOLGENR) values (1, 1, 2, 1)"})
-            ausfuehren(QString::fromUtf8(sql));
+            m_p->ausfuehren(QString::fromUtf8(sql));
         TFAdressen* f = ueberMenueOeffnen();
         waehle(f, QStringLiteral("MÜLLER"));
         const auto zelle = [](QTableView* grid, int zeile, const QString& feld) {
@@ -884,12 +833,12 @@ private slots:
             fall.bereich->setFocus();
             QVERIFY2(fall.bereich->hasFocus(), fall.name);
             fall.aendern();
-            QVERIFY2(wert(fall.abfrage).toString() == fall.vorher, fall.name);
+            QVERIFY2(m_p->gespeichert(fall.abfrage).toString() == fall.vorher, fall.name);
             f->grdSuchnamen->setFocus();
-            QVERIFY2(wert(fall.abfrage).toString() == fall.nachher, fall.name);
+            QVERIFY2(m_p->gespeichert(fall.abfrage).toString() == fall.nachher, fall.name);
         }
         QCOMPARE(f->tName->text(), QStringLiteral("Müller GmbH X"));
-        QVERIFY(m_fehlerfenster.isEmpty());
+        QVERIFY(m_p->fenster.isEmpty());
     }
 
     // Leaving the window saves: for another child window and for another
@@ -905,7 +854,7 @@ private slots:
         QMdiSubWindow* anderes = FHaupt->MdiArea->addSubWindow(new QLabel(QStringLiteral("anderes Fenster")));
         anderes->show();
         FHaupt->MdiArea->setActiveSubWindow(anderes);
-        QCOMPARE(wert(name).toString(), QStringLiteral("Müller GmbH A"));
+        QCOMPARE(m_p->gespeichert(name).toString(), QStringLiteral("Müller GmbH A"));
 
         FHaupt->MdiArea->setActiveSubWindow(rahmen(f));
         f->tName->setFocus();
@@ -915,8 +864,8 @@ private slots:
         fremd.show();
         QApplication::setActiveWindow(&fremd);
         QVERIFY(QTest::qWaitForWindowActive(&fremd));
-        QCOMPARE(wert(name).toString(), QStringLiteral("Müller GmbH A B"));
-        QVERIFY(m_fehlerfenster.isEmpty());
+        QCOMPARE(m_p->gespeichert(name).toString(), QStringLiteral("Müller GmbH A B"));
+        QVERIFY(m_p->fenster.isEmpty());
     }
 
     // Closing saves and gives the hand-over variable back.
@@ -933,7 +882,7 @@ private slots:
         QTRY_VERIFY(fenster().isEmpty());
         QCOMPARE(AdressNr_Anzeigen, 0);
         QVERIFY(!FHaupt->AdressenOffen);
-        QCOMPARE(wert(QStringLiteral("select NAME from ADRESS where NUMMER = 3")).toString(), QStringLiteral("Schmidt KG C"));
+        QCOMPARE(m_p->gespeichert(QStringLiteral("select NAME from ADRESS where NUMMER = 3")).toString(), QStringLiteral("Schmidt KG C"));
     }
 
     // At its first size (no stored layout) every field of the window is
@@ -1032,12 +981,12 @@ private slots:
     void exportDerGrids()
     {
         starten();
-        const QString arbeit = m_umgebung->pfad(QStringLiteral("Arbeit"));
+        const QString arbeit = m_p->umgebung.pfad(QStringLiteral("Arbeit"));
         FHaupt->UserArbeitsverzeichnis = arbeit;
         TFAdressen* f = ueberMenueOeffnen();
         waehle(f, QStringLiteral("MÜLLER"));
         QStringList geoeffnet;
-        m_prompts->onDialog = [&geoeffnet](QDialog& d) {
+        m_p->prompts.onDialog = [&geoeffnet](QDialog& d) {
             auto* dlg = qobject_cast<TFExport*>(&d);
             if (!dlg || !dlg->Grid)
                 return int(QDialog::Rejected);

@@ -6,14 +6,13 @@
 #include "addresses/Nachschlagefenster.h"
 #include "core/Fehler.h"
 #include "core/Haupt.h"
-#include "core/programm/Programmblock.h"
 #include "database/Connection.h"
 #include "database/DataSet.h"
 #include "database/Query.h"
 #include "database/Transaction.h"
 #include "platform/Prompt.h"
 #include "tests/support/TestDatenbank.h"
-#include "tests/support/TestUmgebung.h"
+#include "tests/support/GestartetesProgramm.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -72,39 +71,7 @@ class TstNachschlagefenster : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestUmgebung> m_umgebung;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<Programmblock> m_programm;
-    QStringList m_fehlerfenster;
-
-    QString datei() const { return m_umgebung->pfad(QStringLiteral("Daten/Zelvaris.fdb")); }
-
-    void ausfuehren(const QString& sql)
-    {
-        db::Query q(FHaupt->IBZelvaris, FHaupt->IBTransaction1);
-        q.setSql(sql);
-        q.exec();
-        FHaupt->IBTransaction1->commitRetaining();
-    }
-
-    // A value as the program's own transaction sees it (posted rows too).
-    QVariant gesehen(const QString& sql)
-    {
-        db::Query q(FHaupt->IBZelvaris, FHaupt->IBTransaction1);
-        q.setSql(sql);
-        q.exec();
-        return q.next() ? q.value(0) : QVariant();
-    }
-
-    // A value as another transaction sees it: committed rows only.
-    QVariant gespeichert(const QString& sql)
-    {
-        db::Transaction t(FHaupt->IBZelvaris);
-        db::Query q(FHaupt->IBZelvaris, &t);
-        q.setSql(sql);
-        q.exec();
-        return q.next() ? q.value(0) : QVariant();
-    }
+    std::unique_ptr<test::GestartetesProgramm> m_p;
 
     static QString tabelle(NachschlageArt art) { return nachschlageMitglied(art).tabelle; }
 
@@ -136,47 +103,20 @@ class TstNachschlagefenster : public QObject
 private slots:
     void init()
     {
-        m_umgebung = std::make_unique<test::TestUmgebung>();
-        m_prompts = std::make_unique<ScriptedPrompts>();
-        m_fehlerfenster.clear();
-        m_prompts->onDialog = [this](QDialog& d) {
-            if (auto* f = qobject_cast<TFFehler*>(&d))
-                m_fehlerfenster << f->edRoutine->text() + QStringLiteral(": ") + f->memFehler->toPlainText();
-            else
-                m_fehlerfenster << d.objectName();
-            return int(QDialog::Rejected);
-        };
-        m_umgebung->schreibeIni(4711, kPasswort);
-        QVERIFY(!m_umgebung->datenbankAnlegen().isEmpty());
-        {
-            db::Connection c;
-            c.setDatabaseName(datei());
-            c.open();
-            db::Transaction t(&c);
-            for (const char* sql : kFixture) {
-                db::Query q(&c, &t);
-                q.setSql(QString::fromUtf8(sql));
-                q.exec();
-            }
-            for (const char* tab : kTabellen) {
-                db::Query q(&c, &t);
-                q.setSql(QStringLiteral("alter sequence GEN_%1 restart with 100").arg(QString::fromLatin1(tab)));
-                q.exec();
-            }
-            t.commit();
-        }
-        m_programm = std::make_unique<Programmblock>(QStringList{QStringLiteral("/UAdmin")});
-        QVERIFY(m_programm->starten());
-        ausfuehren(QStringLiteral("update SYSTEM set OFFLINE = 'N'"));
-        m_prompts->shown.clear();
+        m_p = std::make_unique<test::GestartetesProgramm>();
+        QStringList fixture = test::GestartetesProgramm::saetze(kFixture);
+        for (const char* tab : kTabellen)
+            fixture << QStringLiteral("alter sequence GEN_%1 restart with 100").arg(QString::fromLatin1(tab));
+        QVERIFY(m_p->anlegen(fixture, kPasswort));
+        QVERIFY(m_p->starten());
+        m_p->ausfuehren(QStringLiteral("update SYSTEM set OFFLINE = 'N'"));
+        m_p->prompts.shown.clear();
     }
 
     void cleanup()
     {
         TFProjekt::BemerkungOeffnen = nullptr;
-        m_programm.reset();
-        m_prompts.reset();
-        m_umgebung.reset();
+        m_p.reset();
     }
 
     // "Neu" per member (with the rating's question), then the close rule:
@@ -207,16 +147,16 @@ private slots:
         QFETCH(QString, feld);
         QFETCH(bool, angelegt);
         QFETCH(bool, festgeschrieben);
-        m_prompts->failOnUnexpected = true;
+        m_p->prompts.failOnUnexpected = true;
         if (antwort != PromptButton::NoButton)
-            m_prompts->answer(antwort);
+            m_p->prompts.answer(antwort);
         std::unique_ptr<TFNachschlag> f(oeffnen(art));
         const int vorher = f->modell->rowCount();
         if (art == NachschlageArt::Projekt)
             waehle(f.get(), 1); // the project is appended after the last row all the same
         f->neu();
-        QVERIFY2(!m_prompts->sawUnexpected, qPrintable(m_prompts->problems.join(QLatin1Char('\n'))));
-        QCOMPARE(m_prompts->pendingAnswers(), 0);
+        QVERIFY2(!m_p->prompts.sawUnexpected, qPrintable(m_p->prompts.problems.join(QLatin1Char('\n'))));
+        QCOMPARE(m_p->prompts.pendingAnswers(), 0);
         QCOMPARE(f->modell->rowCount(), vorher + (angelegt ? 1 : 0));
         if (!angelegt) {
             QCOMPARE(f->ibDaten->state(), db::DataSet::State::Browse);
@@ -233,11 +173,11 @@ private slots:
         QTest::keyClick(f.get(), Qt::Key_Escape); // closes by Escape; the close button is tested below
         QVERIFY(!f->isVisible());
         const QString sql = QStringLiteral("select count(*) from %1 where %2 = 'NX'").arg(tabelle(art), feld);
-        QCOMPARE(gesehen(sql).toInt(), 1);
-        QCOMPARE(gespeichert(sql).toInt(), festgeschrieben ? 1 : 0);
-        QVERIFY(m_fehlerfenster.isEmpty());
+        QCOMPARE(m_p->gesehen(sql).toInt(), 1);
+        QCOMPARE(m_p->gespeichert(sql).toInt(), festgeschrieben ? 1 : 0);
+        QVERIFY(m_p->fenster.isEmpty());
         // The database numbered the row.
-        QVERIFY(gesehen(QStringLiteral("select NUMMER from %1 where %2 = 'NX'").arg(tabelle(art), feld)).toInt() >= 100);
+        QVERIFY(m_p->gesehen(QStringLiteral("select NUMMER from %1 where %2 = 'NX'").arg(tabelle(art), feld)).toInt() >= 100);
     }
 
     // The answers to the delete questions per member; a deletion waits for
@@ -284,8 +224,8 @@ private slots:
         QFETCH(PromptKind, kind);
         QFETCH(bool, geloescht);
         QFETCH(QString, text);
-        m_prompts->failOnUnexpected = true;
-        m_prompts->answer(antwort);
+        m_p->prompts.failOnUnexpected = true;
+        m_p->prompts.answer(antwort);
         std::unique_ptr<TFNachschlag> f(oeffnen(art));
         waehle(f.get(), nummer);
         const int vorher = f->modell->rowCount();
@@ -295,12 +235,12 @@ private slots:
             QTest::keyClick(f->wwDBGrid1, Qt::Key_Delete);
         } else {
             QTest::keyClick(f->wwDBGrid1, Qt::Key_Delete); // does nothing here
-            QCOMPARE(m_prompts->pendingAnswers(), 1);
+            QCOMPARE(m_p->prompts.pendingAnswers(), 1);
             f->btnLoeschen->click();
         }
-        QVERIFY2(!m_prompts->sawUnexpected, qPrintable(m_prompts->problems.join(QLatin1Char('\n'))));
-        QCOMPARE(m_prompts->shown.size(), 1);
-        const PromptRecord& frage = m_prompts->shown.first();
+        QVERIFY2(!m_p->prompts.sawUnexpected, qPrintable(m_p->prompts.problems.join(QLatin1Char('\n'))));
+        QCOMPARE(m_p->prompts.shown.size(), 1);
+        const PromptRecord& frage = m_p->prompts.shown.first();
         QVERIFY2(frage.text.startsWith(text), qPrintable(frage.text));
         QCOMPARE(frage.kind, kind);
         const bool dreiKnoepfe = frage.text.contains(QLatin1String("bereits"));
@@ -308,13 +248,13 @@ private slots:
                                             : (PromptButton::Yes | PromptButton::No));
         QCOMPARE(f->modell->rowCount(), vorher - (geloescht ? 1 : 0));
         const QString sql = QStringLiteral("select count(*) from %1 where NUMMER = %2").arg(tabelle(art)).arg(nummer);
-        QCOMPARE(gesehen(sql).toInt(), geloescht ? 0 : 1);
+        QCOMPARE(m_p->gesehen(sql).toInt(), geloescht ? 0 : 1);
         // Committed by the next save only; the addresses keep their number.
-        QCOMPARE(gespeichert(sql).toInt(), 1);
+        QCOMPARE(m_p->gespeichert(sql).toInt(), 1);
         FHaupt->IBTransaction1->commitRetaining();
-        QCOMPARE(gespeichert(sql).toInt(), geloescht ? 0 : 1);
+        QCOMPARE(m_p->gespeichert(sql).toInt(), geloescht ? 0 : 1);
         if (nummer == 1 && nachschlageMitglied(art).loeschRegel == LoeschRegel::Referenzen)
-            QCOMPARE(gespeichert(QStringLiteral("select count(*) from ADRESS where %1 = 1")
+            QCOMPARE(m_p->gespeichert(QStringLiteral("select count(*) from ADRESS where %1 = 1")
                                      .arg(nachschlageMitglied(art).referenzSpalte))
                          .toInt(),
                      3);
@@ -344,33 +284,33 @@ private slots:
     void lokalerBetriebVerweigert()
     {
         QFETCH(NachschlageArt, art);
-        ausfuehren(QStringLiteral("update SYSTEM set OFFLINE = 'J'"));
+        m_p->ausfuehren(QStringLiteral("update SYSTEM set OFFLINE = 'J'"));
         std::unique_ptr<TFNachschlag> f(oeffnen(art));
         waehle(f.get(), art == NachschlageArt::Status ? 2 : 1);
         const int vorher = f->modell->rowCount();
-        m_prompts->answer(PromptButton::Yes);
+        m_p->prompts.answer(PromptButton::Yes);
         f->loeschen();
         QCOMPARE(f->modell->rowCount(), vorher);
-        QCOMPARE(m_prompts->shown.size(), 2);
-        QCOMPARE(m_prompts->shown.last().kind, PromptKind::Information);
-        QVERIFY2(m_prompts->shown.last().text.startsWith(QStringLiteral("Ein Server-Datensatz kann im Offline-Betrieb nicht gelöscht werden!")),
-                 qPrintable(m_prompts->shown.last().text));
-        QCOMPARE(gesehen(QStringLiteral("select count(*) from %1").arg(tabelle(art))).toInt(), vorher);
+        QCOMPARE(m_p->prompts.shown.size(), 2);
+        QCOMPARE(m_p->prompts.shown.last().kind, PromptKind::Information);
+        QVERIFY2(m_p->prompts.shown.last().text.startsWith(QStringLiteral("Ein Server-Datensatz kann im Offline-Betrieb nicht gelöscht werden!")),
+                 qPrintable(m_p->prompts.shown.last().text));
+        QCOMPARE(m_p->gesehen(QStringLiteral("select count(*) from %1").arg(tabelle(art))).toInt(), vorher);
 
         // A changed server row: "Speichern" (or closing) is refused with a box.
-        m_prompts->shown.clear();
+        m_p->prompts.shown.clear();
         const QModelIndex zelle = f->modell->index(f->ibDaten->currentRow(), 0);
         QVERIFY(f->modell->setData(zelle, QStringLiteral("XY")));
         if (f->btnSpeichern)
             f->btnSpeichern->click();
         else
             f->close();
-        QCOMPARE(m_prompts->shown.size(), 1);
-        QCOMPARE(m_prompts->shown.last().kind, PromptKind::Information);
-        QVERIFY(m_prompts->shown.last().text.startsWith(QStringLiteral("Ein Server-Datensatz kann im Offline-Betrieb nicht geändert werden!")));
-        QVERIFY(m_fehlerfenster.isEmpty());
+        QCOMPARE(m_p->prompts.shown.size(), 1);
+        QCOMPARE(m_p->prompts.shown.last().kind, PromptKind::Information);
+        QVERIFY(m_p->prompts.shown.last().text.startsWith(QStringLiteral("Ein Server-Datensatz kann im Offline-Betrieb nicht geändert werden!")));
+        QVERIFY(m_p->fenster.isEmpty());
         QCOMPARE(f->ibDaten->state(), db::DataSet::State::Edit); // the typed text is kept
-        QCOMPARE(gesehen(QStringLiteral("select count(*) from %1 where NUMMER = %2").arg(tabelle(art)).arg(f->ibDaten->value(QStringLiteral("NUMMER")).toInt())).toInt(), 1);
+        QCOMPARE(m_p->gesehen(QStringLiteral("select count(*) from %1 where NUMMER = %2").arg(tabelle(art)).arg(f->ibDaten->value(QStringLiteral("NUMMER")).toInt())).toInt(), 1);
     }
 
     // "Speichern" commits in every panel window (status and category too),
@@ -397,17 +337,17 @@ private slots:
         waehle(f.get(), 1);
         QVERIFY(f->modell->setData(f->modell->index(f->ibDaten->currentRow(), 0), QStringLiteral("Erstens")));
         f->btnSpeichern->click();
-        QCOMPARE(gespeichert(sql).toString(), QStringLiteral("Erstens"));
+        QCOMPARE(m_p->gespeichert(sql).toString(), QStringLiteral("Erstens"));
 
         waehle(f.get(), 1);
         QVERIFY(f->modell->setData(f->modell->index(f->ibDaten->currentRow(), 0), QStringLiteral("Zweitens")));
         f->btnAktualisieren->click();
         QCOMPARE(f->ibDaten->state(), db::DataSet::State::Browse);
-        QCOMPARE(gesehen(sql).toString(), QStringLiteral("Zweitens"));
-        QCOMPARE(gespeichert(sql).toString(), festgeschrieben ? QStringLiteral("Zweitens") : QStringLiteral("Erstens"));
+        QCOMPARE(m_p->gesehen(sql).toString(), QStringLiteral("Zweitens"));
+        QCOMPARE(m_p->gespeichert(sql).toString(), festgeschrieben ? QStringLiteral("Zweitens") : QStringLiteral("Erstens"));
         QCOMPARE(f->ibDaten->valueAt(zeileVon(f.get(), 1), f->ibDaten->fieldIndex(feld)).toString(), QStringLiteral("Zweitens"));
         QCOMPARE(f->ibDaten->currentRow(), 0); // back on the first row
-        QVERIFY(m_fehlerfenster.isEmpty());
+        QVERIFY(m_p->fenster.isEmpty());
     }
 
     // Opened as the menu opens them: modal ones through the dialog service
@@ -415,7 +355,7 @@ private slots:
     void oeffnenWieDasMenue()
     {
         QStringList gezeigt;
-        m_prompts->onDialog = [&gezeigt](QDialog& d) {
+        m_p->prompts.onDialog = [&gezeigt](QDialog& d) {
             gezeigt << d.objectName();
             return int(QDialog::Rejected);
         };
@@ -441,27 +381,27 @@ private slots:
         QTRY_VERIFY(f->wwDBGrid1->hasFocus());
         waehle(f.get(), 2);
         QVERIFY(f->modell->setData(f->modell->index(f->ibDaten->currentRow(), 0), QStringLiteral("Neu")));
-        QCOMPARE(gespeichert(QStringLiteral("select BEZEICHNUNG from KATEGORIE where NUMMER = 2")).toString(), QStringLiteral("Industrie"));
+        QCOMPARE(m_p->gespeichert(QStringLiteral("select BEZEICHNUNG from KATEGORIE where NUMMER = 2")).toString(), QStringLiteral("Industrie"));
         f->btnNeu->setFocus();
-        QTRY_COMPARE(gespeichert(QStringLiteral("select BEZEICHNUNG from KATEGORIE where NUMMER = 2")).toString(), QStringLiteral("Neu"));
+        QTRY_COMPARE(m_p->gespeichert(QStringLiteral("select BEZEICHNUNG from KATEGORIE where NUMMER = 2")).toString(), QStringLiteral("Neu"));
     }
 
     // An empty list: Delete asks nothing and changes nothing. The pop-up's
     // "Export" opens the export dialog for the grid.
     void leereListeUndExport()
     {
-        ausfuehren(QStringLiteral("delete from GRUPPE"));
+        m_p->ausfuehren(QStringLiteral("delete from GRUPPE"));
         std::unique_ptr<TFNachschlag> f(oeffnen(NachschlageArt::Gruppe));
         QCOMPARE(f->modell->rowCount(), 0);
         f->wwDBGrid1->setFocus();
         QTest::keyClick(f->wwDBGrid1, Qt::Key_Delete);
         f->btnLoeschen->click();
-        QVERIFY(m_prompts->shown.isEmpty());
-        QVERIFY(m_fehlerfenster.isEmpty());
+        QVERIFY(m_p->prompts.shown.isEmpty());
+        QVERIFY(m_p->fenster.isEmpty());
 
         f->findChild<QAction*>(QStringLiteral("mnuExport"))->trigger();
-        QCOMPARE(m_fehlerfenster.size(), 1);
-        QCOMPARE(m_fehlerfenster.first(), QStringLiteral("FExport"));
+        QCOMPARE(m_p->fenster.size(), 1);
+        QCOMPARE(m_p->fenster.first(), QStringLiteral("FExport"));
     }
 
     // Kind, caption, object names, Enter and the pop-up; the project window
@@ -513,7 +453,7 @@ private slots:
         QVERIFY(land->ibDaten->value(QStringLiteral("BEZEICH")).toString().endsWith(QLatin1Char('X')));
         QCOMPARE(land->wwDBGrid1->currentIndex(), land->modell->index(0, 0)); // one row: stays in it, first column
         land->close();
-        QCOMPARE(gesehen(QStringLiteral("select count(*) from LAND where BEZEICH like '%X'")).toInt(), 1);
+        QCOMPARE(m_p->gesehen(QStringLiteral("select count(*) from LAND where BEZEICH like '%X'")).toInt(), 1);
 
         std::unique_ptr<TFProjekt> p(new TFProjekt(nullptr, 2));
         QCOMPARE(p->ibDaten->value(QStringLiteral("BEZEICH")).toString(), QStringLiteral("Webauftritt"));
@@ -534,8 +474,8 @@ private slots:
     void bemerkungImRemarkEditor()
     {
         QVERIFY(TFProjekt::BemerkungOeffnen);
-        const auto sonst = m_prompts->onDialog;
-        m_prompts->onDialog = [sonst](QDialog& d) {
+        const auto sonst = m_p->prompts.onDialog;
+        m_p->prompts.onDialog = [sonst](QDialog& d) {
             auto* b = qobject_cast<TFBemerk*>(&d);
             if (!b)
                 return sonst(d);
@@ -547,7 +487,7 @@ private slots:
         const QModelIndex bemerkung = p->modell->index(p->ibDaten->currentRow(), p->modell->spalteVon(QStringLiteral("BEMERKUNG")));
         emit p->wwDBGrid1->doubleClicked(bemerkung);
         p->close();
-        QCOMPARE(gesehen(QStringLiteral("select BEMERKUNG from PROJEKT where NUMMER = 1")).toString(),
+        QCOMPARE(m_p->gesehen(QStringLiteral("select BEMERKUNG from PROJEKT where NUMMER = 1")).toString(),
                  QStringLiteral("Angebot bis Freitag"));
     }
 };

@@ -6,13 +6,12 @@
 #include "addresses/AdrVert.h"
 #include "core/Fehler.h"
 #include "core/Haupt.h"
-#include "core/programm/Programmblock.h"
 #include "database/Connection.h"
 #include "database/DataSet.h"
 #include "database/Query.h"
 #include "database/Transaction.h"
 #include "platform/Prompt.h"
-#include "tests/support/TestUmgebung.h"
+#include "tests/support/GestartetesProgramm.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -40,18 +39,13 @@ class TstVertretungszuordnung : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestUmgebung> m_umgebung;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<Programmblock> m_programm;
-    QStringList m_fehlerfenster;
-
-    QString datei() const { return m_umgebung->pfad(QStringLiteral("Daten/Zelvaris.fdb")); }
+    std::unique_ptr<test::GestartetesProgramm> m_p;
 
     // Read on a connection of its own: only committed rows count.
     QString paare()
     {
         db::Connection c;
-        c.setDatabaseName(datei());
+        c.setDatabaseName(m_p->datei());
         c.open();
         db::Transaction t(&c);
         db::Query q(&c, &t);
@@ -82,37 +76,14 @@ class TstVertretungszuordnung : public QObject
 private slots:
     void init()
     {
-        m_umgebung = std::make_unique<test::TestUmgebung>();
-        m_prompts = std::make_unique<ScriptedPrompts>();
-        m_fehlerfenster.clear();
-        m_prompts->onDialog = [this](QDialog& d) {
-            if (auto* f = qobject_cast<TFFehler*>(&d))
-                m_fehlerfenster << f->edRoutine->text() + QStringLiteral(": ") + f->memFehler->toPlainText();
-            else
-                m_fehlerfenster << d.objectName();
-            return int(QDialog::Rejected);
-        };
-        m_umgebung->schreibeIni(4711, QStringLiteral("masterkey"));
-        QVERIFY(!m_umgebung->datenbankAnlegen().isEmpty());
-        {
-            db::Connection c;
-            c.setDatabaseName(datei());
-            c.open();
-            db::Transaction t(&c);
-            for (const char* sql : kFixture)
-                c.executeImmediate(QString::fromUtf8(sql), &t);
-            t.commit();
-        }
-        m_programm = std::make_unique<Programmblock>(QStringList{QStringLiteral("/UAdmin")});
-        QVERIFY(m_programm->starten());
-        m_prompts->shown.clear();
+        m_p = std::make_unique<test::GestartetesProgramm>();
+        QVERIFY(m_p->anlegen(kFixture));
+        QVERIFY(m_p->starten());
     }
 
     void cleanup()
     {
-        m_programm.reset();
-        m_prompts.reset();
-        m_umgebung.reset();
+        m_p.reset();
         AdressNr_Anzeigen = 0;
         VertNr_Anzeigen = 0;
     }
@@ -161,7 +132,7 @@ private slots:
         d->BtEnde->click();
         QCOMPARE(VertNr_Anzeigen, 0);
         delete d;
-        QVERIFY(m_fehlerfenster.isEmpty());
+        QVERIFY(m_p->fenster.isEmpty());
     }
 
     // A pair stored meanwhile by another user is not stored a second time.
@@ -174,7 +145,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&d));
         {
             db::Connection c;
-            c.setDatabaseName(datei());
+            c.setDatabaseName(m_p->datei());
             c.open();
             db::Transaction t(&c);
             c.executeImmediate(QStringLiteral("insert into ADRVERT (ADRESSNR, VERTNR) values (2, 2)"), &t);
@@ -184,7 +155,7 @@ private slots:
         d.BtCopy->click();
         QCOMPARE(paare(), QStringLiteral("1/1 2/2"));
         QCOMPARE(namen(d.brVertretungen), QStringList{QStringLiteral("Alpha AG")});
-        QVERIFY(m_fehlerfenster.isEmpty());
+        QVERIFY(m_p->fenster.isEmpty());
     }
 
     // Opened without an address, the dialog links nothing to address 0.

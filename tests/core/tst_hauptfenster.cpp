@@ -14,7 +14,7 @@
 #include "platform/Prompt.h"
 #include "tests/support/Anmeldung.h"
 #include "tests/support/TestDatenbank.h"
-#include "tests/support/TestUmgebung.h"
+#include "tests/support/GestartetesProgramm.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -61,10 +61,7 @@ class TstHauptfenster : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestUmgebung> m_umgebung;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-
-    QString datei() const { return m_umgebung->pfad(QStringLiteral("Daten/Zelvaris.fdb")); }
+    std::unique_ptr<test::GestartetesProgramm> m_p;
 
     // The program folder with a database holding two addresses, and the
     // administrator's login answered in the login dialog.
@@ -73,31 +70,21 @@ class TstHauptfenster : public QObject
         GeschuetzteEinstellungen s;
         s.adminName = QStringLiteral("Admin");
         s.setzeAdminPasswort(QStringLiteral("Start!1"));
-        QVERIFY(s.speichern(GeschuetzteEinstellungen::standardPfad(m_umgebung->pfad())));
-        m_umgebung->schreibeIni(1, kPasswort);
-        QVERIFY(!m_umgebung->datenbankAnlegen().isEmpty());
-        db::Connection c;
-        c.setDatabaseName(datei());
-        c.open();
-        db::Transaction t(&c);
+        QVERIFY(s.speichern(GeschuetzteEinstellungen::standardPfad(m_p->umgebung.pfad())));
         // Rows made in local mode, which the local program may change.
-        for (const char* sql : {"update SYSTEM set OFFLINE = 'J', INTERNKDNR = 1",
-                                "insert into ADRESS (NUMMER, SUCHNAME, NAME, ORT, KONTAKT_MERKEN) values "
-                                "(1, 'BÄCKER', 'Bäcker OHG', 'Köln', 'N')",
-                                "insert into ADRESS (NUMMER, SUCHNAME, NAME, ORT, KONTAKT_MERKEN) values "
-                                "(2, 'ÖZTÜRK', 'Öztürk GmbH', 'Jena', 'N')"}) {
-            db::Query q(&c, &t);
-            q.setSql(QString::fromUtf8(sql));
-            q.exec();
-        }
-        t.commit();
-        m_prompts->onDialog = test::anmeldung(QStringLiteral("Admin"), QStringLiteral("Start!1"));
+        QVERIFY(m_p->anlegen(QStringList{QStringLiteral("update SYSTEM set OFFLINE = 'J', INTERNKDNR = 1"),
+                                         QStringLiteral("insert into ADRESS (NUMMER, SUCHNAME, NAME, ORT, KONTAKT_MERKEN) values "
+                                                        "(1, 'BÄCKER', 'Bäcker OHG', 'Köln', 'N')"),
+                                         QStringLiteral("insert into ADRESS (NUMMER, SUCHNAME, NAME, ORT, KONTAKT_MERKEN) values "
+                                                        "(2, 'ÖZTÜRK', 'Öztürk GmbH', 'Jena', 'N')")},
+                             kPasswort, 1));
+        m_p->prompts.onDialog = test::anmeldung(QStringLiteral("Admin"), QStringLiteral("Start!1"));
     }
 
     QString adressName(int nummer) const
     {
         db::Connection c;
-        c.setDatabaseName(datei());
+        c.setDatabaseName(m_p->datei());
         c.open();
         db::Transaction t(&c);
         db::Query q(&c, &t);
@@ -110,14 +97,12 @@ class TstHauptfenster : public QObject
 private slots:
     void init()
     {
-        m_umgebung = std::make_unique<test::TestUmgebung>();
-        m_prompts = std::make_unique<ScriptedPrompts>();
+        m_p = std::make_unique<test::GestartetesProgramm>();
     }
 
     void cleanup()
     {
-        m_prompts.reset();
-        m_umgebung.reset();
+        m_p.reset();
     }
 
     // Shown as it comes, the frame is maximised on the screen's free area;
@@ -167,7 +152,7 @@ private slots:
             QCOMPARE(f->ibAdress->state(), db::DataSet::State::Edit);
 
             QVERIFY(FHaupt->close());
-            QVERIFY(m_prompts->messages().isEmpty());
+            QVERIFY(m_p->prompts.messages().isEmpty());
             QVERIFY(FHaupt->MdiArea->subWindowList().isEmpty());
             QVERIFY(!FHaupt->AdressenOffen);
         }
