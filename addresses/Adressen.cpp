@@ -408,6 +408,9 @@ TFAdressen::TFAdressen(QWidget* parent)
 
 TFAdressen::~TFAdressen()
 {
+    // The base hides the window as it is destroyed; the focus change that
+    // follows must not reach this part of the object any more.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // Without the close handling (the main window ends): nothing is saved.
     if (FHaupt)
         FHaupt->AdressenOffen = false;

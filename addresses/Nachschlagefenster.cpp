@@ -227,7 +227,12 @@ TFNachschlag::TFNachschlag(NachschlageArt art, QWidget* parent)
     connect(qApp, &QApplication::focusChanged, this, &TFNachschlag::fokusGewechselt);
 }
 
-TFNachschlag::~TFNachschlag() = default;
+TFNachschlag::~TFNachschlag()
+{
+    // The base hides the window as it is destroyed; the focus change that
+    // follows must not reach this part of the object any more.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void TFNachschlag::aufbauen()
 {
