@@ -1,5 +1,6 @@
 #include "activities/StdBemListe.h"
 
+#include "core/Gitter.h"
 #include "core/Haupt.h"
 #include "core/dataGlobal.h"
 #include "database/DataSet.h"
@@ -79,29 +80,10 @@ QTableView* bemerkungsGrid(QWidget* parent, db::DataSet* dataSet, const QString&
 {
     auto* modell = new db::DataSetModel(dataSet, parent);
     modell->setSpalten({{QStringLiteral("BEMERKUNG"), titel}});
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(name);
-    grid->setModel(modell);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* grid = lesegitterAnlegen(parent, name, modell);
     grid->setWordWrap(true);
     grid->setTextElideMode(Qt::ElideRight);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
-
-    // The grid's current row and the data set's current row follow each other.
-    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, dataSet,
-                     [dataSet](const QModelIndex& aktuell) {
-                         if (aktuell.isValid() && dataSet->isActive() && aktuell.row() != dataSet->currentRow())
-                             dataSet->moveTo(aktuell.row());
-                     });
-    QObject::connect(dataSet, &db::DataSet::afterScroll, grid, [grid, dataSet] {
-        const int zeile = dataSet->currentRow();
-        if (zeile >= 0 && zeile < grid->model()->rowCount() && grid->currentIndex().row() != zeile)
-            grid->selectionModel()->setCurrentIndex(grid->model()->index(zeile, 0),
-                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    });
+    gridFolgen(grid, dataSet);
     // Wrapped lines depend on the column's width.
     QObject::connect(dataSet, &db::DataSet::afterOpen, grid, [grid] { bemerkungsZeilenAnpassen(grid); });
     grid->viewport()->installEventFilter(new ZeilenNachBreite(grid));

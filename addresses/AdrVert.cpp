@@ -1,6 +1,6 @@
 #include "addresses/AdrVert.h"
 
-#include "addresses/Lesegitter.h"
+#include "core/Gitter.h"
 
 #include "core/Haupt.h"
 #include "core/Programm.h"
@@ -25,11 +25,7 @@ QTableView* firmenListe(QWidget* parent, const char* name, db::DataSet* ds)
     auto* modell = new db::DataSetModel(ds, parent);
     modell->setSpalten({{QStringLiteral("NAME"), QStringLiteral("Vertretung"), 30}});
     auto* grid = lesegitterAnlegen(parent, QLatin1String(name), modell);
-    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, ds,
-                     [ds](const QModelIndex& i) {
-                         if (i.isValid())
-                             ds->moveTo(i.row());
-                     });
+    gridFolgen(grid, ds);
     return grid;
 }
 

@@ -4,6 +4,7 @@
 #include "addresses/AdressStandardfilter.h"
 #include "addresses/Ansprech.h"
 #include "components/Bildlisten.h"
+#include "core/Gitter.h"
 #include "components/Grossschrift.h"
 #include "components/vqcCheckBox.h"
 #include "components/vqcComboBox.h"
@@ -325,29 +326,6 @@ QTableView* gridAnlegen(QWidget* parent, const QString& name, db::DataSetModel* 
     if (!fuellFeld.isEmpty())
         new FuellSpalte(grid, modell->spalteVon(fuellFeld));
     return grid;
-}
-
-// The grid's current row and the data set's current row follow each other.
-void gridFolgen(QTableView* grid, db::DataSet* ds, const std::function<void()>& nachWechsel = {})
-{
-    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, ds,
-                     [ds, nachWechsel](const QModelIndex& aktuell) {
-                         if (!aktuell.isValid() || !ds->isActive() || aktuell.row() == ds->currentRow())
-                             return;
-                         try {
-                             ds->moveTo(aktuell.row());
-                         } catch (const std::exception& e) {
-                             Programm::fehlerBehandeln(e);
-                         }
-                         if (nachWechsel)
-                             nachWechsel();
-                     });
-    QObject::connect(ds, &db::DataSet::afterScroll, grid, [grid, ds] {
-        const int zeile = ds->currentRow();
-        if (zeile >= 0 && zeile < grid->model()->rowCount() && grid->currentIndex().row() != zeile)
-            grid->selectionModel()->setCurrentIndex(grid->model()->index(zeile, std::max(0, grid->currentIndex().column())),
-                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    });
 }
 
 QPushButton* knopf(QWidget* parent, const QString& name, const QString& text, QLayout* layout)

@@ -1,7 +1,7 @@
 #include "addresses/Adressli.h"
 
 #include "addresses/AdressFilter.h"
-#include "addresses/Lesegitter.h"
+#include "core/Gitter.h"
 #include "components/Grossschrift.h"
 #include "core/Haupt.h"
 #include "core/Programm.h"

@@ -1,6 +1,6 @@
 #include "addresses/AnsprechList.h"
 
-#include "addresses/Lesegitter.h"
+#include "core/Gitter.h"
 
 #include "core/Haupt.h"
 #include "core/Programm.h"

@@ -1,5 +1,6 @@
 #include "addresses/Nachschlagefenster.h"
 
+#include "core/Gitter.h"
 #include "core/Haupt.h"
 #include "core/Programm.h"
 #include "core/dataGlobal.h"
@@ -266,20 +267,7 @@ void TFNachschlag::aufbauen()
                         wwDBGrid1->horizontalHeader()->sectionSizeHint(c)));
     // The grid's current row and the data set's follow each other; moving
     // to another row posts the one being edited.
-    connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
-        if (!i.isValid() || !ibDaten->isActive() || i.row() == ibDaten->currentRow())
-            return;
-        try {
-            ibDaten->moveTo(i.row());
-        } catch (const std::exception& e) {
-            Programm::fehlerBehandeln(e);
-        }
-    });
-    connect(ibDaten, &db::DataSet::afterScroll, this, [this] {
-        const int zeile = ibDaten->currentRow();
-        if (zeile >= 0 && zeile < modell->rowCount() && wwDBGrid1->currentIndex().row() != zeile)
-            wwDBGrid1->setCurrentIndex(modell->index(zeile, std::max(0, wwDBGrid1->currentIndex().column())));
-    });
+    gridFolgen(wwDBGrid1, ibDaten);
     connect(wwDBGrid1, &TNachschlageGrid::loeschenAngefordert, this, &TFNachschlag::loeschen);
 
     popupGrid = new QMenu(this);

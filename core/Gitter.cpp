@@ -1,0 +1,50 @@
+#include "core/Gitter.h"
+
+#include "core/Programm.h"
+#include "database/DataSet.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace zv {
+
+QTableView* lesegitterAnlegen(QWidget* parent, const QString& name, QAbstractItemModel* modell)
+{
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(name);
+    grid->setModel(modell);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+void gridFolgen(QTableView* grid, db::DataSet* ds, const std::function<void()>& nachWechsel)
+{
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, ds,
+                     [ds, nachWechsel](const QModelIndex& aktuell) {
+                         if (!aktuell.isValid() || !ds->isActive() || aktuell.row() == ds->currentRow())
+                             return;
+                         try {
+                             ds->moveTo(aktuell.row());
+                         } catch (const std::exception& e) {
+                             Programm::fehlerBehandeln(e);
+                         }
+                         if (nachWechsel)
+                             nachWechsel();
+                     });
+    QObject::connect(ds, &db::DataSet::afterScroll, grid, [grid, ds] {
+        const int zeile = ds->currentRow();
+        if (zeile >= 0 && zeile < grid->model()->rowCount() && grid->currentIndex().row() != zeile)
+            grid->selectionModel()->setCurrentIndex(grid->model()->index(zeile, std::max(0, grid->currentIndex().column())),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    });
+}
+
+} // namespace zv

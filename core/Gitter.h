@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+class QAbstractItemModel;
+class QString;
+class QTableView;
+class QWidget;
+
+namespace zv {
+
+namespace db {
+class DataSet;
+}
+
+// A read-only list of whole rows with one current row, as the pickers and
+// remark lists show them.
+QTableView* lesegitterAnlegen(QWidget* parent, const QString& name, QAbstractItemModel* modell);
+
+// The grid's current row and the data set's current row follow each other.
+// Moving the data set may post the row being edited; a refusal goes to the
+// program's error handling. `nachWechsel` runs after each move from the grid.
+void gridFolgen(QTableView* grid, db::DataSet* ds, const std::function<void()>& nachWechsel = {});
+
+} // namespace zv
