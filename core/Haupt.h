@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <functional>
+#include <map>
 
 class QAction;
 class QLabel;
@@ -54,6 +55,21 @@ struct THauptFenster
     // the window of the /KDNR start: "exakte Suche" ticked, its click
     // re-running the filter, and the list on the address of that number.
     std::function<QWidget*(QWidget* owner, const QString& kdNr)> Adressen;
+
+    // What the main menu's items open, by the item's object name (for
+    // example "Aktionsart1"). Each opener shows its window the way the menu
+    // does (child of the frame, or modal).
+    std::map<QString, std::function<void()>> Menue;
+
+    // Runs the item's opener; false when no window is registered for it.
+    bool menuepunktOeffnen(const QString& punkt) const
+    {
+        const auto it = Menue.find(punkt);
+        if (it == Menue.end() || !it->second)
+            return false;
+        it->second();
+        return true;
+    }
 };
 inline THauptFenster HauptFenster;
 

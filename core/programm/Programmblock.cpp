@@ -1,6 +1,7 @@
 #include "core/programm/Programmblock.h"
 
 #include "activities/Bemerk.h"
+#include "activities/StdBem.h"
 #include "activities/dataAktRea.h"
 #include "activities/dataAufg.h"
 #include "activities/dataEreig.h"
@@ -56,6 +57,17 @@ bool Programmblock::starten()
             fenster->kdnrStartVorbereiten(kdNr);
         return fenster;
     };
+    for (const auto& [punkt, art] : std::initializer_list<std::pair<const char*, NachschlageArt>>{
+             {"Gruppe1", NachschlageArt::Gruppe},
+             {"Kategorie1", NachschlageArt::Kategorie},
+             {"Statuse1", NachschlageArt::Status},
+             {"Kennzeichnungen1", NachschlageArt::Kennzeichnung},
+             {"Projekte1", NachschlageArt::Projekt},
+             {"Lnder1", NachschlageArt::Land},
+             {"Regionen1", NachschlageArt::Region},
+             {"Ablehnungsgrnde1", NachschlageArt::Wertung}})
+        HauptFenster.Menue[QString::fromLatin1(punkt)] = [art] { nachschlagefensterZeigen(art); };
+    HauptFenster.Menue[QStringLiteral("StandardBemerkungen1")] = [] { TFStdBem::zeigen(FHaupt); };
     // The project window's remark cell opens the remark editor on the project's row.
     TFProjekt::BemerkungOeffnen = [](TFProjekt& fenster, db::DataSet& projekt) {
         TFBemerk::bearbeiten(&projekt, QStringLiteral("BEMERKUNG"), &fenster);

@@ -490,6 +490,38 @@ private slots:
         QCOMPARE(m_p->gesehen(QStringLiteral("select BEMERKUNG from PROJEKT where NUMMER = 1")).toString(),
                  QStringLiteral("Angebot bis Freitag"));
     }
+
+    // The main menu's items open their windows: modal ones run as dialogs,
+    // the others become child windows of the frame.
+    void menuepunkte_data()
+    {
+        QTest::addColumn<QString>("punkt");
+        QTest::addColumn<QString>("fenster");
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("Gruppen") << "Gruppe1" << "FGruppe" << false;
+        QTest::newRow("Kategorien") << "Kategorie1" << "FKategorie" << false;
+        QTest::newRow("Statuse") << "Statuse1" << "FStatus" << false;
+        QTest::newRow("Kennzeichnungen") << "Kennzeichnungen1" << "FKennzeichnung" << false;
+        QTest::newRow("Länder") << "Lnder1" << "FLand" << false;
+        QTest::newRow("Regionen") << "Regionen1" << "FRegion" << false;
+        QTest::newRow("Projekte") << "Projekte1" << "FProjekt" << true;
+        QTest::newRow("Wertungskriterien") << "Ablehnungsgrnde1" << "FWertung" << true;
+        QTest::newRow("Standard-Bemerkungen") << "StandardBemerkungen1" << "FStdBem" << true;
+    }
+
+    void menuepunkte()
+    {
+        QFETCH(QString, punkt);
+        QFETCH(QString, fenster);
+        QFETCH(bool, modal);
+        QVERIFY(HauptFenster.menuepunktOeffnen(punkt));
+        QStringList kinder;
+        for (QMdiSubWindow* w : FHaupt->MdiArea->subWindowList())
+            kinder << w->widget()->objectName();
+        QCOMPARE(m_p->fenster, modal ? QStringList{fenster} : QStringList{});
+        QCOMPARE(kinder, modal ? QStringList{} : QStringList{fenster});
+        QVERIFY(!HauptFenster.menuepunktOeffnen(QStringLiteral("gibtEsNicht")));
+    }
 };
 
 QTEST_MAIN(TstNachschlagefenster)
