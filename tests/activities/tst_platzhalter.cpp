@@ -9,6 +9,7 @@
 #include "core/Dateiname.h"
 #include "core/Haupt.h"
 #include "core/dataGlobal.h"
+#include "database/Connection.h"
 #include "database/DataSet.h"
 #include "platform/Prompt.h"
 #include "platform/Textverarbeitung.h"
@@ -541,6 +542,42 @@ private slots:
         QVERIFY(!_dataAktRea->_Word_Brief_Fuellen(pfad, WordBrief{}));
         QCOMPARE(tv.aufrufe.size(), 1);
         QCOMPARE(m_p->prompts.messages(), QStringList{"Das Dokument konnte nicht geöffnet werden."});
+    }
+
+    // A database failure goes to the error window under the routine's name;
+    // the text stays as it was.
+    void datenbankFehler()
+    {
+        db::Connection getrennt;
+        _dataAktRea->ibAnsprech->setConnection(&getrennt);
+        _dataAktRea->ibAdress->setSelectSql(QStringLiteral("select GIBTESNICHT from ADRESS where NUMMER = :NUMMER"));
+        _dataAktRea->ibVertFirm->setSelectSql(QStringLiteral("select GIBTESNICHT from VERTFIRM where NUMMER = :NUMMER"));
+        AufzeichnendeTextverarbeitung tv;
+        const auto dok = tv.oeffnen(QStringLiteral("Brief.docx"));
+        _dataGlobal->WordErsatzArt = QStringLiteral("ALLE");
+
+        QTextDocument d(QStringLiteral("#APName #VPName"));
+        _dataAktRea->_Adresse_Ansprech_in_Text(&d, 1, QStringLiteral("Müller"));
+        QVERIFY(!_dataAktRea->_Vertretung_Ansprech_in_Text(&d, 5, QStringLiteral("Adler")));
+        QCOMPARE(d.toPlainText(), QStringLiteral("#APName #VPName"));
+        QVERIFY(!_dataAktRea->_WordSuchenErsetzen_Adress(dok.get(), 1));
+        QVERIFY(!_dataAktRea->_WordSuchenErsetzen_Adress_Ansprech(dok.get(), 1, {}));
+        QVERIFY(!_dataAktRea->_WordSuchenErsetzen_Vertretung(dok.get(), 5));
+        QVERIFY(!_dataAktRea->_WordSuchenErsetzen_Vertretung_Ansprech(dok.get(), 5, {}));
+        _dataAktRea->ibAnsprech->setConnection(FHaupt->IBZelvaris);
+
+        QCOMPARE(tv.aufrufe.size(), 1);
+        QStringList routinen;
+        for (const QString& f : std::as_const(m_p->fenster))
+            routinen << f.section(QStringLiteral(": "), 0, 0);
+        QCOMPARE(routinen,
+                 (QStringList{"_Adresse_Ansprech_in_Text", "_Vertretung_Ansprech_in_Text", "_WordSuchenErsetzen_Adress",
+                              "_WordSuchenErsetzen_Adress_Ansprech", "_WordSuchenErsetzen_Vertretung",
+                              "_WordSuchenErsetzen_Vertretung_Ansprech"}));
+        QVERIFY(m_p->fenster[0].contains(QStringLiteral("ibAnsprech")));
+        QVERIFY(m_p->fenster[2].contains(QStringLiteral("ibAdress")));
+        QVERIFY(m_p->fenster[4].contains(QStringLiteral("ibVertFirm")));
+        QCOMPARE(m_p->fenster[5], QStringLiteral("_WordSuchenErsetzen_Vertretung_Ansprech: Fehler beim Setzen der Word-Felder."));
     }
 
     // Copying a template: missing template, existing target, refused names.
