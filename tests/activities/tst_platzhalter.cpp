@@ -544,6 +544,24 @@ private slots:
         QCOMPARE(m_p->prompts.messages(), QStringList{"Das Dokument konnte nicht geöffnet werden."});
     }
 
+    // Missing rows fill nothing and report nothing.
+    void fehlendeZeilen()
+    {
+        AufzeichnendeTextverarbeitung tv;
+        const auto dok = tv.oeffnen(QStringLiteral("Brief.docx"));
+        _dataGlobal->WordErsatzArt = QStringLiteral("ALLE");
+        QVERIFY(_dataAktRea->_WordSuchenErsetzen_Adress(dok.get(), 99));
+        QVERIFY(_dataAktRea->_WordSuchenErsetzen_Adress_Ansprech(dok.get(), 2, QStringLiteral("K01")));
+        QVERIFY(_dataAktRea->_WordSuchenErsetzen_Vertretung(dok.get(), 99));
+        QVERIFY(_dataAktRea->_WordSuchenErsetzen_Vertretung_Ansprech(dok.get(), 99, {}));
+        QCOMPARE(tv.aufrufe.size(), 1);
+        QTextDocument d(QStringLiteral("#AP1Name #VP1Name"));
+        _dataAktRea->_Adresse_Ansprech_in_Text(&d, 99, {});
+        QVERIFY(_dataAktRea->_Vertretung_Ansprech_in_Text(&d, 99, {}));
+        QCOMPARE(d.toPlainText(), QStringLiteral("#AP1Name #VP1Name"));
+        QVERIFY(m_p->fenster.isEmpty());
+    }
+
     // A database failure goes to the error window under the routine's name;
     // the text stays as it was.
     void datenbankFehler()
