@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGridLayout>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -81,6 +82,8 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
+        if (role == Qt::TextAlignmentRole && feldIst(index.column(), QStringLiteral("UEBERGABE")))
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         if (role == Qt::DisplayRole && feldIst(index.column(), QStringLiteral("UEBERGABE"))) {
             const QVariant v = db::DataSetModel::data(index, Qt::EditRole);
             bool zahl = false;
@@ -187,11 +190,6 @@ QVector<ArtFenster> fensterAnlegen()
     return f;
 }
 
-QString html(const QString& text)
-{
-    return text.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"));
-}
-
 QString vorlagenPfad()
 {
     return _dataGlobal ? _dataGlobal->VorlagenPfad : QString();
@@ -282,16 +280,28 @@ void TFVorgangsArt::aufbauen()
     oben->setAutoFillBackground(true);
     auto* obenLayout = new QVBoxLayout(oben);
     obenLayout->setContentsMargins(8, 6, 8, 6);
-    QString text = QStringLiteral("<p><b>") + html(m_fenster.einleitung) + QStringLiteral("</b></p><table cellspacing=\"2\">");
-    for (int i = 0; i + 1 < m_fenster.erklaerungen.size(); i += 2)
-        text += QStringLiteral("<tr><td style=\"padding-right:8px\"><b>") + html(m_fenster.erklaerungen[i])
-            + QStringLiteral("</b></td><td>") + html(m_fenster.erklaerungen[i + 1]) + QStringLiteral("</td></tr>");
-    text += QStringLiteral("</table>");
-    lText = new QLabel(text, oben);
+    lText = new QLabel(m_fenster.einleitung, oben);
     lText->setObjectName(QStringLiteral("lText"));
-    lText->setTextFormat(Qt::RichText);
-    lText->setWordWrap(true);
+    QFont fett = lText->font();
+    fett.setBold(true);
+    lText->setFont(fett);
     obenLayout->addWidget(lText);
+    auto* erklaerungen = new QGridLayout;
+    erklaerungen->setHorizontalSpacing(12);
+    erklaerungen->setVerticalSpacing(2);
+    for (int i = 0; i + 1 < m_fenster.erklaerungen.size(); i += 2) {
+        auto* kopf = new QLabel(m_fenster.erklaerungen[i], oben);
+        kopf->setFont(fett);
+        kopf->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        auto* erklaerung = new QLabel(m_fenster.erklaerungen[i + 1], oben);
+        erklaerung->setObjectName(QStringLiteral("lErklaerung%1").arg(i / 2 + 1));
+        erklaerung->setWordWrap(true);
+        erklaerung->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        erklaerungen->addWidget(kopf, i / 2, 0);
+        erklaerungen->addWidget(erklaerung, i / 2, 1);
+    }
+    erklaerungen->setColumnStretch(1, 1);
+    obenLayout->addLayout(erklaerungen);
     auto* obenKnoepfe = new QHBoxLayout;
     auto* felder = new QPushButton(QStringLiteral("Felder einfügen"), oben);
     felder->setObjectName(QStringLiteral("AGBtnFelder"));
@@ -315,7 +325,7 @@ void TFVorgangsArt::aufbauen()
     modell->setObjectName(QStringLiteral("dsArt"));
     const QVector<Spalte> spalten = {
         spalte("BEZEICH", QStringLiteral("Bezeichnung"), 30),
-        spalte("DATEI", QStringLiteral("Vorlage-Dokument *"), 30),
+        spalte("DATEI", QStringLiteral("Vorlage-Dokument *"), 40),
         spalte("WORDVERKNUEPFUNG", QStringLiteral("MS\nWord"), 4, true),
         spalte("INTERNEREDITOR", QStringLiteral("interner \nEditor"), 4, true),
         spalte("UEBERGABE", QStringLiteral("Übergabe an\nZwischenablage"), 20),
@@ -402,8 +412,8 @@ void TFVorgangsArt::aufbauen()
         + seite->sizeHint().width();
     for (int c = 0; c < spalten.size(); ++c)
         breite += grid->columnWidth(c);
-    breite = std::max(breite, 720);
-    resize(breite, lText->heightForWidth(breite - 16) + 340);
+    m_ersteGroesse = QSize(std::max(breite, 720), 640);
+    resize(m_ersteGroesse);
 }
 
 bool TFVorgangsArt::AGBtnSpeichernClick()

@@ -114,6 +114,9 @@ public:
     void mnuVorlageAnzeigenClick();
     void Export1Click();
 
+    // The first size shows every column of the list.
+    QSize sizeHint() const override { return m_ersteGroesse; }
+
 protected:
     TFVorgangsArt(VorgangsArt art, QWidget* parent);
     void done(int ergebnis) override;
@@ -128,6 +131,7 @@ private:
     void vorlageDateiOeffnen(const QString& datei);
 
     const ArtFenster& m_fenster;
+    QSize m_ersteGroesse;
     bool m_regelnAus = false; // field rules paused for an assignment of their own
 };
 

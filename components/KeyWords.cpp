@@ -153,6 +153,9 @@ TFKeyWords::TFKeyWords(QString& rueckgabe, QWidget* parent)
         const QStringList teile = zeile.split(QLatin1Char(';'));
         auto* item = new QTreeWidgetItem(lbKeywords, {teile.value(0), teile.value(1)});
         item->setData(0, Qt::UserRole, zeile);
+        // A section title is longer than its column: it runs on over the labels' column.
+        if (teile.size() == 1 && !zeile.isEmpty())
+            item->setFirstColumnSpanned(true);
     }
     layout->addWidget(lbKeywords, 1);
     connect(lbKeywords, &QTreeWidget::itemClicked, this, [this] { lbKeywordsClick(); });
@@ -163,7 +166,7 @@ TFKeyWords::TFKeyWords(QString& rueckgabe, QWidget* parent)
     int breiteFelder = 0;
     for (int i = 0; i < lbKeywords->topLevelItemCount(); ++i)
         breiteFelder = std::max(breiteFelder, fm.horizontalAdvance(lbKeywords->topLevelItem(i)->text(1)));
-    resize(std::max(156, fm.horizontalAdvance(QStringLiteral("akuteller Ansprechp. der Adresse:")) + 12) + breiteFelder + 60,
+    resize(std::max(156 + breiteFelder, fm.horizontalAdvance(QStringLiteral("akuteller Ansprechp. der Adresse:"))) + 60,
            fm.height() * 30);
 }
 

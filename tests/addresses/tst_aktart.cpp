@@ -154,8 +154,10 @@ private slots:
         QCOMPARE(f->btnVorlageNeu->objectName(), aktion ? QStringLiteral("btnVorlageInternNeu") : QStringLiteral("AGBtnVorlageNeu"));
         QCOMPARE(f->btnVorlageNeu->text(), aktion ? QStringLiteral("internes Vorlagedokument erstellen und zuordnen")
                                                   : QStringLiteral("neues Vorlage-Dokument erstellen"));
-        QVERIFY(f->lText->text().contains(aktion ? QStringLiteral("als Aktion, die von Ihnen ausgeht.")
-                                                 : QStringLiteral("Ms Word aufgerufen.")));
+        QCOMPARE(f->lText->text(), aktion ? QStringLiteral("Definieren Sie hier Vorgangsarten als Aktion, die von Ihnen ausgeht.")
+                                          : QStringLiteral("definieren Sie hier Vorgangsarten als Reaktion bei Ihnen eingeht."));
+        QVERIFY(f->findChild<QLabel*>(QStringLiteral("lErklaerung4"))->text().endsWith(
+            aktion ? QStringLiteral("serienbrieffähig!") : QStringLiteral("Ms Word aufgerufen.")));
         QCOMPARE(f->AGBtnFelder->focusPolicy(), Qt::NoFocus);
         QStringList titel;
         for (int c = 0; c < f->modell->columnCount(); ++c)
