@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -168,6 +169,8 @@ private slots:
         for (QAction* a : f->popupGrid->actions())
             menue << a->text();
         QCOMPARE(menue, QStringList({"Vorlage anzeigen", "neues internes Vorlagedokument", "externes Dokument zuordnen", "Export"}));
+        f->Export1->trigger();
+        QCOMPARE(m_p->fenster, QStringList{QStringLiteral("FExport")});
         if (aktion) {
             // The hand-over shows its text and stores its number.
             waehle(f.get(), 4);
@@ -331,6 +334,35 @@ private slots:
         QVERIFY(f->AGBtnSpeichernClick());
         QCOMPARE(wert(QStringLiteral("DATEI"), 2), QStringLiteral("angebot.odt"));
         QVERIFY(meldungen().isEmpty());
+    }
+
+    // The cell editors: the document cell's button assigns a file after the
+    // editor has closed, the hand-over drop-down stores the number.
+    void zellenEditoren()
+    {
+        auto f = oeffnen(VorgangsArt::Aktion);
+        waehle(f.get(), 4, "DATEI");
+        f->grid->setFocus();
+        f->grid->edit(zelle(f.get(), "DATEI"));
+        auto* datei = f->grid->findChild<QLineEdit*>(QStringLiteral("cdDatei"));
+        QVERIFY(datei);
+        QCOMPARE(datei->maxLength(), 80);
+        datei->setText(QStringLiteral("getippt.doc"));
+        m_p->prompts.answerFile(m_vorlagen + QStringLiteral("angebot.odt"));
+        datei->findChild<QAction*>(QStringLiteral("cdDateiKnopf"))->trigger();
+        QTRY_COMPARE(m_p->prompts.shown.size(), 1);
+        QCOMPARE(f->ibDaten->value(QStringLiteral("DATEI")).toString(), QStringLiteral("angebot.odt"));
+
+        f->grid->edit(zelle(f.get(), "UEBERGABE"));
+        auto* box = f->grid->findChild<QComboBox*>(QStringLiteral("CBUebergabe"));
+        QVERIFY(box);
+        QCOMPARE(box->currentIndex(), 3);
+        QCOMPARE(box->count(), 4);
+        box->setCurrentIndex(2);
+        emit box->activated(2);
+        QVERIFY(f->AGBtnSpeichernClick());
+        QCOMPARE(wert(QStringLiteral("UEBERGABE || DATEI"), 4), QStringLiteral("2angebot.odt"));
+        QCOMPARE(zelle(f.get(), "UEBERGABE").data().toString(), QStringLiteral("E-Mail übergeben"));
     }
 
     // Opening a file template by double click and by the menu; names with a
