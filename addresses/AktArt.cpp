@@ -11,6 +11,7 @@
 #include "database/DataSet.h"
 #include "database/ui/DataSetModel.h"
 #include "platform/Prompt.h"
+#include "platform/Shell.h"
 
 #include <QAction>
 #include <QApplication>
@@ -530,7 +531,7 @@ void TFVorgangsArt::vorDemPosten(db::DataSet& ds)
         return;
     }
     const QString pfad = vorlagenPfad() + datei;
-    if (!QFileInfo(pfad).isFile()) {
+    if (!QFileInfo(vorhandenerPfad(pfad)).isFile()) {
         prompts().message(PromptKind::Warning, vorlageFehltText(pfad));
         ds.setValue(QStringLiteral("DATEI"), QVariant());
     }
@@ -539,14 +540,17 @@ void TFVorgangsArt::vorDemPosten(db::DataSet& ds)
 void TFVorgangsArt::BtDokumentClick()
 {
     grid->editorUebernehmen();
-    const QString gewaehlt = prompts().openFile(QString(), vorlagenPfad(), QStringLiteral("alle Dateien|*.*"));
+    // Folder names from a settings file written for a system that ignores case
+    // are taken as they stand on disk.
+    const QString vorlagen = QDir(vorhandenerPfad(vorlagenPfad())).canonicalPath();
+    const QString gewaehlt = prompts().openFile(QString(), vorlagen.isEmpty() ? vorlagenPfad() : vorlagen + QLatin1Char('/'),
+                                                QStringLiteral("alle Dateien|*.*"));
     if (gewaehlt.isEmpty())
         return;
     const QFileInfo datei(gewaehlt);
     // The chosen file must lie directly in the template folder; a link to
     // that folder counts as the folder.
     const QString ordner = QDir(datei.absolutePath()).canonicalPath();
-    const QString vorlagen = QDir(vorlagenPfad()).canonicalPath();
     if (ordner.isEmpty() || ordner != vorlagen) {
         prompts().message(PromptKind::Error, falschesVerzeichnisText());
         return;

@@ -212,6 +212,7 @@ private slots:
         QTest::newRow("fehlt") << "fehlt.doc" << "" << "fehlt";
         QTest::newRow("Ordner") << "sub" << "" << "fehlt";
         QTest::newRow("leer") << "" << "" << "";
+        QTest::newRow("andere Schreibweise") << "BRIEF.DOC" << "BRIEF.DOC" << "";
     }
 
     void vorDemPosten()
@@ -308,6 +309,7 @@ private slots:
         QTest::newRow("Unterordner") << "Vorlagen/sub/x.doc" << false;
         QTest::newRow("anderer Ordner") << "Andere/y.doc" << false;
         QTest::newRow("abgebrochen") << "" << false;
+        QTest::newRow("Einstellung in anderer Schreibweise") << "Vorlagen/angebot.odt" << true;
     }
 
     void dokumentZuordnen()
@@ -316,10 +318,12 @@ private slots:
         QFETCH(bool, angenommen);
         auto f = oeffnen(VorgangsArt::Aktion);
         waehle(f.get(), 2); // a built-in type
+        if (QString::fromLatin1(QTest::currentDataTag()).contains(QLatin1String("Schreibweise")))
+            _dataGlobal->VorlagenPfad = m_ordner->filePath(QStringLiteral("VORLAGEN")) + QLatin1Char('/');
         m_p->prompts.answerFile(gewaehlt.isEmpty() ? QString() : m_ordner->filePath(gewaehlt));
         f->mnuexternesDokumentZuordnen->trigger();
         QCOMPARE(m_p->prompts.shown.first().type, PromptType::OpenFile);
-        QCOMPARE(m_p->prompts.shown.first().dir, m_vorlagen);
+        QCOMPARE(QDir(m_p->prompts.shown.first().dir).canonicalPath(), QDir(m_vorlagen).canonicalPath());
         const QStringList erwartet = angenommen || gewaehlt.isEmpty() ? QStringList() : QStringList{falschesVerzeichnisText()};
         QCOMPARE(meldungen(), erwartet);
         if (!angenommen) {
