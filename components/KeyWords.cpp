@@ -3,11 +3,13 @@
 #include "platform/Prompt.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -168,6 +170,9 @@ TFKeyWords::TFKeyWords(QString& rueckgabe, QWidget* parent)
         breiteFelder = std::max(breiteFelder, fm.horizontalAdvance(lbKeywords->topLevelItem(i)->text(1)));
     resize(std::max(156 + breiteFelder, fm.horizontalAdvance(QStringLiteral("akuteller Ansprechp. der Adresse:"))) + 60,
            fm.height() * 30);
+    // Centred on the screen rather than over its owner.
+    if (QScreen* bildschirm = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        move(bildschirm->availableGeometry().center() - rect().center());
 }
 
 const QStringList& TFKeyWords::zeilen()
