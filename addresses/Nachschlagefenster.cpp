@@ -367,14 +367,7 @@ void TFNachschlag::aufbauen()
 
 void TFNachschlag::oeffnen()
 {
-    try {
-        ibDaten->close();
-        ibDaten->open();
-        ibDaten->last();
-        ibDaten->first();
-    } catch (const std::exception& e) {
-        Programm::fehlerBehandeln(e);
-    }
+    gridDatenNeuLesen(ibDaten);
 }
 
 bool TFNachschlag::posten()

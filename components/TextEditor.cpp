@@ -1,5 +1,6 @@
 #include "components/TextEditor.h"
 
+#include "components/KeyWords.h"
 #include "components/Rechtschreibung.h"
 
 #include "database/DataSet.h"
@@ -497,10 +498,7 @@ void TFTextEditor::setzeHtml(const QString& html)
 
 void TFTextEditor::einfuegenAmCursor(const QString& text)
 {
-    QTextCursor c = m_text->textCursor();
-    c.setPosition(c.selectionStart());
-    c.insertText(text);
-    m_text->setTextCursor(c);
+    amCursorEinfuegen(m_text, text);
 }
 
 QAction* TFTextEditor::knopfHinzufuegen(const QString& text, const QString& hinweis,

@@ -47,4 +47,16 @@ void gridFolgen(QTableView* grid, db::DataSet* ds, const std::function<void()>& 
     });
 }
 
+void gridDatenNeuLesen(db::DataSet* ds)
+{
+    try {
+        ds->close();
+        ds->open();
+        ds->last();
+        ds->first();
+    } catch (const std::exception& e) {
+        Programm::fehlerBehandeln(e);
+    }
+}
+
 } // namespace zv

@@ -22,4 +22,8 @@ QTableView* lesegitterAnlegen(QWidget* parent, const QString& name, QAbstractIte
 // program's error handling. `nachWechsel` runs after each move from the grid.
 void gridFolgen(QTableView* grid, db::DataSet* ds, const std::function<void()>& nachWechsel = {});
 
+// Reads a grid's data set afresh: closed, opened, to its last row and back to
+// the first. A failure goes to the program's error handling.
+void gridDatenNeuLesen(db::DataSet* ds);
+
 } // namespace zv

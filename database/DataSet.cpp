@@ -662,6 +662,11 @@ QVariant DataSet::valueAt(int row, int fieldIndex) const
     return m_rows.value(row, fieldIndex);
 }
 
+QVariant DataSet::oldValue(const QString& name) const
+{
+    return namedValue(QStringLiteral("OLD_") + name);
+}
+
 void DataSet::setValue(const QString& name, const QVariant& value)
 {
     const int i = fieldIndex(name);

@@ -158,6 +158,9 @@ public:
     void setValue(int index, const QVariant& value);
     // Value of any row, as a view shows it (the edit buffer for the current row).
     QVariant valueAt(int row, int fieldIndex) const;
+    // The stored value of the current row while it is edited (null for a new
+    // row); its value otherwise.
+    QVariant oldValue(const QString& name) const;
 
     void edit();
     void insert();

@@ -20,6 +20,7 @@ namespace zv {
 QImage filterControlsBild();
 QImage zubButtonBild();
 QImage textEditorBild();
+QImage keywordsBild();
 } // namespace zv
 
 namespace {
@@ -108,6 +109,7 @@ QList<Ansicht> ansichten()
         {QStringLiteral("controls.png"), filterControlsBild},
         {QStringLiteral("zubButton.png"), zubButtonBild},
         {QStringLiteral("texteditor.png"), textEditorBild},
+        {QStringLiteral("schluesselwoerter.png"), keywordsBild},
         // Further controls of the library add their views here.
     };
 }

@@ -4,6 +4,7 @@
 // checked without a display.
 
 #include "addresses/Adressen.h"
+#include "addresses/AktArt.h"
 #include "bench/BenchHilfen.h"
 #include "bench/Datengenerator.h"
 #include "core/ApplicationGuardPWDlg.h"
@@ -91,6 +92,17 @@ void programmordnerAnlegen(const QString& ordner)
         umfang.adressen = 40;
         bench::Datengenerator(4711).fuellen(c, umfang);
         c.executeImmediate(QStringLiteral("update SYSTEM set INTERNKDNR = %1").arg(kKundenNr));
+        // Action and reaction types of every kind: file templates, built-in ones, none.
+        c.executeImmediate(QStringLiteral("update AKTART set INTERNEREDITOR = 'N', WORDVERKNUEPFUNG = 'N', UEBERGABE = 0"));
+        c.executeImmediate(QStringLiteral("update AKTART set DATEI = 'Brief an Kunden mit langem Namen.docx', WORDVERKNUEPFUNG = 'J', "
+                                          "UEBERGABE = 1 where BEZEICH = 'Brief'"));
+        c.executeImmediate(QStringLiteral("update AKTART set DATEI = 'i n t e r n', INTERNEREDITOR = 'J', UEBERGABE = 2 "
+                                          "where BEZEICH in ('E-Mail', 'Angebot')"));
+        c.executeImmediate(QStringLiteral("update AKTART set UEBERGABE = 3 where BEZEICH = 'Messekontakt'"));
+        for (const char* zeile : {"'Anfrage', 'anfrage.odt', 'N', 'N', 2", "'Beschwerde', 'i n t e r n', 'J', 'N', 0",
+                                  "'Rückruf', null, 'N', 'N', 1", "'Bestellung', 'bestellung.doc', 'N', 'J', 3"})
+            c.executeImmediate(QStringLiteral("insert into REART (BEZEICH, DATEI, INTERNEREDITOR, WORDVERKNUEPFUNG, UEBERGABE, EINMALIG) "
+                                              "values (%1, 'J')").arg(QString::fromUtf8(zeile)));
         c.close();
     }
     IniDatei ini(ordner + QStringLiteral("/Zelvaris.ini"));
@@ -181,6 +193,26 @@ void fensterZeichnen(const QString& ordner)
         warten([] { return false; }, 300);
         speichern(FHaupt->grab().toImage(), QDir(ordner).filePath(QStringLiteral("adressen-maximiert.png")));
     }
+    // The action and reaction type windows at their first size and maximised;
+    // a maximised child would open them maximised too.
+    FHaupt->MdiArea->closeAllSubWindows();
+    warten([] { return FHaupt->MdiArea->subWindowList().isEmpty(); }, 2000);
+    const auto artFenster = [&](QWidget* fenster, const QString& name) {
+        QMdiSubWindow* kind = FHaupt->MdiArea->activeSubWindow();
+        if (!kind || kind->widget() != fenster) {
+            fehler(QStringLiteral("Das Fenster %1 wurde nicht geöffnet.").arg(name));
+            return;
+        }
+        warten([] { return false; }, 300);
+        speichern(kind->grab().toImage(), QDir(ordner).filePath(name + QStringLiteral("-fenster.png")));
+        kind->showMaximized();
+        warten([] { return false; }, 300);
+        speichern(FHaupt->grab().toImage(), QDir(ordner).filePath(name + QStringLiteral("-maximiert.png")));
+        kind->close();
+        warten([] { return false; }, 100);
+    };
+    artFenster(TFAktArt::zeigen(), QStringLiteral("aktionsarten"));
+    artFenster(TFReaArt::zeigen(), QStringLiteral("reaktionsarten"));
     for (const QString& text : antworten.messages())
         fehler(QStringLiteral("Unerwartete Meldung: ") + text);
     FHaupt->close();
