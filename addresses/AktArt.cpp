@@ -575,11 +575,7 @@ bool TFVorgangsArt::editorOeffnen()
     grid->editorUebernehmen();
     components::TFTextEditor editor(QStringLiteral("Text-Vorlagen für Vorgänge bearbeiten"), this);
     editor.setObjectName(QStringLiteral("dbTextInternerEditor"));
-    editor.knopfHinzufuegen(QStringLiteral("Felder einfügen"), QStringLiteral("Platzhalter an der Schreibmarke einfügen"),
-                            [](components::TFTextEditor& e) {
-                                components::felderEinfuegen(&e, Dialog_Rueckgabe,
-                                                            [&e](const QString& text) { e.einfuegenAmCursor(text); });
-                            });
+    components::felderKnopfHinzufuegen(editor, Dialog_Rueckgabe);
     return editor.bearbeiten(ibDaten, QStringLiteral("INTERNEEDITORDATEI"));
 }
 

@@ -1,5 +1,6 @@
 #include "components/KeyWords.h"
 
+#include "components/TextEditor.h"
 #include "platform/Prompt.h"
 
 #include <QEvent>
@@ -238,6 +239,14 @@ void felderEinfuegen(QWidget* fenster, QString& rueckgabe, const std::function<v
             amCursorEinfuegen(ziel, rueckgabe);
     }
     rueckgabe.clear();
+}
+
+void felderKnopfHinzufuegen(TFTextEditor& editor, QString& rueckgabe)
+{
+    editor.knopfHinzufuegen(QStringLiteral("Felder einfügen"), QStringLiteral("Platzhalter für Adress-Felder einfügen"),
+                            [&rueckgabe](TFTextEditor& e) {
+                                felderEinfuegen(&e, rueckgabe, [&e](const QString& text) { e.einfuegenAmCursor(text); });
+                            });
 }
 
 } // namespace zv::components

@@ -51,4 +51,10 @@ void felderEinfuegen(QWidget* fenster, QString& rueckgabe, const std::function<v
 // its start; false when the widget is no text control.
 bool amCursorEinfuegen(QWidget* steuerelement, const QString& text);
 
+class TFTextEditor;
+
+// The "Felder einfügen" tool button of a template editor: the picker's
+// choice goes in at the editor's caret.
+void felderKnopfHinzufuegen(TFTextEditor& editor, QString& rueckgabe);
+
 } // namespace zv::components

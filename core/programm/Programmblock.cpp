@@ -7,6 +7,9 @@
 #include "activities/dataEreig.h"
 #include "activities/dataOleOffice.h"
 #include "addresses/Adressen.h"
+#include "addresses/AktArt.h"
+#include "components/KeyWords.h"
+#include "components/TextEditor.h"
 #include "addresses/Nachschlagefenster.h"
 #include "addresses/dataAdress.h"
 #include "core/Haupt.h"
@@ -68,6 +71,15 @@ bool Programmblock::starten()
              {"Ablehnungsgrnde1", NachschlageArt::Wertung}})
         HauptFenster.Menue[QString::fromLatin1(punkt)] = [art] { nachschlagefensterZeigen(art); };
     HauptFenster.Menue[QStringLiteral("StandardBemerkungen1")] = [] { TFStdBem::zeigen(FHaupt); };
+    HauptFenster.Menue[QStringLiteral("Aktionsart1")] = [] { TFAktArt::zeigen(FHaupt); };
+    HauptFenster.Menue[QStringLiteral("Reaktionsart1")] = [] { TFReaArt::zeigen(FHaupt); };
+    // The template editor on files, with the placeholder picker on its tool bar.
+    HauptFenster.Menue[QStringLiteral("VorgabeDokumente1")] = [] {
+        components::TFTextEditor editor(QStringLiteral("Text-Vorlagen für Vorgänge bearbeiten"), FHaupt);
+        editor.setObjectName(QStringLiteral("VorgabeDokument"));
+        components::felderKnopfHinzufuegen(editor, Dialog_Rueckgabe);
+        editor.dateiBearbeiten();
+    };
     // The project window's remark cell opens the remark editor on the project's row.
     TFProjekt::BemerkungOeffnen = [](TFProjekt& fenster, db::DataSet& projekt) {
         TFBemerk::bearbeiten(&projekt, QStringLiteral("BEMERKUNG"), &fenster);

@@ -507,6 +507,9 @@ private slots:
         QTest::newRow("Projekte") << "Projekte1" << "FProjekt" << true;
         QTest::newRow("Wertungskriterien") << "Ablehnungsgrnde1" << "FWertung" << true;
         QTest::newRow("Standard-Bemerkungen") << "StandardBemerkungen1" << "FStdBem" << true;
+        QTest::newRow("Aktionsarten") << "Aktionsart1" << "FAktArt" << false;
+        QTest::newRow("Reaktionsarten") << "Reaktionsart1" << "FReaArt" << false;
+        QTest::newRow("Vorlagen, Dokumente") << "VorgabeDokumente1" << "VorgabeDokument" << true;
     }
 
     void menuepunkte()
