@@ -58,7 +58,20 @@ public:
     virtual std::unique_ptr<WordDokument> oeffnen(const QString& pfad, QString* fehler = nullptr) = 0;
 };
 
+// The system's service, used when none is installed.
 Textverarbeitung& textverarbeitung();
+
+// Fills .docx and .odt files in place (zip package and XML). .doc and .rtf
+// files are converted to .docx with LibreOffice for filling and converted
+// back on saving; printing goes through LibreOffice as well.
+class DateiTextverarbeitung final : public Textverarbeitung
+{
+public:
+    std::unique_ptr<WordDokument> oeffnen(const QString& pfad, QString* fehler = nullptr) override;
+
+    // The LibreOffice program: a name looked up in PATH or a path.
+    QString soffice = QStringLiteral("soffice");
+};
 
 // Test double: installs itself; the documents it opens record every call.
 class AufzeichnendeTextverarbeitung final : public Textverarbeitung
