@@ -247,7 +247,8 @@ private:
             const XmlKnoten* beginn = laeufe[i]->kind(QStringLiteral("w:fldChar"));
             const XmlKnoten* daten = beginn ? beginn->kind(QStringLiteral("w:ffData")) : nullptr;
             const XmlKnoten* feldname = daten ? daten->kind(QStringLiteral("w:name")) : nullptr;
-            if (!feldname || feldzeichen(*laeufe[i]) != u"begin"
+            // Check boxes and drop-down lists have no text result.
+            if (!feldname || feldzeichen(*laeufe[i]) != u"begin" || !daten->kind(QStringLiteral("w:textInput"))
                 || !gleicherName(feldname->attribut(QStringLiteral("w:val")), name))
                 continue;
             int tiefe = 1;

@@ -144,6 +144,7 @@ private slots:
                                              QStringLiteral("Kasten: Berlin"),
                                              QStringLiteral("Kunde: ") + QString(5, QChar(0x2002)),
                                              QStringLiteral("Vertreter: Klicken Sie hier."),
+                                             QStringLiteral("Haken: "),
                                              QStringLiteral("Ort: Berlin")}
                               << QStringList{QStringLiteral("Kopf für ") + wert, QStringLiteral("PLZ 12345")};
         QTest::newRow("odt") << QStringLiteral("odt")
@@ -269,6 +270,7 @@ private slots:
         auto dokument = oeffnen(pfad);
         QVERIFY(dokument);
         QVERIFY(!dokument->formularfeldSetzen(QStringLiteral("Fehlt"), QStringLiteral("x")));
+        QVERIFY(!dokument->formularfeldSetzen(QStringLiteral("Haken"), QStringLiteral("x"))); // a check box in .docx
         QVERIFY(dokument->suchenErsetzen(QStringLiteral("Gibtsnicht"), QStringLiteral("x")));
         QVERIFY(dokument->speichern());
         QCOMPARE(inhalt(pfad), inhalt(kDaten + QStringLiteral("/brief.") + format));

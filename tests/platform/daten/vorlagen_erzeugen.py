@@ -3,8 +3,8 @@
 
 Run once from this folder; the results are checked in:
   brief.docx  placeholder split over three runs, a table, a text box, header
-              and footer, a text form field "Kunde" and a content control
-              "Vertreter"
+              and footer, a text form field "Kunde", a check box "Haken" and a
+              content control "Vertreter"
   brief.odt   the same placeholders in spans, a table, header and footer in
               styles.xml, an input field "Kunde" and a user field "Vertreter"
   brief.rtf   a placeholder in rich text
@@ -51,6 +51,12 @@ KOERPER = ''.join([
       '<w:sdt><w:sdtPr><w:alias w:val="Vertreter"/><w:tag w:val="vertreter"/><w:showingPlcHdr/>'
       '</w:sdtPr><w:sdtContent><w:r><w:rPr><w:rStyle w:val="PlaceholderText"/></w:rPr>'
       '<w:t>Klicken Sie hier.</w:t></w:r></w:sdtContent></w:sdt>'),
+    # a check box form field: not a text field
+    p(r('Haken: '),
+      '<w:r><w:fldChar w:fldCharType="begin"><w:ffData><w:name w:val="Haken"/><w:enabled/>'
+      '<w:checkBox><w:sizeAuto/><w:default w:val="0"/></w:checkBox></w:ffData></w:fldChar></w:r>',
+      '<w:r><w:instrText xml:space="preserve"> FORMCHECKBOX </w:instrText></w:r>',
+      '<w:r><w:fldChar w:fldCharType="end"/></w:r>'),
     p(r('Ort: #AOrt')),
     '<w:sectPr><w:headerReference w:type="default" r:id="rIdKopf"/>'
     '<w:footerReference w:type="default" r:id="rIdFuss"/></w:sectPr>',
