@@ -360,7 +360,7 @@ public:
             const QString& n = kind->name;
             if (istAbsatz(*kind))
                 continue;
-            if (n == u"text:span" || n == u"text:a" || n == u"text:meta") {
+            if (n == u"text:span" || n == u"text:a" || n == u"text:meta" || n == u"loext:content-control") {
                 sammeln(*kind, absatz);
             } else if (n == u"text:s") {
                 bool ok = false;
@@ -372,7 +372,7 @@ public:
                 absatz.zeichen(QStringLiteral("\n"), kind->eingefuegt);
             } else if (!n.startsWith(u"text:bookmark") && !n.startsWith(u"text:reference-mark")
                        && !n.startsWith(u"text:change") && n != u"text:soft-page-break"
-                       && n != u"office:annotation-end") {
+                       && n != u"office:annotation-end" && !n.startsWith(u"field:fieldmark")) {
                 // fields, frames, notes, annotations: one object between words
                 absatz.zeichen(kObjekt, false);
             }
@@ -455,6 +455,30 @@ public:
             });
             dekl->attributSetzen(QStringLiteral("office:value-type"), QStringLiteral("string"));
             dekl->attributSetzen(QStringLiteral("office:string-value"), einfach);
+            gesetzt = true;
+        }
+        // Text form fields (as Word documents bring them): the result lies
+        // between the separator and the end mark.
+        std::vector<std::unique_ptr<XmlKnoten>> alt;
+        for (XmlKnoten* anfang : teil.wurzel().nachfahren(QStringLiteral("field:fieldmark-start"))) {
+            if (anfang->attribut(QStringLiteral("field:type")) != u"vnd.oasis.opendocument.field.FORMTEXT"
+                || !gleicherName(anfang->attribut(QStringLiteral("text:name")), name))
+                continue;
+            XmlKnoten* eltern = anfang->eltern;
+            int von = anfang->index() + 1;
+            int ende = -1;
+            for (int j = von; j < int(eltern->kinder.size()) && ende < 0; ++j) {
+                if (eltern->kinder[size_t(j)]->istElement(QStringLiteral("field:fieldmark-separator")))
+                    von = j + 1;
+                else if (eltern->kinder[size_t(j)]->istElement(QStringLiteral("field:fieldmark-end")))
+                    ende = j;
+            }
+            if (ende < 0)
+                continue; // the end mark lies elsewhere: leave the field
+            for (int j = ende; j-- > von;)
+                alt.push_back(eltern->kinder[size_t(j)]->herausnehmen());
+            for (auto& k : wertKnoten(wert))
+                eltern->einfuegen(von++, std::move(k));
             gesetzt = true;
         }
         // What a user field shows is kept in each of its uses.

@@ -154,6 +154,7 @@ private slots:
                                             QStringLiteral("12345"),
                                             QStringLiteral("Berlin"),
                                             QStringLiteral("Kunde: ?"),
+                                            QStringLiteral("Auftrag: alt"),
                                             QStringLiteral("Vertreter: "),
                                             QStringLiteral("Ort: Berlin")}
                              << QStringList{QStringLiteral("Kopf für ") + wert, QStringLiteral("PLZ 12345")};
@@ -283,6 +284,8 @@ private slots:
         const QString teil = hauptteil(format);
         QCOMPARE(absatz(paket, teil, QStringLiteral("Kunde")), QStringLiteral("Kunde: Hans <Meier> & Co"));
         QCOMPARE(absatz(paket, teil, QStringLiteral("Vertreter")), QStringLiteral("Vertreter: Eva Roth"));
+        if (format == u"odt")
+            QCOMPARE(absatz(paket, teil, QStringLiteral("Auftrag")), QStringLiteral("Auftrag: Hans <Meier> & Co"));
         if (format == u"odt")
             QCOMPARE(paket.value(QStringLiteral("benutzerfelder")).toObject().value(QStringLiteral("Vertreter")),
                      QJsonValue(QStringLiteral("Eva Roth")));

@@ -6,7 +6,8 @@ Run once from this folder; the results are checked in:
               and footer, a text form field "Kunde", a check box "Haken" and a
               content control "Vertreter"
   brief.odt   the same placeholders in spans, a table, header and footer in
-              styles.xml, an input field "Kunde" and a user field "Vertreter"
+              styles.xml, an input field and a text form field "Kunde" and a
+              user field "Vertreter"
   brief.rtf   a placeholder in rich text
 """
 import zipfile
@@ -95,7 +96,8 @@ T = 'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" ' \
     'xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" ' \
     'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" ' \
     'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" ' \
-    'xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2"'
+    'xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" ' \
+    'xmlns:field="urn:openoffice:names:experimental:ooo-ms-interop:xmlns:field:1.0" office:version="1.2"'
 
 ODT = {
     'mimetype': 'application/vnd.oasis.opendocument.text',
@@ -120,6 +122,9 @@ ODT = {
     '<table:table-cell office:value-type="string"><text:p>#AOrt</text:p></table:table-cell>'
     '</table:table-row></table:table>'
     '<text:p>Kunde: <text:text-input text:description="Kunde">?</text:text-input></text:p>'
+    '<text:p>Auftrag: <field:fieldmark-start text:name="Kunde" '
+    'field:type="vnd.oasis.opendocument.field.FORMTEXT"/><field:fieldmark-separator/>alt'
+    '<field:fieldmark-end/></text:p>'
     '<text:p>Vertreter: <text:user-field-get text:name="Vertreter"></text:user-field-get></text:p>'
     '<text:p>Ort: #AOrt</text:p>'
     '</office:text></office:body></office:document-content>',
