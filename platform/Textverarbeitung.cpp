@@ -1,5 +1,6 @@
 #include "platform/Textverarbeitung.h"
 
+#include "platform/LibreOffice.h"
 #include "platform/OfficePaket.h"
 #include "platform/Shell.h"
 
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -560,56 +560,34 @@ bool absatzErsetzen(const Schreibweise& art, XmlKnoten& absatzKnoten, const QStr
 
 // ---------------------------------------------------------------------------
 
-QString sofficeFinden(const QString& soffice)
-{
-    if (soffice.contains(u'/')) {
-        const QFileInfo info(soffice);
-        return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
-    }
-    return QStandardPaths::findExecutable(soffice);
-}
-
 QString sofficeFehltText(const QString& wofuer)
 {
     return QStringLiteral("LibreOffice ist nicht installiert: %1 ist nicht möglich.").arg(wofuer);
 }
 
-// Runs LibreOffice headless with a profile of its own in `profilOrdner`, so
-// that it neither meets a running instance nor the user's settings.
+QString sofficeFehlerText(const QString& wofuer)
+{
+    return QStringLiteral("LibreOffice meldet einen Fehler: %1 ist nicht gelungen.").arg(wofuer);
+}
+
 bool sofficeAusfuehren(const QString& programm, const QString& profilOrdner, const QStringList& argumente,
                        const QString& wofuer, QString* fehler)
 {
-    QStringList args{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profilOrdner).toString(),
-                     QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo")};
-    args += argumente;
-    const ProgrammLauf lauf = programmAusfuehren(programm, args);
-    if (!lauf.gestartet) {
-        *fehler = sofficeFehltText(wofuer);
-        return false;
-    }
-    if (!lauf.erfolgreich()) {
-        *fehler = QStringLiteral("LibreOffice meldet einen Fehler: %1 ist nicht gelungen.").arg(wofuer);
-        return false;
-    }
-    return true;
+    const ProgrammLauf lauf = libreOfficeAusfuehren(programm, profilOrdner, argumente);
+    if (!lauf.erfolgreich())
+        *fehler = lauf.gestartet ? sofficeFehlerText(wofuer) : sofficeFehltText(wofuer);
+    return lauf.erfolgreich();
 }
 
-// Converts `datei` into `ausOrdner` with the filter `ziel` ("docx", "doc",
-// "rtf"); the path of the result, empty with `fehler` on failure.
+// Converts into an emptied `ausOrdner`, so that a file of an earlier run
+// never passes for the result.
 QString umwandeln(const QString& programm, const QString& profilOrdner, const QString& datei, const QString& ziel,
                   const QString& ausOrdner, const QString& wofuer, QString* fehler)
 {
     QDir(ausOrdner).removeRecursively();
-    QDir().mkpath(ausOrdner);
-    if (!sofficeAusfuehren(programm, profilOrdner,
-                           {QStringLiteral("--convert-to"), ziel, QStringLiteral("--outdir"), ausOrdner, datei}, wofuer,
-                           fehler))
-        return {};
-    const QString aus = QDir(ausOrdner).filePath(QFileInfo(datei).completeBaseName() + u'.' + ziel);
-    if (QFileInfo(aus).size() <= 0) {
-        *fehler = QStringLiteral("LibreOffice meldet einen Fehler: %1 ist nicht gelungen.").arg(wofuer);
-        return {};
-    }
+    const QString aus = libreOfficeUmwandeln(programm, profilOrdner, datei, ziel, ausOrdner);
+    if (aus.isEmpty())
+        *fehler = libreOfficeFinden(programm).isEmpty() ? sofficeFehltText(wofuer) : sofficeFehlerText(wofuer);
     return aus;
 }
 
@@ -740,7 +718,7 @@ public:
     {
         if (!speichern())
             return false;
-        const QString programm = sofficeFinden(m_soffice);
+        const QString programm = libreOfficeFinden(m_soffice);
         if (programm.isEmpty()) {
             m_fehler = sofficeFehltText(QStringLiteral("das Drucken"));
             return false;
@@ -796,7 +774,7 @@ private:
             return false;
         }
         arbeit.close();
-        const QString programm = sofficeFinden(m_soffice);
+        const QString programm = libreOfficeFinden(m_soffice);
         if (programm.isEmpty()) {
             m_fehler = sofficeFehltText(QStringLiteral("das Speichern als .%1").arg(m_format));
             return false;
@@ -878,7 +856,7 @@ std::unique_ptr<WordDokument> DateiTextverarbeitung::oeffnen(const QString& pfad
     else
         return scheitern(unbekannt);
 
-    const QString programm = sofficeFinden(soffice);
+    const QString programm = libreOfficeFinden(soffice);
     if (programm.isEmpty())
         return scheitern(sofficeFehltText(QStringLiteral("das Bearbeiten von .%1-Dokumenten").arg(format)));
     auto ordner = std::make_unique<QTemporaryDir>();

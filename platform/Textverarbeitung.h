@@ -69,8 +69,9 @@ class DateiTextverarbeitung final : public Textverarbeitung
 public:
     std::unique_ptr<WordDokument> oeffnen(const QString& pfad, QString* fehler = nullptr) override;
 
-    // The LibreOffice program: a name looked up in PATH or a path.
-    QString soffice = QStringLiteral("soffice");
+    // The LibreOffice program: a name looked up in PATH or a path; empty
+    // looks for "soffice", then "libreoffice".
+    QString soffice;
 };
 
 // Test double: installs itself; the documents it opens record every call.

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Shell.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace zv {
+
+// The LibreOffice program: `programm` as a path or a name looked up in PATH;
+// empty looks for "soffice", then "libreoffice". Empty when not installed.
+QString libreOfficeFinden(const QString& programm = {});
+
+// Runs LibreOffice headless with the profile folder `profilOrdner`, so that
+// it neither meets a running instance of the user nor the user's settings.
+ProgrammLauf libreOfficeAusfuehren(const QString& programm, const QString& profilOrdner, const QStringList& argumente);
+
+// Converts `datei` into `ausOrdner` (`ziel` as for --convert-to: "docx",
+// "rtf", "txt:Text"). The new file's path, empty on failure.
+QString libreOfficeUmwandeln(const QString& programm, const QString& profilOrdner, const QString& datei,
+                             const QString& ziel, const QString& ausOrdner);
+
+} // namespace zv
