@@ -303,6 +303,9 @@ private:
             if (!(alias && gleicherName(alias->attribut(QStringLiteral("w:val")), name))
                 && !(tag && gleicherName(tag->attribut(QStringLiteral("w:val")), name)))
                 continue;
+            // Check boxes and pictures take no text.
+            if (pr->kind(QStringLiteral("w14:checkbox")) || pr->kind(QStringLiteral("w:picture")))
+                continue;
             if (XmlKnoten* platzhalter = pr->kind(QStringLiteral("w:showingPlcHdr")))
                 alt.push_back(platzhalter->herausnehmen());
 

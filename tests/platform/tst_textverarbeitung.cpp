@@ -144,7 +144,7 @@ private slots:
                                              QStringLiteral("Kasten: Berlin"),
                                              QStringLiteral("Kunde: ") + QString(5, QChar(0x2002)),
                                              QStringLiteral("Vertreter: Klicken Sie hier."),
-                                             QStringLiteral("Haken: "),
+                                             QStringLiteral("Haken: ") + QChar(0x2610),
                                              QStringLiteral("Ort: Berlin")}
                               << QStringList{QStringLiteral("Kopf für ") + wert, QStringLiteral("PLZ 12345")};
         QTest::newRow("odt") << QStringLiteral("odt")

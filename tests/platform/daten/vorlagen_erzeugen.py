@@ -14,7 +14,7 @@ import zipfile
 
 W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" ' \
     'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" ' \
-    'xmlns:v="urn:schemas-microsoft-com:vml"'
+    'xmlns:v="urn:schemas-microsoft-com:vml" xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml"'
 KOPF = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\r\n'
 
 
@@ -57,7 +57,10 @@ KOERPER = ''.join([
       '<w:r><w:fldChar w:fldCharType="begin"><w:ffData><w:name w:val="Haken"/><w:enabled/>'
       '<w:checkBox><w:sizeAuto/><w:default w:val="0"/></w:checkBox></w:ffData></w:fldChar></w:r>',
       '<w:r><w:instrText xml:space="preserve"> FORMCHECKBOX </w:instrText></w:r>',
-      '<w:r><w:fldChar w:fldCharType="end"/></w:r>'),
+      '<w:r><w:fldChar w:fldCharType="end"/></w:r>',
+      # and a check box content control of the same name
+      '<w:sdt><w:sdtPr><w:tag w:val="Haken"/><w14:checkbox><w14:checked w14:val="0"/></w14:checkbox>'
+      '</w:sdtPr><w:sdtContent><w:r><w:t>\u2610</w:t></w:r></w:sdtContent></w:sdt>'),
     p(r('Ort: #AOrt')),
     '<w:sectPr><w:headerReference w:type="default" r:id="rIdKopf"/>'
     '<w:footerReference w:type="default" r:id="rIdFuss"/></w:sectPr>',
