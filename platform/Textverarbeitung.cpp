@@ -612,6 +612,7 @@ class PaketDokument final : public WordDokument
 public:
     PaketDokument(QString pfad, QString format, QString soffice)
         : m_pfad(std::move(pfad))
+        , m_datei(QFileInfo(m_pfad).absoluteFilePath())
         , m_format(std::move(format))
         , m_soffice(std::move(soffice))
     {
@@ -698,7 +699,7 @@ public:
         if (m_arbeitsordner) {
             if (!zurueckwandeln(daten))
                 return false;
-        } else if (!atomarSchreiben(m_pfad, daten, &m_fehler)) {
+        } else if (!atomarSchreiben(m_datei, daten, &m_fehler)) {
             return false;
         }
         m_geaendert.clear();
@@ -709,7 +710,7 @@ public:
     {
         if (!speichern())
             return false;
-        if (!shell().oeffnen(QUrl::fromLocalFile(m_pfad))) {
+        if (!shell().oeffnen(QUrl::fromLocalFile(m_datei))) {
             m_fehler = QStringLiteral("Für das Dokument „%1“ ist kein Programm zum Anzeigen eingerichtet.")
                            .arg(QDir::toNativeSeparators(m_pfad));
             return false;
@@ -736,7 +737,7 @@ public:
             args << QStringLiteral("-p");
         else
             args << QStringLiteral("--pt") << drucker;
-        args << QFileInfo(m_pfad).absoluteFilePath();
+        args << m_datei;
         return sofficeAusfuehren(programm, profil.path(), args, QStringLiteral("das Drucken"), &m_fehler);
     }
 
@@ -792,10 +793,11 @@ private:
             m_fehler = QStringLiteral("Das umgewandelte Dokument ist nicht lesbar.");
             return false;
         }
-        return atomarSchreiben(m_pfad, ergebnis.readAll(), &m_fehler);
+        return atomarSchreiben(m_datei, ergebnis.readAll(), &m_fehler);
     }
 
     QString m_pfad;
+    QString m_datei; // the same, absolute: the working folder may change meanwhile
     QString m_format;
     QString m_soffice;
     std::unique_ptr<Schreibweise> m_art;

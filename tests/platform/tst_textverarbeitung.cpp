@@ -6,7 +6,9 @@
 #include "platform/Textverarbeitung.h"
 #include "tests/support/AussenLeser.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -371,12 +373,16 @@ private slots:
         QVERIFY2(gelesen.contains(QStringLiteral("Ihr Ort: #AOrt")), qPrintable(gelesen));
     }
 
-    // Showing saves first and hands the file to the desktop.
+    // Showing saves first and hands the file to the desktop, by its full
+    // path also when it was opened by a relative one.
     void anzeigen()
     {
         AufzeichnendeShell shell;
         const QString pfad = kopie(QStringLiteral("brief.docx"));
-        auto dokument = textverarbeitung().oeffnen(pfad);
+        const QString vorher = QDir::currentPath();
+        QDir::setCurrent(m_ordner.path());
+        auto dokument = textverarbeitung().oeffnen(QFileInfo(pfad).fileName());
+        QDir::setCurrent(vorher);
         QVERIFY(dokument);
         QVERIFY(dokument->suchenErsetzen(QStringLiteral("AName"), QStringLiteral("Meier")));
         QVERIFY(dokument->anzeigen());
