@@ -58,7 +58,7 @@ public:
     virtual std::unique_ptr<WordDokument> oeffnen(const QString& pfad, QString* fehler = nullptr) = 0;
 };
 
-// The system's service, used when none is installed.
+// The installed service, else the system one (DateiTextverarbeitung).
 Textverarbeitung& textverarbeitung();
 
 // Fills .docx and .odt files in place (zip package and XML). .doc and .rtf
