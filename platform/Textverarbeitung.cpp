@@ -568,29 +568,46 @@ QString sofficeFehltText(const QString& wofuer)
     return QStringLiteral("LibreOffice ist nicht installiert: %1 ist nicht möglich.").arg(wofuer);
 }
 
-QString sofficeFehlerText(const QString& wofuer)
+// Why a LibreOffice run did not give its result.
+QString sofficeFehlerText(const ProgrammLauf& lauf, const QString& wofuer)
 {
+    if (!lauf.gestartet)
+        return sofficeFehltText(wofuer);
+    if (lauf.abgebrochen)
+        return QStringLiteral("LibreOffice hat nicht rechtzeitig geantwortet: %1 wurde abgebrochen.").arg(wofuer);
     return QStringLiteral("LibreOffice meldet einen Fehler: %1 ist nicht gelungen.").arg(wofuer);
 }
 
-bool sofficeAusfuehren(const QString& programm, const QString& profilOrdner, const QStringList& argumente,
+// The LibreOffice program and how long one run of it may take.
+struct LibreOfficeAufruf
+{
+    QString programm;
+    int zeitlimitMs = kLibreOfficeZeitlimitMs;
+
+    // The same with the program looked up; its name is empty when missing.
+    LibreOfficeAufruf gefunden() const { return {libreOfficeFinden(programm), zeitlimitMs}; }
+};
+
+bool sofficeAusfuehren(const LibreOfficeAufruf& aufruf, const QString& profilOrdner, const QStringList& argumente,
                        const QString& wofuer, QString* fehler)
 {
-    const ProgrammLauf lauf = libreOfficeAusfuehren(programm, profilOrdner, argumente);
+    const ProgrammLauf lauf = libreOfficeAusfuehren(aufruf.programm, profilOrdner, argumente, aufruf.zeitlimitMs);
     if (!lauf.erfolgreich())
-        *fehler = lauf.gestartet ? sofficeFehlerText(wofuer) : sofficeFehltText(wofuer);
+        *fehler = sofficeFehlerText(lauf, wofuer);
     return lauf.erfolgreich();
 }
 
 // Converts into an emptied `ausOrdner`, so that a file of an earlier run
 // never passes for the result.
-QString umwandeln(const QString& programm, const QString& profilOrdner, const QString& datei, const QString& ziel,
-                  const QString& ausOrdner, const QString& wofuer, QString* fehler)
+QString umwandeln(const LibreOfficeAufruf& aufruf, const QString& profilOrdner, const QString& datei,
+                  const QString& ziel, const QString& ausOrdner, const QString& wofuer, QString* fehler)
 {
     QDir(ausOrdner).removeRecursively();
-    const QString aus = libreOfficeUmwandeln(programm, profilOrdner, datei, ziel, ausOrdner);
+    ProgrammLauf lauf;
+    const QString aus =
+        libreOfficeUmwandeln(aufruf.programm, profilOrdner, datei, ziel, ausOrdner, aufruf.zeitlimitMs, &lauf);
     if (aus.isEmpty())
-        *fehler = libreOfficeFinden(programm).isEmpty() ? sofficeFehltText(wofuer) : sofficeFehlerText(wofuer);
+        *fehler = sofficeFehlerText(lauf, wofuer);
     return aus;
 }
 
@@ -610,11 +627,11 @@ bool atomarSchreiben(const QString& pfad, const QByteArray& daten, QString* fehl
 class PaketDokument final : public WordDokument
 {
 public:
-    PaketDokument(QString pfad, QString format, QString soffice)
+    PaketDokument(QString pfad, QString format, LibreOfficeAufruf libreOffice)
         : m_pfad(std::move(pfad))
         , m_datei(QFileInfo(m_pfad).absoluteFilePath())
         , m_format(std::move(format))
-        , m_soffice(std::move(soffice))
+        , m_libreOffice(std::move(libreOffice))
     {
     }
 
@@ -722,8 +739,8 @@ public:
     {
         if (!speichern())
             return false;
-        const QString programm = libreOfficeFinden(m_soffice);
-        if (programm.isEmpty()) {
+        const LibreOfficeAufruf libreOffice = m_libreOffice.gefunden();
+        if (libreOffice.programm.isEmpty()) {
             m_fehler = sofficeFehltText(QStringLiteral("das Drucken"));
             return false;
         }
@@ -738,7 +755,7 @@ public:
         else
             args << QStringLiteral("--pt") << drucker;
         args << m_datei;
-        return sofficeAusfuehren(programm, profil.path(), args, QStringLiteral("das Drucken"), &m_fehler);
+        return sofficeAusfuehren(libreOffice, profil.path(), args, QStringLiteral("das Drucken"), &m_fehler);
     }
 
 private:
@@ -778,12 +795,12 @@ private:
             return false;
         }
         arbeit.close();
-        const QString programm = libreOfficeFinden(m_soffice);
-        if (programm.isEmpty()) {
+        const LibreOfficeAufruf libreOffice = m_libreOffice.gefunden();
+        if (libreOffice.programm.isEmpty()) {
             m_fehler = sofficeFehltText(QStringLiteral("das Speichern als .%1").arg(m_format));
             return false;
         }
-        const QString aus = umwandeln(programm, m_arbeitsordner->filePath(QStringLiteral("profil")), m_arbeitsdatei,
+        const QString aus = umwandeln(libreOffice, m_arbeitsordner->filePath(QStringLiteral("profil")), m_arbeitsdatei,
                                       m_format, m_arbeitsordner->filePath(QStringLiteral("zurueck")),
                                       QStringLiteral("das Speichern als .%1").arg(m_format), &m_fehler);
         if (aus.isEmpty())
@@ -799,7 +816,7 @@ private:
     QString m_pfad;
     QString m_datei; // the same, absolute: the working folder may change meanwhile
     QString m_format;
-    QString m_soffice;
+    LibreOfficeAufruf m_libreOffice; // the program as configured, not yet looked up
     std::unique_ptr<Schreibweise> m_art;
     std::unique_ptr<QTemporaryDir> m_arbeitsordner;
     QString m_arbeitsdatei;
@@ -847,7 +864,7 @@ std::unique_ptr<WordDokument> DateiTextverarbeitung::oeffnen(const QString& pfad
             && mimetyp != u"application/vnd.oasis.opendocument.text-template")
             return scheitern(unbekannt);
         auto dokument = std::make_unique<PaketDokument>(pfad, docx ? QStringLiteral("docx") : QStringLiteral("odt"),
-                                                        soffice);
+                                                        LibreOfficeAufruf{soffice, zeitlimitMs});
         if (!dokument->laden(daten, docx, nullptr, {}, &grund))
             return scheitern(QStringLiteral("%1 (%2)").arg(grund, anzeige));
         return dokument;
@@ -861,8 +878,8 @@ std::unique_ptr<WordDokument> DateiTextverarbeitung::oeffnen(const QString& pfad
     else
         return scheitern(unbekannt);
 
-    const QString programm = libreOfficeFinden(soffice);
-    if (programm.isEmpty())
+    const LibreOfficeAufruf libreOffice = LibreOfficeAufruf{soffice, zeitlimitMs}.gefunden();
+    if (libreOffice.programm.isEmpty())
         return scheitern(sofficeFehltText(QStringLiteral("das Bearbeiten von .%1-Dokumenten").arg(format)));
     auto ordner = std::make_unique<QTemporaryDir>();
     if (!ordner->isValid())
@@ -871,14 +888,14 @@ std::unique_ptr<WordDokument> DateiTextverarbeitung::oeffnen(const QString& pfad
     if (!QFile::copy(pfad, vorlage))
         return scheitern(QStringLiteral("Das Dokument „%1“ kann nicht gelesen werden.").arg(anzeige));
     const QString docx =
-        umwandeln(programm, ordner->filePath(QStringLiteral("profil")), vorlage, QStringLiteral("docx"),
+        umwandeln(libreOffice, ordner->filePath(QStringLiteral("profil")), vorlage, QStringLiteral("docx"),
                   ordner->filePath(QStringLiteral("docx")), QStringLiteral("das Umwandeln des Dokuments"), &grund);
     if (docx.isEmpty())
         return scheitern(grund);
     QFile umgewandelt(docx);
     if (!umgewandelt.open(QIODevice::ReadOnly))
         return scheitern(QStringLiteral("Das umgewandelte Dokument ist nicht lesbar."));
-    auto dokument = std::make_unique<PaketDokument>(pfad, format, soffice);
+    auto dokument = std::make_unique<PaketDokument>(pfad, format, LibreOfficeAufruf{soffice, zeitlimitMs});
     if (!dokument->laden(umgewandelt.readAll(), true, std::move(ordner), docx, &grund))
         return scheitern(grund);
     return dokument;

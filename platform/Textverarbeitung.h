@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Installierbar.h"
+#include "platform/LibreOffice.h"
 
 #include <QList>
 #include <QSet>
@@ -72,6 +73,8 @@ public:
     // The LibreOffice program: a name looked up in PATH or a path; empty
     // looks for "soffice", then "libreoffice".
     QString soffice;
+    // How long one LibreOffice run may take before it is ended.
+    int zeitlimitMs = kLibreOfficeZeitlimitMs;
 };
 
 // Test double: installs itself; the documents it opens record every call.

@@ -7,6 +7,7 @@
 #include "tests/support/AussenLeser.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -352,6 +353,31 @@ private slots:
         QVERIFY(docx);
         QVERIFY(!docx->drucken(QStringLiteral("Buero")));
         QVERIFY(docx->fehler().contains(QStringLiteral("LibreOffice ist nicht installiert")));
+    }
+
+    // A LibreOffice that does not answer is ended after the time limit; the
+    // file stays as it was.
+    void libreOfficeHaengt()
+    {
+        const QString programm = m_ordner.filePath(QStringLiteral("haengt/soffice"));
+        QDir().mkpath(QFileInfo(programm).path());
+        QFile skript(programm);
+        QVERIFY(skript.open(QIODevice::WriteOnly));
+        skript.write("#!/bin/sh\nexec sleep 60\n");
+        skript.close();
+        skript.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString pfad = kopie(QStringLiteral("brief.rtf"));
+
+        DateiTextverarbeitung dienst;
+        dienst.soffice = programm;
+        dienst.zeitlimitMs = 300;
+        QElapsedTimer uhr;
+        uhr.start();
+        QString fehler;
+        QVERIFY(!dienst.oeffnen(pfad, &fehler));
+        QVERIFY2(fehler.contains(QStringLiteral("nicht rechtzeitig")), qPrintable(fehler));
+        QVERIFY(uhr.elapsed() < 30000);
+        QCOMPARE(inhalt(pfad), inhalt(kDaten + QStringLiteral("/brief.rtf")));
     }
 
     // An .rtf is filled through LibreOffice and stays an .rtf.
