@@ -367,6 +367,51 @@ bool XmlTeil::lesen(const QByteArray& daten, QString* fehler)
     return true;
 }
 
+void XmlTeil::praefixeAngleichen(const QHash<QString, QString>& praefixe)
+{
+    XmlKnoten* wurzel = nullptr;
+    for (const auto& k : m_dokument.kinder) {
+        if (k->art == XmlKnoten::Art::Element)
+            wurzel = k.get();
+    }
+    if (!wurzel)
+        return;
+    const QString xmlns = QStringLiteral("xmlns:");
+    auto deklariert = [&](const QString& praefix) {
+        return std::any_of(wurzel->attribute.begin(), wurzel->attribute.end(),
+                           [&](const auto& a) { return a.first == xmlns + praefix; });
+    };
+    QHash<QString, QString> umbenennen; // prefix in the file -> usual prefix
+    for (const auto& [name, uri] : std::as_const(wurzel->attribute)) {
+        const QString neu = praefixe.value(uri);
+        if (!name.startsWith(xmlns) || neu.isEmpty() || name.mid(xmlns.size()) == neu || deklariert(neu)
+            || std::find(umbenennen.cbegin(), umbenennen.cend(), neu) != umbenennen.cend())
+            continue;
+        umbenennen.insert(name.mid(xmlns.size()), neu);
+    }
+    if (umbenennen.isEmpty())
+        return;
+    auto umbenannt = [&](const QString& name) {
+        const qsizetype doppelpunkt = name.indexOf(u':');
+        if (doppelpunkt < 0)
+            return name;
+        const QString praefix = name.left(doppelpunkt);
+        if (praefix == u"xmlns" && umbenennen.contains(name.mid(doppelpunkt + 1)))
+            return xmlns + umbenennen.value(name.mid(doppelpunkt + 1));
+        return umbenennen.contains(praefix) ? umbenennen.value(praefix) + name.mid(doppelpunkt) : name;
+    };
+    auto angleichen = [&](auto& selbst, XmlKnoten& k) -> void {
+        if (k.art != XmlKnoten::Art::Element)
+            return;
+        k.name = umbenannt(k.name);
+        for (auto& a : k.attribute)
+            a.first = umbenannt(a.first);
+        for (auto& kind : k.kinder)
+            selbst(selbst, *kind);
+    };
+    angleichen(angleichen, *wurzel);
+}
+
 namespace {
 
 void knotenSchreiben(QXmlStreamWriter& schreiber, const XmlKnoten& k)

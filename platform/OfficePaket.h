@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,11 @@ class XmlTeil
 public:
     bool lesen(const QByteArray& daten, QString* fehler);
     QByteArray schreiben() const;
+
+    // Gives each namespace of `praefixe` (URI -> prefix) that prefix, where
+    // the root element declares it under another one, so that elements are
+    // found by the usual names. The XML means the same afterwards.
+    void praefixeAngleichen(const QHash<QString, QString>& praefixe);
 
     XmlKnoten& wurzel() { return m_dokument; }
 

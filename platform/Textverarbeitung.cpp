@@ -91,6 +91,8 @@ public:
     virtual ~Schreibweise() = default;
     // The XML parts that hold text.
     virtual QStringList textTeile(const QStringList& namen) const = 0;
+    // The namespaces this code looks for, with their usual prefixes.
+    virtual QHash<QString, QString> praefixe() const = 0;
     virtual bool istAbsatz(const XmlKnoten& k) const = 0;
     virtual void sammeln(const XmlKnoten& k, Absatztext& absatz) const = 0;
     // The nodes that show the value, placed as siblings of anker().
@@ -137,6 +139,12 @@ public:
                 teile << n;
         }
         return teile;
+    }
+
+    QHash<QString, QString> praefixe() const override
+    {
+        return {{QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main"), QStringLiteral("w")},
+                {QStringLiteral("http://purl.oclc.org/ooxml/wordprocessingml/main"), QStringLiteral("w")}};
     }
 
     bool istAbsatz(const XmlKnoten& k) const override { return k.istElement(QStringLiteral("w:p")); }
@@ -344,6 +352,16 @@ public:
                 teile << n;
         }
         return teile;
+    }
+
+    QHash<QString, QString> praefixe() const override
+    {
+        return {{QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0"), QStringLiteral("office")},
+                {QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0"), QStringLiteral("text")},
+                {QStringLiteral("urn:openoffice:names:experimental:ooo-ms-interop:xmlns:field:1.0"),
+                 QStringLiteral("field")},
+                {QStringLiteral("urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0"),
+                 QStringLiteral("loext")}};
     }
 
     bool istAbsatz(const XmlKnoten& k) const override
@@ -771,6 +789,7 @@ private:
             m_fehler = QStringLiteral("Das Dokument ist beschädigt: %1 ist nicht lesbar.").arg(name);
             return nullptr;
         }
+        neu->praefixeAngleichen(m_art->praefixe());
         return m_teile.emplace(name, std::move(neu)).first->second.get();
     }
 

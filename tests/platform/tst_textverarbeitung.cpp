@@ -262,6 +262,27 @@ private slots:
         QCOMPARE(absatz(paket, teil, QStringLiteral("Ort")), QStringLiteral("Ort: Berlin"));
     }
 
+    // Main parts written with other namespace prefixes (as some XML
+    // libraries do) are filled all the same.
+    void anderePraefixe_data() { beideFormate(); }
+    void anderePraefixe()
+    {
+        QFETCH(QString, format);
+        ZV_AUSSENLESER(python, "python3", "python3");
+
+        const QString pfad = kopie(QStringLiteral("fremd.") + format);
+        auto dokument = oeffnen(pfad);
+        QVERIFY(dokument);
+        QVERIFY(dokument->suchenErsetzen(QStringLiteral("AName"), QStringLiteral("Roth\nEva")));
+        QVERIFY(dokument->formularfeldSetzen(QStringLiteral("Kunde"), QStringLiteral("Meier")));
+        QVERIFY(dokument->speichern());
+
+        const QJsonObject paket = paketLesen(python, pfad);
+        const QString teil = hauptteil(format);
+        QCOMPARE(absatz(paket, teil, QStringLiteral("Sehr")), QStringLiteral("Sehr geehrte Roth\nEva,"));
+        QCOMPARE(absatz(paket, teil, QStringLiteral("Kunde")), QStringLiteral("Kunde: Meier"));
+    }
+
     // Text form fields and content controls (.docx), input and user fields
     // (.odt), by name in any case; a missing one changes nothing.
     void formularfelder_data() { beideFormate(); }

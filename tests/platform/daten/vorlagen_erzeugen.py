@@ -9,6 +9,7 @@ Run once from this folder; the results are checked in:
               styles.xml, an input field and a text form field "Kunde" and a
               user field "Vertreter"
   brief.rtf   a placeholder in rich text
+  fremd.*     the same with other namespace prefixes in the main part
 """
 import zipfile
 
@@ -158,7 +159,22 @@ def schreiben(name, eintraege):
             z.writestr(info, inhalt.encode('utf-8') if isinstance(inhalt, str) else inhalt)
 
 
+
+
+def fremde_praefixe(xml, praefixe):
+    """The same XML with other prefixes, as some XML libraries write it."""
+    for alt, neu in praefixe:
+        for vorher in ('<', '</', ' '):
+            xml = xml.replace(vorher + alt + ':', vorher + neu + ':')
+        xml = xml.replace('xmlns:' + alt + '=', 'xmlns:' + neu + '=')
+    return xml
+
+
 schreiben('brief.docx', DOCX)
 schreiben('brief.odt', ODT)
+# the main parts with prefixes "ns0", "ns1", ... instead of the usual ones
+schreiben('fremd.docx', dict(DOCX, **{'word/document.xml': fremde_praefixe(DOCX['word/document.xml'], [('w', 'ns0')])}))
+schreiben('fremd.odt', dict(ODT, **{'content.xml': fremde_praefixe(
+    ODT['content.xml'], [('office', 'ns0'), ('text', 'ns1'), ('field', 'ns2')])}))
 with open('brief.rtf', 'w', encoding='ascii', newline='\n') as f:
     f.write(RTF)
