@@ -401,6 +401,36 @@ private slots:
         QCOMPARE(inhalt(pfad), inhalt(kDaten + QStringLiteral("/brief.rtf")));
     }
 
+    // Printing saves first and hands the file to LibreOffice with the
+    // printer's name, or for the default printer.
+    void drucken()
+    {
+        const QString programm = m_ordner.filePath(QStringLiteral("drucker/soffice"));
+        const QString protokoll = m_ordner.filePath(QStringLiteral("drucker/argumente.txt"));
+        QDir().mkpath(QFileInfo(programm).path());
+        QFile skript(programm);
+        QVERIFY(skript.open(QIODevice::WriteOnly));
+        skript.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argumente.txt\"\n");
+        skript.close();
+        skript.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        DateiTextverarbeitung dienst;
+        dienst.soffice = programm;
+        const QString pfad = kopie(QStringLiteral("brief.odt"));
+        auto dokument = dienst.oeffnen(pfad);
+        QVERIFY(dokument);
+        QVERIFY(dokument->suchenErsetzen(QStringLiteral("AName"), QStringLiteral("Meier")));
+        QVERIFY2(dokument->drucken(QStringLiteral("Büro 2")), qPrintable(dokument->fehler()));
+        QVERIFY(inhalt(pfad) != inhalt(kDaten + QStringLiteral("/brief.odt")));
+        QStringList argumente = QString::fromUtf8(inhalt(protokoll)).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(argumente.contains(QStringLiteral("--headless")));
+        QCOMPARE(argumente.mid(argumente.size() - 3), (QStringList{QStringLiteral("--pt"), QStringLiteral("Büro 2"), pfad}));
+
+        QVERIFY(dokument->drucken({}));
+        argumente = QString::fromUtf8(inhalt(protokoll)).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(argumente.mid(argumente.size() - 2), (QStringList{QStringLiteral("-p"), pfad}));
+    }
+
     // An .rtf is filled through LibreOffice and stays an .rtf.
     void rtfRundreise()
     {
