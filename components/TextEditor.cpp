@@ -6,6 +6,7 @@
 #include "database/DataSet.h"
 #include "database/DatabaseError.h"
 #include "database/ui/FeldBindung.h"
+#include "platform/LibreOffice.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
 
@@ -71,23 +72,13 @@ bool ueberLibreOffice(const QString& suffix)
     return suffix == QLatin1String("rtf") || suffix == QLatin1String("doc") || suffix == QLatin1String("docx");
 }
 
-QString libreOfficeProgramm()
-{
-    for (const char* name : {"soffice", "libreoffice"}) {
-        const QString pfad = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!pfad.isEmpty())
-            return pfad;
-    }
-    return {};
-}
-
 // Converts a file with LibreOffice headless (`ziel` as for --convert-to)
 // into the temporary folder `ordner`, whose profile folder it uses too, so
 // that a running LibreOffice of the user is not disturbed. Returns the new
 // file, empty on failure.
 QString mitLibreOfficeUmwandeln(QWidget* fenster, const QString& datei, const QString& ziel, const QString& ordner)
 {
-    const QString programm = libreOfficeProgramm();
+    const QString programm = libreOfficeFinden();
     if (programm.isEmpty())
         return {};
     // The event loop runs while LibreOffice works: the window takes no input meanwhile.
@@ -98,17 +89,8 @@ QString mitLibreOfficeUmwandeln(QWidget* fenster, const QString& datei, const QS
         QGuiApplication::restoreOverrideCursor();
         fenster->setEnabled(warAn);
     });
-    const QString aus = QDir(ordner).filePath(QStringLiteral("aus"));
-    QDir().mkpath(aus);
-    const QString profil = QDir(ordner).filePath(QStringLiteral("profil"));
-    const ProgrammLauf lauf =
-        programmAusfuehren(programm, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil).toString(),
-                                      QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                      QStringLiteral("--convert-to"), ziel, QStringLiteral("--outdir"), aus,
-                                      QFileInfo(datei).absoluteFilePath()});
-    const QString ergebnis =
-        QDir(aus).filePath(QFileInfo(datei).completeBaseName() + QLatin1Char('.') + ziel.section(QLatin1Char(':'), 0, 0));
-    return lauf.erfolgreich() && QFileInfo::exists(ergebnis) ? ergebnis : QString();
+    return libreOfficeUmwandeln(programm, QDir(ordner).filePath(QStringLiteral("profil")), datei, ziel,
+                                QDir(ordner).filePath(QStringLiteral("aus")));
 }
 
 } // namespace

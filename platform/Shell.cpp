@@ -6,13 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QTimer>
 
 #include <array>
 
 namespace zv {
 
 ProgrammLauf programmAusfuehren(const QString& programm, const QStringList& argumente, const QByteArray& eingabe,
-                                const QString& arbeitsordner)
+                                const QString& arbeitsordner, int zeitlimitMs)
 {
     ProgrammLauf lauf;
     QProcess prozess;
@@ -34,6 +35,14 @@ ProgrammLauf programmAusfuehren(const QString& programm, const QStringList& argu
     if (!eingabe.isEmpty())
         prozess.write(eingabe);
     prozess.closeWriteChannel();
+    QTimer zeitlimit;
+    zeitlimit.setSingleShot(true);
+    QObject::connect(&zeitlimit, &QTimer::timeout, &prozess, [&] {
+        lauf.abgebrochen = true;
+        prozess.kill();
+    });
+    if (zeitlimitMs >= 0)
+        zeitlimit.start(zeitlimitMs);
     if (prozess.state() != QProcess::NotRunning)
         schleife.exec();
     lauf.abgestuerzt = prozess.exitStatus() == QProcess::CrashExit;

@@ -16,6 +16,7 @@ struct ProgrammLauf
     bool gestartet = false;
     QProcess::ProcessError fehler = QProcess::UnknownError; // when not started
     bool abgestuerzt = false;
+    bool abgebrochen = false; // ended after the time limit
     int exitCode = -1;
 
     bool erfolgreich() const { return gestartet && !abgestuerzt && exitCode == 0; }
@@ -23,9 +24,11 @@ struct ProgrammLauf
 
 // Runs a program with an argument list (never through a shell), writes
 // `eingabe` to its standard input and waits for its end; the event loop keeps
-// running meanwhile, so the program stays responsive.
+// running meanwhile, so the program stays responsive. A program still running
+// after `zeitlimitMs` (when not negative) is killed.
 ProgrammLauf programmAusfuehren(const QString& programm, const QStringList& argumente,
-                                const QByteArray& eingabe = {}, const QString& arbeitsordner = {});
+                                const QByteArray& eingabe = {}, const QString& arbeitsordner = {},
+                                int zeitlimitMs = -1);
 
 // Starts a program with an argument list and does not wait for it.
 bool programmStarten(const QString& programm, const QStringList& argumente, const QString& arbeitsordner = {});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Installierbar.h"
+#include "platform/LibreOffice.h"
 
 #include <QList>
 #include <QSet>
@@ -58,7 +59,23 @@ public:
     virtual std::unique_ptr<WordDokument> oeffnen(const QString& pfad, QString* fehler = nullptr) = 0;
 };
 
+// The installed service, else the system one (DateiTextverarbeitung).
 Textverarbeitung& textverarbeitung();
+
+// Fills .docx and .odt files in place (zip package and XML). .doc and .rtf
+// files are converted to .docx with LibreOffice for filling and converted
+// back on saving; printing goes through LibreOffice as well.
+class DateiTextverarbeitung final : public Textverarbeitung
+{
+public:
+    std::unique_ptr<WordDokument> oeffnen(const QString& pfad, QString* fehler = nullptr) override;
+
+    // The LibreOffice program: a name looked up in PATH or a path; empty
+    // looks for "soffice", then "libreoffice".
+    QString soffice;
+    // How long one LibreOffice run may take before it is ended.
+    int zeitlimitMs = kLibreOfficeZeitlimitMs;
+};
 
 // Test double: installs itself; the documents it opens record every call.
 class AufzeichnendeTextverarbeitung final : public Textverarbeitung
