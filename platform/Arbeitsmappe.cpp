@@ -14,8 +14,13 @@
 #include <QTime>
 #include <QXmlStreamReader>
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace zv {
 
@@ -58,31 +63,34 @@ void Tabellenzeile::setzen(int spalte, const QVariant& wert)
         m_zellen.emplace(it, spalte, wert);
 }
 
-bool zellAdresseLesen(QStringView adresse, int& spalte, int& zeile)
+namespace {
+
+template <typename Zeichen>
+bool adresseLesen(const Zeichen* p, qsizetype n, int& spalte, int& zeile)
 {
     qsizetype i = 0;
     int s = 0;
-    for (; i < adresse.size(); ++i) {
-        const char16_t c = adresse[i].unicode();
+    for (; i < n; ++i) {
+        const auto c = p[i];
         int buchstabe = 0;
-        if (c >= u'A' && c <= u'Z')
-            buchstabe = c - u'A' + 1;
-        else if (c >= u'a' && c <= u'z')
-            buchstabe = c - u'a' + 1;
+        if (c >= 'A' && c <= 'Z')
+            buchstabe = c - 'A' + 1;
+        else if (c >= 'a' && c <= 'z')
+            buchstabe = c - 'a' + 1;
         else
             break;
         s = s * 26 + buchstabe;
         if (s > kMaxSpalte)
             return false;
     }
-    if (i == 0 || i == adresse.size())
+    if (i == 0 || i == n)
         return false;
     int z = 0;
-    for (; i < adresse.size(); ++i) {
-        const char16_t c = adresse[i].unicode();
-        if (c < u'0' || c > u'9')
+    for (; i < n; ++i) {
+        const auto c = p[i];
+        if (c < '0' || c > '9')
             return false;
-        z = z * 10 + (c - u'0');
+        z = z * 10 + (c - '0');
         if (z > kMaxZeile)
             return false;
     }
@@ -91,6 +99,13 @@ bool zellAdresseLesen(QStringView adresse, int& spalte, int& zeile)
     spalte = s;
     zeile = z;
     return true;
+}
+
+} // namespace
+
+bool zellAdresseLesen(QStringView adresse, int& spalte, int& zeile)
+{
+    return adresseLesen(adresse.utf16(), adresse.size(), spalte, zeile);
 }
 
 // -------------------------------------------------------------- workbook
@@ -280,27 +295,416 @@ QString escapesAufloesen(QString text)
     return aus;
 }
 
+// A pull reader for the large parts of a workbook (sheets, shared strings),
+// many times faster on their millions of small elements than a general XML
+// reader. It reads UTF-8 (a part in UTF-16 is converted first) from the
+// device in blocks, knows the predefined entities and character references,
+// refuses document type declarations and ignores namespaces: names are local
+// names. Names and attribute values of a token stay valid until the next call
+// of weiter().
+class XmlBlockLeser
+{
+public:
+    enum class Art { Start, Ende, Text, Schluss };
+
+    explicit XmlBlockLeser(QIODevice& quelle)
+        : m_quelle(quelle)
+    {
+    }
+
+    Art weiter()
+    {
+        if (m_leerEnde) {
+            m_leerEnde = false;
+            m_leer = false;
+            --m_tiefe;
+            return Art::Ende;
+        }
+        for (;;) {
+            if (const auto art = tokenLesen())
+                return gezaehlt(*art);
+            // The token runs past the buffer: keep its start, read on.
+            if (!nachladen()) {
+                if (const auto art = tokenLesen())
+                    return gezaehlt(*art);
+                throw fehler(QStringLiteral("XML endet mitten in einem Element"));
+            }
+        }
+    }
+
+    QByteArrayView name() const { return {m_puffer.constData() + m_name, m_nameLaenge}; }
+    // True for a start tag that closes itself; its end follows as a token.
+    bool leer() const { return m_leer; }
+
+    // The raw value of an attribute (entities not resolved); empty when absent.
+    QByteArrayView attribut(QByteArrayView lokalerName) const
+    {
+        for (const Attribut& a : m_attribute) {
+            if (QByteArrayView(m_puffer.constData() + a.name, a.nameLaenge) == lokalerName)
+                return {m_puffer.constData() + a.wert, a.wertLaenge};
+        }
+        return {};
+    }
+    QString attributText(QByteArrayView lokalerName) const
+    {
+        const QByteArrayView roh = attribut(lokalerName);
+        return dekodieren(roh.data(), roh.size(), false);
+    }
+
+    // The text of a text token.
+    QString text() const
+    {
+        return m_cdata ? QString::fromUtf8(m_puffer.constData() + m_text, m_textLaenge)
+                       : dekodieren(m_puffer.constData() + m_text, m_textLaenge, true);
+    }
+
+    // After a start tag: the text inside up to its end tag.
+    QString elementText() { return bisZumEnde(true); }
+    // After a start tag whose content is plain text (no entities, CDATA or
+    // CR) up to its end tag, all in the buffer: that text as raw UTF-8, the
+    // end tag consumed; valid until the next weiter(). Otherwise false, and
+    // nothing is consumed.
+    bool einfacherText(QByteArrayView& roh)
+    {
+        if (m_leerEnde)
+            return false;
+        const QByteArrayView v(m_puffer);
+        const qsizetype lt = v.indexOf('<', m_pos);
+        if (lt < 0 || lt + 1 >= v.size() || v[lt + 1] != '/')
+            return false;
+        const qsizetype gt = v.indexOf('>', lt);
+        if (gt < 0)
+            return false;
+        const QByteArrayView text = v.sliced(m_pos, lt - m_pos);
+        if (text.contains('&') || text.contains('\r'))
+            return false;
+        roh = text;
+        m_pos = gt + 1;
+        --m_tiefe;
+        return true;
+    }
+
+    // After a start tag: everything up to its end tag.
+    void ueberspringen() { bisZumEnde(false); }
+
+private:
+    struct Attribut
+    {
+        qsizetype name, nameLaenge, wert, wertLaenge;
+    };
+
+    QString bisZumEnde(bool mitText)
+    {
+        QString t;
+        for (int tiefe = 1; tiefe > 0;) {
+            switch (weiter()) {
+            case Art::Start:
+                ++tiefe;
+                break;
+            case Art::Ende:
+                --tiefe;
+                break;
+            case Art::Text:
+                if (mitText)
+                    t += text();
+                break;
+            case Art::Schluss:
+                throw fehler(QStringLiteral("XML endet mitten in einem Element"));
+            }
+        }
+        return t;
+    }
+
+    // Open elements are counted: an end without a start, or a part that
+    // ends inside an element, is damaged.
+    Art gezaehlt(Art art)
+    {
+        if (art == Art::Start)
+            ++m_tiefe;
+        else if (art == Art::Ende && --m_tiefe < 0)
+            throw fehler(QStringLiteral("End-Element ohne Anfang im XML"));
+        else if (art == Art::Schluss && m_tiefe != 0)
+            throw fehler(QStringLiteral("XML endet vorzeitig"));
+        return art;
+    }
+
+    static constexpr qsizetype kBlock = 1 << 18;
+    static constexpr qsizetype kGroessterToken = qsizetype(1) << 26;
+
+    static bool leerzeichen(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    // Entities and character references resolved; in text, CR LF and a lone
+    // CR become LF as XML demands.
+    static QString dekodieren(const char* p, qsizetype n, bool text)
+    {
+        const QByteArrayView v(p, n);
+        if (!v.contains('&') && !(text && v.contains('\r')))
+            return QString::fromUtf8(p, n);
+        QByteArray aus;
+        aus.reserve(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            const char c = p[i];
+            if (c == '\r' && text) {
+                aus += '\n';
+                if (i + 1 < n && p[i + 1] == '\n')
+                    ++i;
+                continue;
+            }
+            if (c != '&') {
+                aus += c;
+                continue;
+            }
+            const qsizetype ende = v.indexOf(';', i);
+            if (ende < 0)
+                throw fehler(QStringLiteral("Unvollständige Entität im XML"));
+            const QByteArrayView e = v.sliced(i + 1, ende - i - 1);
+            if (e == "lt")
+                aus += '<';
+            else if (e == "gt")
+                aus += '>';
+            else if (e == "amp")
+                aus += '&';
+            else if (e == "quot")
+                aus += '"';
+            else if (e == "apos")
+                aus += '\'';
+            else if (e.size() > 1 && e[0] == '#') {
+                bool ok = false;
+                const uint code = e[1] == 'x' ? e.sliced(2).toByteArray().toUInt(&ok, 16) : e.sliced(1).toByteArray().toUInt(&ok, 10);
+                if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+                    throw fehler(QStringLiteral("Ungültiger Zeichenverweis im XML"));
+                const char32_t zeichen = code;
+                aus += QString::fromUcs4(&zeichen, 1).toUtf8();
+            } else {
+                throw fehler(QStringLiteral("Unbekannte Entität im XML"));
+            }
+            i = ende;
+        }
+        return QString::fromUtf8(aus);
+    }
+
+    // Drops what was read, appends the next block; false at the end of the
+    // input. A part in UTF-16 is read whole and converted at the start.
+    bool nachladen()
+    {
+        if (m_quelleLeer)
+            return false;
+        if (m_pos > 0) {
+            m_puffer.remove(0, m_pos);
+            m_pos = 0;
+        }
+        if (m_puffer.size() > kGroessterToken)
+            throw fehler(QStringLiteral("XML-Element zu groß"));
+        const QByteArray block = m_quelle.read(kBlock);
+        if (block.isEmpty()) {
+            m_quelleLeer = true;
+            return false;
+        }
+        m_puffer += block;
+        if (m_anfang) {
+            m_anfang = false;
+            if (m_puffer.startsWith("\xEF\xBB\xBF")) {
+                m_puffer.remove(0, 3);
+            } else if (m_puffer.startsWith("\xFF\xFE") || m_puffer.startsWith("\xFE\xFF")) {
+                m_puffer += m_quelle.readAll();
+                const bool le = m_puffer.startsWith("\xFF\xFE");
+                QString text(m_puffer.size() / 2 - 1, Qt::Uninitialized);
+                for (qsizetype i = 0; i < text.size(); ++i) {
+                    const auto a = static_cast<unsigned char>(m_puffer[2 + 2 * i]);
+                    const auto b = static_cast<unsigned char>(m_puffer[3 + 2 * i]);
+                    text[i] = QChar(le ? char16_t(a | b << 8) : char16_t(a << 8 | b));
+                }
+                m_puffer = text.toUtf8();
+                m_quelleLeer = true;
+            }
+        }
+        return true;
+    }
+
+    // The next token from m_pos, or nothing when the buffer ends inside it.
+    std::optional<Art> tokenLesen()
+    {
+        const char* b = m_puffer.constData();
+        const qsizetype n = m_puffer.size();
+        const QByteArrayView v(m_puffer);
+        for (;;) {
+            if (m_pos >= n) {
+                if (m_quelleLeer)
+                    return Art::Schluss;
+                return std::nullopt;
+            }
+            if (b[m_pos] != '<') {
+                qsizetype lt = v.indexOf('<', m_pos);
+                if (lt < 0) {
+                    if (!m_quelleLeer)
+                        return std::nullopt;
+                    lt = n;
+                }
+                m_text = m_pos;
+                m_textLaenge = lt - m_pos;
+                m_cdata = false;
+                m_pos = lt;
+                return Art::Text;
+            }
+            const QByteArrayView rest = v.sliced(m_pos);
+            // Too short to tell a comment, a CDATA section or a tag apart.
+            if (rest.size() < 9 && !m_quelleLeer)
+                return std::nullopt;
+            if (rest.startsWith("<?") || rest.startsWith("<!--")) {
+                const bool pi = rest.startsWith("<?");
+                const qsizetype ende = v.indexOf(pi ? QByteArrayView("?>") : QByteArrayView("-->"), m_pos + 2);
+                if (ende < 0)
+                    return std::nullopt;
+                m_pos = ende + (pi ? 2 : 3);
+                continue;
+            }
+            if (rest.startsWith("<![CDATA[")) {
+                const qsizetype ende = v.indexOf("]]>", m_pos + 9);
+                if (ende < 0)
+                    return std::nullopt;
+                m_text = m_pos + 9;
+                m_textLaenge = ende - m_text;
+                m_cdata = true;
+                m_pos = ende + 3;
+                return Art::Text;
+            }
+            if (rest.startsWith("<!"))
+                throw fehler(QStringLiteral("Dokumenttyp-Deklarationen sind nicht erlaubt"));
+            return tagLesen(b, n);
+        }
+    }
+
+    std::optional<Art> tagLesen(const char* b, qsizetype n)
+    {
+        qsizetype i = m_pos + 1;
+        const bool ende = i < n && b[i] == '/';
+        if (ende)
+            ++i;
+        const qsizetype nameAnfang = i;
+        while (i < n && !leerzeichen(b[i]) && b[i] != '>' && b[i] != '/')
+            ++i;
+        if (i >= n)
+            return std::nullopt;
+        if (i == nameAnfang)
+            throw fehler(QStringLiteral("Element ohne Namen im XML"));
+        lokalerName(nameAnfang, i - nameAnfang, m_name, m_nameLaenge);
+        m_attribute.clear();
+        m_leer = false;
+        for (;;) {
+            while (i < n && leerzeichen(b[i]))
+                ++i;
+            if (i >= n)
+                return std::nullopt;
+            if (b[i] == '>') {
+                m_pos = i + 1;
+                return ende ? Art::Ende : Art::Start;
+            }
+            if (b[i] == '/') {
+                if (i + 1 >= n)
+                    return std::nullopt;
+                if (b[i + 1] != '>' || ende)
+                    throw fehler(QStringLiteral("Fehlerhaftes Element im XML"));
+                m_pos = i + 2;
+                m_leer = m_leerEnde = true;
+                return Art::Start;
+            }
+            if (ende)
+                throw fehler(QStringLiteral("Fehlerhaftes End-Element im XML"));
+            const qsizetype attrAnfang = i;
+            while (i < n && b[i] != '=' && !leerzeichen(b[i]) && b[i] != '>' && b[i] != '/')
+                ++i;
+            const qsizetype attrEnde = i;
+            while (i < n && leerzeichen(b[i]))
+                ++i;
+            if (i >= n)
+                return std::nullopt;
+            if (b[i] != '=' || attrEnde == attrAnfang)
+                throw fehler(QStringLiteral("Fehlerhaftes Attribut im XML"));
+            ++i;
+            while (i < n && leerzeichen(b[i]))
+                ++i;
+            if (i >= n)
+                return std::nullopt;
+            const char quote = b[i];
+            if (quote != '"' && quote != '\'')
+                throw fehler(QStringLiteral("Attributwert ohne Anführungszeichen im XML"));
+            const auto* schluss = static_cast<const char*>(std::memchr(b + i + 1, quote, std::size_t(n - i - 1)));
+            if (!schluss)
+                return std::nullopt;
+            Attribut a{};
+            lokalerName(attrAnfang, attrEnde - attrAnfang, a.name, a.nameLaenge);
+            a.wert = i + 1;
+            a.wertLaenge = (schluss - b) - a.wert;
+            m_attribute.append(a);
+            i = (schluss - b) + 1;
+        }
+    }
+
+    // The name after its namespace prefix.
+    void lokalerName(qsizetype anfang, qsizetype laenge, qsizetype& name, qsizetype& nameLaenge) const
+    {
+        const QByteArrayView ganz(m_puffer.constData() + anfang, laenge);
+        const qsizetype doppelpunkt = ganz.lastIndexOf(':');
+        name = anfang + doppelpunkt + 1;
+        nameLaenge = laenge - doppelpunkt - 1;
+    }
+
+    QIODevice& m_quelle;
+    QByteArray m_puffer;
+    qsizetype m_pos = 0;
+    bool m_quelleLeer = false;
+    bool m_anfang = true;
+    int m_tiefe = 0;
+    qsizetype m_name = 0, m_nameLaenge = 0;
+    bool m_leer = false, m_leerEnde = false;
+    QVarLengthArray<Attribut, 8> m_attribute;
+    qsizetype m_text = 0, m_textLaenge = 0;
+    bool m_cdata = false;
+};
+
 // The text of a string item (<si>, <is>): its <t> parts, run by run, without
 // phonetic guides. Reads to the end of the current element.
-QString textLesen(QXmlStreamReader& xml)
+QString textLesen(XmlBlockLeser& xml)
 {
     QString text;
-    int tiefe = 1;
-    while (tiefe > 0 && !xml.atEnd()) {
-        const auto art = xml.readNext();
-        if (art == QXmlStreamReader::StartElement) {
-            const QStringView name = xml.name();
-            if (name == u"t")
-                text += xml.readElementText();
-            else if (name == u"rPh")
-                xml.skipCurrentElement();
+    if (xml.leer()) {
+        xml.weiter();
+        return text;
+    }
+    for (int tiefe = 1; tiefe > 0;) {
+        switch (xml.weiter()) {
+        case XmlBlockLeser::Art::Start:
+            if (xml.name() == "t")
+                text += xml.elementText();
+            else if (xml.name() == "rPh")
+                xml.ueberspringen();
             else
                 ++tiefe;
-        } else if (art == QXmlStreamReader::EndElement) {
+            break;
+        case XmlBlockLeser::Art::Ende:
             --tiefe;
+            break;
+        case XmlBlockLeser::Art::Text:
+            break;
+        case XmlBlockLeser::Art::Schluss:
+            throw fehler(QStringLiteral("XML endet mitten in einem Text"));
         }
     }
     return escapesAufloesen(text);
+}
+
+// A whole number in ASCII digits; -1 for anything else or beyond int.
+int ganzzahl(QByteArrayView ziffern)
+{
+    if (ziffern.isEmpty() || ziffern.size() > 9)
+        return -1;
+    int z = 0;
+    for (const char c : ziffern) {
+        if (c < '0' || c > '9')
+            return -1;
+        z = z * 10 + (c - '0');
+    }
+    return z;
 }
 
 struct Beziehung
@@ -344,27 +748,44 @@ public:
 protected:
     void blattLesen(int index, Blatt& blatt) override
     {
-        teilLesen(m_blattTeile[std::size_t(index)], [&](QXmlStreamReader& xml) { zellenLesen(xml, blatt); });
+        teilEntpacken(m_blattTeile[std::size_t(index)], [&](QIODevice& datei) {
+            XmlBlockLeser xml(datei);
+            zellenLesen(xml, blatt);
+        });
     }
 
 private:
     bool teilVorhanden(const QString& teil) { return m_zip.setCurrentFile(teil, QuaZip::csInsensitive); }
 
+    // Hands the unpacked part to `lesen`; a damaged entry fails at its end.
     template <typename F>
-    void teilLesen(const QString& teil, F&& lesen)
+    void teilEntpacken(const QString& teil, F&& lesen)
     {
         if (!teilVorhanden(teil))
             throw fehler(QStringLiteral("Teil %1 fehlt").arg(teil));
         QuaZipFile datei(&m_zip);
         if (!datei.open(QIODevice::ReadOnly))
             throw fehler(QStringLiteral("Teil %1 ist nicht lesbar").arg(teil));
-        QXmlStreamReader xml(&datei);
-        lesen(xml);
-        if (xml.hasError())
-            throw fehler(QStringLiteral("%1, Zeile %2: %3").arg(teil).arg(xml.lineNumber()).arg(xml.errorString()));
+        try {
+            lesen(static_cast<QIODevice&>(datei));
+        } catch (const ArbeitsmappenFehler& e) {
+            throw fehler(teil + QStringLiteral(": ") + QString::fromStdString(e.what()));
+        }
         datei.close();
         if (datei.getZipError() != UNZ_OK)
             throw fehler(QStringLiteral("Teil %1 ist beschädigt").arg(teil));
+    }
+
+    // The small parts (relations, workbook, styles) through Qt's reader.
+    template <typename F>
+    void teilLesen(const QString& teil, F&& lesen)
+    {
+        teilEntpacken(teil, [&](QIODevice& datei) {
+            QXmlStreamReader xml(&datei);
+            lesen(xml);
+            if (xml.hasError())
+                throw fehler(QStringLiteral("Zeile %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
+        });
     }
 
     // The relations of a part by id ("" for the package itself), targets
@@ -424,10 +845,19 @@ private:
 
     void texteLesen(const QString& teil)
     {
-        teilLesen(teil, [&](QXmlStreamReader& xml) {
-            while (!xml.atEnd()) {
-                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
+        teilEntpacken(teil, [&](QIODevice& datei) {
+            XmlBlockLeser xml(datei);
+            for (auto art = xml.weiter(); art != XmlBlockLeser::Art::Schluss; art = xml.weiter()) {
+                if (art != XmlBlockLeser::Art::Start)
+                    continue;
+                if (xml.name() == "si") {
                     m_texte.push_back(textLesen(xml));
+                } else if (xml.name() == "sst") {
+                    // The announced count saves regrowing; a wrong one costs nothing.
+                    const int anzahl = ganzzahl(xml.attribut("uniqueCount"));
+                    if (anzahl > 0)
+                        m_texte.reserve(std::size_t(std::min(anzahl, 1 << 22)));
+                }
             }
         });
     }
@@ -457,89 +887,141 @@ private:
         });
     }
 
-    void zellenLesen(QXmlStreamReader& xml, Blatt& blatt)
+    void zellenLesen(XmlBlockLeser& xml, Blatt& blatt)
     {
+        using Art = XmlBlockLeser::Art;
         bool inDaten = false;
         int zeile = 0, spalte = 0;
+        qsizetype letzteAnzahl = 0;
         Tabellenzeile* aktuelle = nullptr;
-        while (!xml.atEnd()) {
-            const auto art = xml.readNext();
-            if (art == QXmlStreamReader::EndElement && xml.name() == u"sheetData")
+        for (auto art = xml.weiter(); art != Art::Schluss; art = xml.weiter()) {
+            if (art == Art::Ende && xml.name() == "sheetData")
                 return; // the rest of the sheet holds no cells
-            if (art != QXmlStreamReader::StartElement)
+            if (art != Art::Start)
                 continue;
-            const QStringView name = xml.name();
-            if (name == u"sheetData") {
+            const QByteArrayView name = xml.name();
+            if (name == "sheetData") {
                 inDaten = true;
-            } else if (inDaten && name == u"row") {
-                const auto r = xml.attributes().value(QLatin1String("r"));
-                const int nr = r.isEmpty() ? zeile + 1 : r.toInt();
+            } else if (inDaten && name == "row") {
+                const QByteArrayView r = xml.attribut("r");
+                const int nr = r.isEmpty() ? zeile + 1 : ganzzahl(r);
                 if (nr < 1 || nr > kMaxZeile)
-                    throw fehler(QStringLiteral("Ungültige Zeilennummer %1").arg(r.toString()));
+                    throw fehler(QStringLiteral("Ungültige Zeilennummer %1").arg(QString::fromUtf8(r)));
+                if (aktuelle)
+                    letzteAnzahl = aktuelle->anzahl();
                 zeile = nr;
                 spalte = 0;
                 aktuelle = nullptr;
-            } else if (inDaten && name == u"c") {
+            } else if (inDaten && name == "c") {
                 if (zeile == 0)
                     throw fehler(QStringLiteral("Zelle außerhalb einer Zeile"));
-                const auto a = xml.attributes();
-                const auto r = a.value(QLatin1String("r"));
+                const QByteArrayView r = xml.attribut("r");
                 int sp = spalte + 1, zl = 0;
-                if (!r.isEmpty() && !zellAdresseLesen(r, sp, zl))
-                    throw fehler(QStringLiteral("Ungültige Zelladresse %1").arg(r.toString()));
+                if (!r.isEmpty() && !adresseLesen(r.data(), r.size(), sp, zl))
+                    throw fehler(QStringLiteral("Ungültige Zelladresse %1").arg(QString::fromUtf8(r)));
                 if (sp > kMaxSpalte)
                     throw fehler(QStringLiteral("Zu viele Spalten in Zeile %1").arg(zeile));
                 spalte = sp;
-                const QVariant wert = zellwert(xml, a.value(QLatin1String("t")), a.value(QLatin1String("s")));
+                const Zelltyp typ = zelltyp(xml.attribut("t"));
+                const QByteArrayView s = xml.attribut("s");
+                const int stil = s.isEmpty() ? 0 : ganzzahl(s);
+                const QVariant wert = zellwert(xml, typ, stil);
                 if (wert.isValid()) {
-                    if (!aktuelle)
+                    if (!aktuelle) {
                         aktuelle = &blatt.zeilen[zeile];
+                        // Rows of a list are alike: room for as many cells as the last.
+                        aktuelle->reservieren(letzteAnzahl);
+                    }
                     aktuelle->setzen(sp, wert);
                 }
             }
         }
     }
 
+    enum class Zelltyp { Zahl, Text, Inline, Formeltext, Wahrheitswert, Fehler, Datum };
+
+    static Zelltyp zelltyp(QByteArrayView t)
+    {
+        if (t == "s")
+            return Zelltyp::Text;
+        if (t == "inlineStr")
+            return Zelltyp::Inline;
+        if (t == "str")
+            return Zelltyp::Formeltext;
+        if (t == "b")
+            return Zelltyp::Wahrheitswert;
+        if (t == "e")
+            return Zelltyp::Fehler;
+        if (t == "d")
+            return Zelltyp::Datum;
+        return Zelltyp::Zahl;
+    }
+
     // Reads a cell element to its end: the value (<v>) or inline text (<is>);
     // formulas are skipped, their last computed value counts.
-    QVariant zellwert(QXmlStreamReader& xml, QStringView typ, QStringView stil)
+    QVariant zellwert(XmlBlockLeser& xml, Zelltyp typ, int stil)
     {
-        QString v, inline_;
-        bool hatWert = false, hatText = false;
-        while (!xml.atEnd()) {
-            const auto art = xml.readNext();
-            if (art == QXmlStreamReader::EndElement)
-                break;
-            if (art != QXmlStreamReader::StartElement)
+        using Art = XmlBlockLeser::Art;
+        QVariant wert;
+        if (xml.leer()) {
+            xml.weiter();
+            return wert;
+        }
+        for (auto art = xml.weiter(); art != Art::Ende; art = xml.weiter()) {
+            if (art == Art::Schluss)
+                throw fehler(QStringLiteral("XML endet mitten in einer Zelle"));
+            if (art != Art::Start)
                 continue;
-            if (xml.name() == u"v") {
-                v = xml.readElementText();
-                hatWert = true;
-            } else if (xml.name() == u"is") {
-                inline_ = textLesen(xml);
-                hatText = true;
+            if (xml.name() == "v" && typ != Zelltyp::Inline) {
+                // Most values are plain digits: read without a text in between.
+                QByteArrayView roh;
+                if (xml.einfacherText(roh))
+                    wert = schnellerWert(typ, stil, roh);
+                else
+                    wert = textWert(typ, stil, xml.elementText());
+            } else if (xml.name() == "is" && typ == Zelltyp::Inline) {
+                wert = textLesen(xml);
             } else {
-                xml.skipCurrentElement();
+                xml.ueberspringen();
             }
         }
-        if (typ == u"inlineStr")
-            return hatText ? QVariant(inline_) : QVariant();
-        if (!hatWert)
-            return {};
-        if (typ == u"s") {
+        return wert;
+    }
+
+    QVariant schnellerWert(Zelltyp typ, int stil, QByteArrayView roh)
+    {
+        if (typ == Zelltyp::Text) {
+            const int i = ganzzahl(roh);
+            if (i >= 0 && std::size_t(i) < m_texte.size())
+                return m_texte[std::size_t(i)];
+        } else if (typ == Zelltyp::Zahl) {
+            double zahl = 0;
+            const auto [ende, fehlercode] = std::from_chars(roh.data(), roh.data() + roh.size(), zahl);
+            if (fehlercode == std::errc() && ende == roh.data() + roh.size())
+                return zahlwert(zahl, stil);
+        }
+        return textWert(typ, stil, QString::fromUtf8(roh));
+    }
+
+    QVariant textWert(Zelltyp typ, int stil, const QString& v)
+    {
+        switch (typ) {
+        case Zelltyp::Inline:
+            break;
+        case Zelltyp::Text: {
             bool ok = false;
             const int i = v.toInt(&ok);
             if (!ok || i < 0 || std::size_t(i) >= m_texte.size())
                 throw fehler(QStringLiteral("Verweis auf fehlenden Text %1").arg(v));
             return m_texte[std::size_t(i)];
         }
-        if (typ == u"str")
+        case Zelltyp::Formeltext:
             return escapesAufloesen(v);
-        if (typ == u"b")
+        case Zelltyp::Wahrheitswert:
             return v == u"1" || v == u"true";
-        if (typ == u"e")
+        case Zelltyp::Fehler:
             return v;
-        if (typ == u"d") {
+        case Zelltyp::Datum: {
             if (v.contains(u'T')) {
                 const QDateTime dt = QDateTime::fromString(v, Qt::ISODateWithMs);
                 return dt.isValid() ? QVariant(dt) : QVariant(v);
@@ -547,15 +1029,23 @@ private:
             const QDate d = QDate::fromString(v, Qt::ISODate);
             return d.isValid() ? QVariant(d) : QVariant(v);
         }
-        bool ok = false;
-        const double zahl = v.toDouble(&ok);
-        if (!ok)
-            throw fehler(QStringLiteral("Ungültige Zahl %1").arg(v));
-        if (!stil.isEmpty()) {
-            const int s = stil.toInt();
-            if (s > 0 && std::size_t(s) < m_formate.size() && m_formate[std::size_t(s)] != Zahlformat::Zahl)
-                return datumswert(zahl, m_formate[std::size_t(s)], m_system1904);
+        case Zelltyp::Zahl: {
+            if (v.trimmed().isEmpty())
+                return {};
+            bool ok = false;
+            const double zahl = v.toDouble(&ok);
+            if (!ok)
+                throw fehler(QStringLiteral("Ungültige Zahl %1").arg(v));
+            return zahlwert(zahl, stil);
         }
+        }
+        return v;
+    }
+
+    QVariant zahlwert(double zahl, int stil) const
+    {
+        if (stil > 0 && std::size_t(stil) < m_formate.size() && m_formate[std::size_t(stil)] != Zahlformat::Zahl)
+            return datumswert(zahl, m_formate[std::size_t(stil)], m_system1904);
         return zahl;
     }
 

@@ -28,6 +28,7 @@ public:
     // Invalid for an empty cell.
     QVariant wert(int spalte) const;
     void setzen(int spalte, const QVariant& wert);
+    void reservieren(qsizetype anzahl) { m_zellen.reserve(std::size_t(anzahl)); }
     qsizetype anzahl() const { return qsizetype(m_zellen.size()); }
 
 private:
