@@ -151,7 +151,7 @@ public:
     bool _Outlook_MakeTermin(const QString& Betreff, const QString& Ort, const QString& Text,
                              const QDateTime& Beginn, const QDateTime& Ende, bool Erinnern);
     // "Termine" in the outgoing documents' folder of this run, else in the
-    // user's data folder of the program.
+    // user's data folder (~/.local/share/Zelvaris/Termine).
     static QString _Termin_Ordner();
 
 private:

@@ -86,7 +86,7 @@ QString T_dataOleOffice::_Termin_Ordner()
 {
     QString basis = _dataGlobal ? _dataGlobal->AusgangsdokumentePfad : QString();
     if (basis.trimmed().isEmpty())
-        basis = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        basis = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("Zelvaris"));
     return QDir(basis).filePath(QStringLiteral("Termine"));
 }
 

@@ -5,7 +5,7 @@
 // Each reading runs in a process of its own, so its peak memory is its own.
 //
 //   bench_excel [--zeilen 20000,40000] [--runden 3]
-//   bench_excel --lesen DATEI          (one reading; prints seconds, peak kB, rows)
+//   bench_excel --lesen DATEI          (one reading; prints seconds, CPU seconds, peak kB, rows)
 //   bench_excel --erzeugen DATEI --zeilen N   (only writes the workbook)
 
 #include "activities/dataOleOffice.h"
@@ -24,6 +24,8 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+
 using namespace zv;
 
 namespace {
@@ -34,6 +36,7 @@ import xml.etree.ElementTree as ET
 
 NS = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
 start = time.perf_counter()
+cpu = time.process_time()
 mappe = zipfile.ZipFile(sys.argv[1])
 texte = []
 with mappe.open("xl/sharedStrings.xml") as f:
@@ -72,7 +75,8 @@ while True:
         break
     gelesen += 1
     zeile += 1
-print("%.4f %d %d" % (time.perf_counter() - start, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss, gelesen))
+print("%.4f %.4f %d %d" % (time.perf_counter() - start, time.process_time() - cpu,
+                          resource.getrusage(resource.RUSAGE_SELF).ru_maxrss, gelesen))
 )PY";
 
 const char* const kOrte[] = {"Berlin", "Hamburg", "München", "Köln", "Frankfurt", "Stuttgart", "Düsseldorf",
@@ -176,6 +180,7 @@ int lesen(const QString& datei)
 {
     QElapsedTimer uhr;
     uhr.start();
+    const double cpu = bench::cpuSekunden(RUSAGE_SELF);
     T_dataOleOffice office;
     ExcelMappe mappe;
     if (!office._Excel_Mappe_Oeffnen(mappe, datei)) {
@@ -189,14 +194,17 @@ int lesen(const QString& datei)
            > 0)
         ++gelesen;
     const double sekunden = bench::sekunden(uhr);
+    const double cpuSekunden = bench::cpuSekunden(RUSAGE_SELF) - cpu;
     office._Excel_Beenden(false);
-    std::printf("%.4f %lld %d\n", sekunden, static_cast<long long>(bench::statusKb("VmHWM")), gelesen);
+    std::printf("%.4f %.4f %lld %d\n", sekunden, cpuSekunden, static_cast<long long>(bench::statusKb("VmHWM")),
+                gelesen);
     return 0;
 }
 
 struct Lauf
 {
     double sekunden = -1;
+    double cpu = -1;
     qint64 spitzeKb = -1;
     int zeilen = -1;
 };
@@ -213,10 +221,11 @@ Lauf messen(const QString& programm, const QStringList& argumente)
     if (!p.waitForFinished(600000) || p.exitCode() != 0)
         return l;
     const QStringList teile = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u' ');
-    if (teile.size() == 3) {
+    if (teile.size() == 4) {
         l.sekunden = teile[0].toDouble();
-        l.spitzeKb = teile[1].toLongLong();
-        l.zeilen = teile[2].toInt();
+        l.cpu = teile[1].toDouble();
+        l.spitzeKb = teile[2].toLongLong();
+        l.zeilen = teile[3].toInt();
     }
     return l;
 }
@@ -258,42 +267,49 @@ int main(int argc, char** argv)
 
     std::printf("Excel workbook reading (%s build, %s), rows x 26 columns, median of %d runs\n", ZV_BUILD_TYPE,
                 qPrintable(bench::prozessor()), runden);
-    std::printf("%8s %8s %12s %10s %8s %12s %12s\n", "rows", "file MB", "Zelvaris s", "python s", "ratio",
-                "Zelvaris MB", "python MB");
-    QList<double> eigeneZeiten, pythonZeiten;
+    std::printf("%8s %8s %11s %9s %7s %12s %10s %12s %10s\n", "rows", "file MB", "Zelvaris s", "python s", "ratio",
+                "Zelvaris CPU", "python CPU", "Zelvaris MB", "python MB");
+    QList<double> eigeneZeiten, pythonZeiten, eigeneCpu, pythonCpu;
     for (const int zeilen : groessen) {
         const QString datei = ordner.filePath(QStringLiteral("adressen-%1.xlsx").arg(zeilen));
         if (!mappeErzeugen(datei, zeilen)) {
             std::fprintf(stderr, "Mappe %s nicht geschrieben\n", qPrintable(datei));
             return 1;
         }
-        QVector<double> eigen, py;
+        QVector<double> eigen, py, eigenCpu, pyCpu;
         qint64 eigenKb = 0, pyKb = 0;
         bool stimmt = true;
         for (int r = 0; r < runden; ++r) {
             const Lauf a = messen(QCoreApplication::applicationFilePath(), {QStringLiteral("--lesen"), datei});
             eigen << a.sekunden;
+            eigenCpu << a.cpu;
             eigenKb = std::max(eigenKb, a.spitzeKb);
             stimmt = stimmt && a.zeilen == zeilen;
             if (!python.isEmpty()) {
                 const Lauf b = messen(python, {skript, datei});
                 py << b.sekunden;
+                pyCpu << b.cpu;
                 pyKb = std::max(pyKb, b.spitzeKb);
                 stimmt = stimmt && b.zeilen == zeilen;
             }
         }
         const double e = bench::median(eigen), q = bench::median(py);
+        const double ec = bench::median(eigenCpu), qc = bench::median(pyCpu);
         eigeneZeiten << e;
         pythonZeiten << q;
-        std::printf("%8d %8.1f %12.3f %10.3f %8s %12.1f %12.1f%s\n", zeilen, QFileInfo(datei).size() / 1048576.0, e, q,
-                    qPrintable(bench::verhaeltnis(e, q)), eigenKb / 1024.0, pyKb / 1024.0,
-                    stimmt ? "" : "  (row count differs!)");
+        eigeneCpu << ec;
+        pythonCpu << qc;
+        std::printf("%8d %8.1f %11.3f %9.3f %7s %12.3f %10.3f %12.1f %10.1f%s\n", zeilen,
+                    QFileInfo(datei).size() / 1048576.0, e, q, qPrintable(bench::verhaeltnis(e, q)), ec, qc,
+                    eigenKb / 1024.0, pyKb / 1024.0, stimmt ? "" : "  (row count differs!)");
         std::fflush(stdout);
     }
     for (qsizetype i = 1; i < eigeneZeiten.size(); ++i) {
-        std::printf("%d vs %d rows: Zelvaris x%s, python x%s\n", groessen[i], groessen[0],
+        std::printf("%d vs %d rows: Zelvaris x%s (CPU x%s), python x%s (CPU x%s)\n", groessen[i], groessen[0],
                     qPrintable(bench::verhaeltnis(eigeneZeiten[i], eigeneZeiten[0])),
-                    qPrintable(bench::verhaeltnis(pythonZeiten[i], pythonZeiten[0])));
+                    qPrintable(bench::verhaeltnis(eigeneCpu[i], eigeneCpu[0])),
+                    qPrintable(bench::verhaeltnis(pythonZeiten[i], pythonZeiten[0])),
+                    qPrintable(bench::verhaeltnis(pythonCpu[i], pythonCpu[0])));
     }
     if (python.isEmpty())
         std::printf("python3 not found: its column stays empty\n");

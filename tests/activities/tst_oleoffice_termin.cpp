@@ -273,7 +273,7 @@ private slots:
     void ohneAusgangsordner()
     {
         m_global->AusgangsdokumentePfad.clear();
-        QVERIFY(T_dataOleOffice::_Termin_Ordner().endsWith(QStringLiteral("/Termine")));
+        QVERIFY(T_dataOleOffice::_Termin_Ordner().endsWith(QStringLiteral("/Zelvaris/Termine")));
         QVERIFY(!T_dataOleOffice::_Termin_Ordner().startsWith(m_umgebung->pfad()));
         m_global->AusgangsdokumentePfad = QStringLiteral("/srv/ausgang/");
         QCOMPARE(T_dataOleOffice::_Termin_Ordner(), QStringLiteral("/srv/ausgang/Termine"));
