@@ -1,16 +1,18 @@
 #include "platform/Arbeitsmappe.h"
 
-#include <freexl.h>
 #include <quazip.h>
 #include <quazipfile.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QProcess>
 #include <QTime>
 #include <QXmlStreamReader>
 
@@ -1060,88 +1062,127 @@ private:
 
 // ------------------------------------------------------------------- .xls
 
+// The reader of .xls files: beside the program, else where the build put it.
+QString xlsLeser()
+{
+    const QString daneben = QCoreApplication::applicationDirPath() + QStringLiteral("/zelvaris-xls");
+    if (QFileInfo(daneben).isExecutable())
+        return daneben;
+#ifdef ZV_XLS_HELFER
+    return QStringLiteral(ZV_XLS_HELFER);
+#else
+    return daneben;
+#endif
+}
+
+// Backslash escapes of the reader's output undone.
+QString xlsText(QByteArrayView roh)
+{
+    if (!roh.contains('\\'))
+        return QString::fromUtf8(roh);
+    QByteArray aus;
+    aus.reserve(roh.size());
+    for (qsizetype i = 0; i < roh.size(); ++i) {
+        if (roh[i] != '\\' || i + 1 == roh.size()) {
+            aus += roh[i];
+            continue;
+        }
+        const char c = roh[++i];
+        aus += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    }
+    return QString::fromUtf8(aus);
+}
+
+// The whole workbook is read at opening by zelvaris-xls in a process of its
+// own (the library may crash on a damaged file); its lines fill the sheets.
 class XlsMappe final : public Arbeitsmappe
 {
 public:
     explicit XlsMappe(const QString& pfad)
         : Arbeitsmappe(pfad)
     {
-        const int rc = freexl_open(QFile::encodeName(pfad).constData(), &m_handle.h);
-        if (rc != FREEXL_OK)
-            throw fehler(QStringLiteral("Keine lesbare Excel-Datei (%1)").arg(rc));
-        unsigned int anzahl = 0;
-        if (freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &anzahl) != FREEXL_OK)
-            throw fehler(QStringLiteral("Blätter nicht lesbar"));
-        for (unsigned int i = 0; i < anzahl && i <= 0xFFFF; ++i) {
-            const char* name = nullptr;
-            if (freexl_get_worksheet_name(m_handle, static_cast<unsigned short>(i), &name) != FREEXL_OK)
-                throw fehler(QStringLiteral("Blattname %1 nicht lesbar").arg(i + 1));
-            Blatt blatt;
-            blatt.name = QString::fromUtf8(name);
-            m_blaetter.push_back(std::move(blatt));
+        QProcess leser;
+        leser.setProgram(xlsLeser());
+        leser.setArguments({pfad});
+        leser.setStandardInputFile(QProcess::nullDevice());
+        leser.start();
+        if (!leser.waitForStarted(30000))
+            throw fehler(QStringLiteral("Das Leseprogramm für .xls-Dateien (zelvaris-xls) startet nicht."));
+        QByteArray puffer;
+        QElapsedTimer uhr;
+        uhr.start();
+        auto verarbeiten = [&] {
+            puffer += leser.readAllStandardOutput();
+            qsizetype anfang = 0;
+            for (qsizetype ende; (ende = puffer.indexOf('\n', anfang)) >= 0; anfang = ende + 1)
+                zeileLesen(QByteArrayView(puffer).sliced(anfang, ende - anfang));
+            puffer.remove(0, anfang);
+        };
+        while (leser.state() != QProcess::NotRunning) {
+            leser.waitForReadyRead(1000);
+            verarbeiten();
+            if (uhr.elapsed() > 600000) {
+                leser.kill();
+                leser.waitForFinished();
+                throw fehler(QStringLiteral("Das Lesen der Excel-Datei dauert zu lange."));
+            }
         }
+        verarbeiten();
+        if (leser.exitStatus() != QProcess::NormalExit || leser.exitCode() != 0 || !puffer.isEmpty())
+            throw fehler(QStringLiteral("Die Excel-Datei ist nicht lesbar: %1")
+                             .arg(QString::fromLocal8Bit(leser.readAllStandardError()).trimmed()));
+        for (Blatt& b : m_blaetter)
+            b.gelesen = true;
     }
 
 protected:
-    void blattLesen(int index, Blatt& blatt) override
-    {
-        unsigned int zeilen = 0;
-        unsigned short spalten = 0;
-        if (freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK
-            || freexl_worksheet_dimensions(m_handle, &zeilen, &spalten) != FREEXL_OK)
-            throw fehler(QStringLiteral("Blatt %1 nicht lesbar").arg(blatt.name));
-        for (unsigned int z = 0; z < zeilen; ++z) {
-            Tabellenzeile* aktuelle = nullptr;
-            for (unsigned short s = 0; s < spalten; ++s) {
-                FreeXL_CellValue zelle;
-                if (freexl_get_cell_value(m_handle, z, s, &zelle) != FREEXL_OK)
-                    continue;
-                const QVariant wert = zellwert(zelle);
-                if (!wert.isValid())
-                    continue;
-                if (!aktuelle)
-                    aktuelle = &blatt.zeilen[int(z) + 1];
-                aktuelle->setzen(int(s) + 1, wert);
-            }
-        }
-    }
+    void blattLesen(int, Blatt&) override {} // every sheet was read at opening
 
 private:
-    static QVariant zellwert(const FreeXL_CellValue& zelle)
+    void zeileLesen(QByteArrayView zeile)
     {
-        switch (zelle.type) {
-        case FREEXL_CELL_INT:
-            return double(zelle.value.int_value);
-        case FREEXL_CELL_DOUBLE:
-            return zelle.value.double_value;
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-            return QString::fromUtf8(zelle.value.text_value);
-        case FREEXL_CELL_DATE:
-            return QDate::fromString(QString::fromLatin1(zelle.value.text_value), Qt::ISODate);
-        case FREEXL_CELL_DATETIME:
-            return QDateTime::fromString(QString::fromLatin1(zelle.value.text_value), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        case FREEXL_CELL_TIME:
-            return QTime::fromString(QString::fromLatin1(zelle.value.text_value), QStringLiteral("HH:mm:ss"));
+        const QList<QByteArrayView> teile = [&] {
+            QList<QByteArrayView> t;
+            qsizetype anfang = 0;
+            for (qsizetype tab; (tab = zeile.indexOf('\t', anfang)) >= 0; anfang = tab + 1)
+                t << zeile.sliced(anfang, tab - anfang);
+            t << zeile.sliced(anfang);
+            return t;
+        }();
+        if (teile.size() == 2 && teile[0] == "B") {
+            Blatt blatt;
+            blatt.name = xlsText(teile[1]);
+            m_blaetter.push_back(std::move(blatt));
+            return;
+        }
+        const int blatt = teile.size() == 6 && teile[0] == "Z" ? ganzzahl(teile[1]) : -1;
+        const int zeilenNr = teile.size() == 6 ? ganzzahl(teile[2]) : -1;
+        const int spalte = teile.size() == 6 ? ganzzahl(teile[3]) : -1;
+        if (blatt < 0 || std::size_t(blatt) >= m_blaetter.size() || zeilenNr < 1 || spalte < 1 || teile[4].size() != 1)
+            throw fehler(QStringLiteral("Unerwartete Ausgabe des Leseprogramms"));
+        const QString text = xlsText(teile[5]);
+        QVariant wert;
+        switch (teile[4][0]) {
+        case 'n':
+            wert = text.toDouble();
+            break;
+        case 't':
+            wert = text;
+            break;
+        case 'd':
+            wert = QDate::fromString(text, Qt::ISODate);
+            break;
+        case 'z':
+            wert = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            break;
+        case 'u':
+            wert = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+            break;
         default:
-            return {};
+            throw fehler(QStringLiteral("Unerwartete Ausgabe des Leseprogramms"));
         }
+        m_blaetter[std::size_t(blatt)].zeilen[zeilenNr].setzen(spalte, wert);
     }
-
-    // Closed even when opening failed, as the library asks.
-    struct Handle
-    {
-        const void* h = nullptr;
-        Handle() = default;
-        Handle(const Handle&) = delete;
-        Handle& operator=(const Handle&) = delete;
-        ~Handle()
-        {
-            if (h)
-                freexl_close(h);
-        }
-        operator const void*() const { return h; }
-    } m_handle;
 };
 
 } // namespace

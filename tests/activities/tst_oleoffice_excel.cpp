@@ -290,9 +290,10 @@ private slots:
         QVERIFY(prompts.shown.isEmpty());
     }
 
-    // Files that are no workbook are refused at opening; the sheet list of a
-    // workbook that did not open gives the error box. A damaged sheet fails
-    // alone.
+    // Files that are no workbook are refused at opening, so is an .xls on
+    // which the reading library crashes (its reader runs apart); the sheet
+    // list of a workbook that did not open gives the error box. A damaged
+    // sheet fails alone.
     void kaputteDateien()
     {
         const QString text = m_dir->filePath(QStringLiteral("text.xlsx"));
@@ -309,7 +310,8 @@ private slots:
         QVERIFY(mitTeilKopieren(fixture(kXlsx), ohneMappe, QStringLiteral("xl/workbook.xml"), "<workbook><sheets>"));
 
         ScriptedPrompts prompts;
-        for (const QString& datei : {text, zipAnfang, ohneMappe, m_dir->filePath(QStringLiteral("fehlt.xlsx"))}) {
+        for (const QString& datei : {text, zipAnfang, ohneMappe, fixture(QStringLiteral("Beschaedigt.xls")),
+                                     m_dir->filePath(QStringLiteral("fehlt.xlsx"))}) {
             ExcelMappe mappe;
             QVERIFY2(!m_office->_Excel_Mappe_Oeffnen(mappe, datei), qPrintable(datei));
             QComboBox liste;
@@ -317,7 +319,7 @@ private slots:
             QVERIFY(!m_office->_Excel_Tabellen_Ermitteln(mappe, &liste));
             QCOMPARE(liste.count(), 0);
         }
-        QCOMPARE(prompts.shown.size(), 4);
+        QCOMPARE(prompts.shown.size(), 5);
         QCOMPARE(prompts.shown[0].kind, PromptKind::Error);
         QCOMPARE(prompts.shown[0].text, QStringLiteral("Die Tabellen in der Exceldatei konnten nicht ermittelt werden!"));
 

@@ -5,6 +5,9 @@ Run once by hand with Debian's python3-xlwt (apt-get install python3-xlwt);
 the result is checked in, so neither is needed to build or test. Sheets
 "Kunden" and "Adressen" as in Arbeitsmappe.xlsx, with the cell kinds that
 the format can hold.
+
+Beschaedigt.xls is the same file with one byte changed (offset 2183, inside
+the workbook stream), a damage on which the reading library crashes.
 """
 import datetime
 import os
@@ -39,6 +42,12 @@ def main():
         for spalte, wert in enumerate(werte):
             adressen.write(zeile, spalte, wert)
     mappe.save(ziel)
+
+    with open(ziel, "rb") as f:
+        daten = bytearray(f.read())
+    daten[2183] = 198
+    with open(os.path.join(os.path.dirname(ziel), "Beschaedigt.xls"), "wb") as f:
+        f.write(daten)
 
 
 if __name__ == "__main__":
