@@ -24,6 +24,8 @@
 #include <cstring>
 #include <optional>
 
+#include <sys/resource.h>
+
 namespace zv {
 
 namespace {
@@ -1105,6 +1107,11 @@ public:
         leser.setProgram(xlsLeser());
         leser.setArguments({pfad});
         leser.setStandardInputFile(QProcess::nullDevice());
+        // A crash on a damaged file is expected here: it leaves no core file.
+        leser.setChildProcessModifier([] {
+            const rlimit keinKern{0, 0};
+            ::setrlimit(RLIMIT_CORE, &keinKern);
+        });
         leser.start();
         if (!leser.waitForStarted(30000))
             throw fehler(QStringLiteral("Das Leseprogramm für .xls-Dateien (zelvaris-xls) startet nicht."));
