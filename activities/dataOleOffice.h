@@ -2,12 +2,71 @@
 
 #include "core/Datenmodul.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QVariant>
+
+#include <array>
+#include <memory>
+
+class QComboBox;
 
 namespace zv {
 
+class Arbeitsmappe;
 class WordDokument;
+
+// --- Excel: the cells of one row ---------------------------------------------
+
+// One cell as _Excel_Zeile_Lesen hands it out: row, column letter and value
+// (an empty text for an empty cell).
+struct recExcelZellen
+{
+    int Zeile = 0;
+    QString Spalte;
+    QVariant Wert;
+};
+// One record per column letter "A" to "Z", filled from the first.
+using arrExcelZellen = std::array<recExcelZellen, 26>;
+
+// A workbook as the Excel routines' callers hold it: connected by
+// _Excel_Mappe_Oeffnen to the workbook the module has open, and empty again
+// once the module forgets that workbook (another file, _Excel_Beenden).
+class ExcelMappe
+{
+public:
+    bool verbunden() const { return !m_mappe.expired(); }
+    std::shared_ptr<Arbeitsmappe> mappe() const { return m_mappe.lock(); }
+    void verbinden(const std::shared_ptr<Arbeitsmappe>& mappe) { m_mappe = mappe; }
+    void trennen() { m_mappe.reset(); }
+
+private:
+    std::weak_ptr<Arbeitsmappe> m_mappe;
+};
+
+// One sheet of such a workbook.
+class ExcelBlatt
+{
+public:
+    bool verbunden() const { return !m_mappe.expired() && m_index >= 0; }
+    std::shared_ptr<Arbeitsmappe> mappe() const { return m_mappe.lock(); }
+    int index() const { return m_index; }
+    void verbinden(const std::shared_ptr<Arbeitsmappe>& mappe, int index)
+    {
+        m_mappe = mappe;
+        m_index = index;
+    }
+    void trennen()
+    {
+        m_mappe.reset();
+        m_index = -1;
+    }
+
+private:
+    std::weak_ptr<Arbeitsmappe> m_mappe;
+    int m_index = -1;
+};
 
 class T_dataOleOffice;
 inline T_dataOleOffice* _dataOleOffice = nullptr;
@@ -38,6 +97,66 @@ public:
     bool _Word_Suchen_Ersetzen(WordDokument* WordApp, const QString& Feldname, const QString& Wert);
     // Remembers and returns the document's format.
     QString _Word_Version_Ermitteln(WordDokument* WordApp, QString& Version);
+
+    // --- Excel: workbooks read for the address import ------------------------
+    // (dataOleOfficeExcel.cpp) Workbooks are .xlsx or .xls files, read by the
+    // program itself; one is open at a time and kept until another file or
+    // _Excel_Beenden, each sheet read once.
+
+    ExcelMappe ExcelWorkbook1;
+    ExcelBlatt ExcelWorksheet1;
+
+    // True from the first _Excel_Datei_Oeffnen or _Excel_Mappe_Oeffnen until
+    // _Excel_Beenden.
+    bool _Excel_Verbunden() const { return m_excelVerbunden; }
+
+    // Shows the workbook to the user in the desktop's program for it; false
+    // when the file is missing, would run as a program, or nothing opens it.
+    bool _Excel_Datei_Oeffnen(const QString& Dateiname);
+    // Opens the workbook for reading and connects Mappe to it; the file that
+    // is already open is not read again. False when the name is blank or the
+    // file cannot be read.
+    bool _Excel_Mappe_Oeffnen(ExcelMappe& Mappe, const QString& Dateiname);
+    // Forgets the open workbook; nothing when none was connected. Warnungen
+    // has nothing to govern: a workbook read here holds no changes.
+    void _Excel_Beenden(bool Warnungen);
+    // Fills Liste with the worksheet names in the workbook's order; on failure
+    // the error box "Die Tabellen in der Exceldatei konnten nicht ermittelt
+    // werden!" and false.
+    bool _Excel_Tabellen_Ermitteln(ExcelMappe& Mappe, QComboBox* Liste);
+    // Reads the cells VonSpalte to BisSpalte (letters "A" to "Z") of row Zeile
+    // of the sheet Tabelle (blank: "Tabelle1") into Werte, from its first
+    // record on; the number of cells that are not blank after trimming, -1
+    // when the sheet is missing, the columns are no letters A to Z or run
+    // backwards, or the workbook cannot be read.
+    int _Excel_Zeile_Lesen(ExcelMappe& Mappe, const QString& Tabelle, int Zeile, const QString& VonSpalte,
+                           const QString& BisSpalte, arrExcelZellen& Werte);
+    // Finds the row of VonZeile to BisZeile with the most filled cells in
+    // VonSpalte to BisSpalte (the earlier row on a tie) and reads it over "A"
+    // to "Z" into Werte; false when no row holds anything.
+    bool _Excel_Kopfzeile_Lesen(ExcelMappe& Mappe, const QString& Tabelle, int VonZeile, int BisZeile,
+                                const QString& VonSpalte, const QString& BisSpalte, arrExcelZellen& Werte,
+                                int& Zeile);
+    // The value of a cell such as "$B$3" (invalid when empty); throws
+    // ArbeitsmappenFehler when the sheet is not connected, the address is
+    // none or the sheet cannot be read.
+    void _Excel_Zelle_Lesen(ExcelBlatt& Blatt, const QString& Adresse, QVariant& Wert);
+
+    // --- Calendar entries (dataOleOfficeTermin.cpp) ---------------------------
+
+    // Writes the appointment as an iCalendar file into the folder
+    // _Termin_Ordner() and hands it to the desktop's calendar. Erinnern adds
+    // a reminder one minute before the start. True when the file was written
+    // completely; otherwise the error window and false.
+    bool _Outlook_MakeTermin(const QString& Betreff, const QString& Ort, const QString& Text,
+                             const QDateTime& Beginn, const QDateTime& Ende, bool Erinnern);
+    // "Termine" in the outgoing documents' folder of this run, else in the
+    // user's data folder (~/.local/share/Zelvaris/Termine).
+    static QString _Termin_Ordner();
+
+private:
+    bool m_excelVerbunden = false;
+    std::shared_ptr<Arbeitsmappe> m_excelMappe;
 };
 
 } // namespace zv

@@ -1,0 +1,849 @@
+#include "platform/Arbeitsmappe.h"
+
+#include "platform/XmlBlockLeser.h"
+
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QTime>
+#include <QXmlStreamReader>
+
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include <sys/resource.h>
+
+namespace zv {
+
+namespace {
+
+constexpr int kMaxSpalte = 16384;
+constexpr int kMaxZeile = 1048576;
+
+ArbeitsmappenFehler fehler(const QString& text)
+{
+    return ArbeitsmappenFehler(text.toStdString());
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ rows
+
+QVariant Tabellenzeile::wert(int spalte) const
+{
+    const auto n = m_zellen.size();
+    // A row filled from column A on holds column k at index k - 1.
+    if (spalte >= 1 && std::size_t(spalte) <= n && m_zellen[std::size_t(spalte) - 1].first == spalte)
+        return m_zellen[std::size_t(spalte) - 1].second;
+    const auto it = std::lower_bound(m_zellen.begin(), m_zellen.end(), spalte,
+                                     [](const auto& zelle, int s) { return zelle.first < s; });
+    return it != m_zellen.end() && it->first == spalte ? it->second : QVariant();
+}
+
+void Tabellenzeile::setzen(int spalte, const QVariant& wert)
+{
+    if (m_zellen.empty() || m_zellen.back().first < spalte) {
+        m_zellen.emplace_back(spalte, wert);
+        return;
+    }
+    const auto it = std::lower_bound(m_zellen.begin(), m_zellen.end(), spalte,
+                                     [](const auto& zelle, int s) { return zelle.first < s; });
+    if (it != m_zellen.end() && it->first == spalte)
+        it->second = wert;
+    else
+        m_zellen.emplace(it, spalte, wert);
+}
+
+namespace {
+
+template <typename Zeichen>
+bool adresseLesen(const Zeichen* p, qsizetype n, int& spalte, int& zeile)
+{
+    qsizetype i = 0;
+    int s = 0;
+    for (; i < n; ++i) {
+        const auto c = p[i];
+        int buchstabe = 0;
+        if (c >= 'A' && c <= 'Z')
+            buchstabe = c - 'A' + 1;
+        else if (c >= 'a' && c <= 'z')
+            buchstabe = c - 'a' + 1;
+        else
+            break;
+        s = s * 26 + buchstabe;
+        if (s > kMaxSpalte)
+            return false;
+    }
+    if (i == 0 || i == n)
+        return false;
+    int z = 0;
+    for (; i < n; ++i) {
+        const auto c = p[i];
+        if (c < '0' || c > '9')
+            return false;
+        z = z * 10 + (c - '0');
+        if (z > kMaxZeile)
+            return false;
+    }
+    if (z < 1)
+        return false;
+    spalte = s;
+    zeile = z;
+    return true;
+}
+
+} // namespace
+
+bool zellAdresseLesen(QStringView adresse, int& spalte, int& zeile)
+{
+    return adresseLesen(adresse.utf16(), adresse.size(), spalte, zeile);
+}
+
+// -------------------------------------------------------------- workbook
+
+Arbeitsmappe::Arbeitsmappe(const QString& pfad)
+    : m_pfad(pfad)
+{
+}
+
+Arbeitsmappe::~Arbeitsmappe() = default;
+
+QStringList Arbeitsmappe::blattNamen() const
+{
+    QStringList namen;
+    for (const Blatt& b : m_blaetter)
+        namen << b.name;
+    return namen;
+}
+
+int Arbeitsmappe::blattIndex(const QString& name) const
+{
+    for (std::size_t i = 0; i < m_blaetter.size(); ++i) {
+        if (m_blaetter[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+Arbeitsmappe::Blatt& Arbeitsmappe::gelesenesBlatt(int index)
+{
+    if (index < 0 || std::size_t(index) >= m_blaetter.size())
+        throw fehler(QStringLiteral("Kein Blatt Nummer %1").arg(index + 1));
+    Blatt& blatt = m_blaetter[std::size_t(index)];
+    if (!blatt.gelesen) {
+        // A damaged sheet is read only once; every later use fails alike.
+        if (!blatt.fehler.isEmpty())
+            throw fehler(blatt.fehler);
+        try {
+            blattLesen(index, blatt);
+        } catch (const ArbeitsmappenFehler& e) {
+            blatt.zeilen.clear();
+            blatt.fehler = QString::fromStdString(e.what());
+            throw;
+        }
+        blatt.gelesen = true;
+    }
+    return blatt;
+}
+
+const Tabellenzeile* Arbeitsmappe::zeile(int blatt, int zeile)
+{
+    const Blatt& b = gelesenesBlatt(blatt);
+    const auto it = b.zeilen.constFind(zeile);
+    return it == b.zeilen.cend() ? nullptr : &it.value();
+}
+
+QVariant Arbeitsmappe::zelle(int blatt, int zeile, int spalte)
+{
+    const Tabellenzeile* z = this->zeile(blatt, zeile);
+    return z ? z->wert(spalte) : QVariant();
+}
+
+// ------------------------------------------------------------------ .xlsx
+
+namespace {
+
+// How a number cell is shown, by its number format.
+enum class Zahlformat : unsigned char { Zahl, Datum, DatumZeit, Zeit };
+
+// The kind of a format code: its first section with quoted texts, escaped
+// and padding characters and bracketed parts ([Red], [$-407]) left out.
+// Elapsed times ([h]:mm) are durations and stay numbers.
+Zahlformat formatArt(const QString& code)
+{
+    bool datum = false, monat = false, zeit = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c == u';')
+            break;
+        if (c == u'"') {
+            i = code.indexOf(u'"', i + 1);
+            if (i < 0)
+                break;
+            continue;
+        }
+        if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+            continue;
+        }
+        if (c == u'[') {
+            const qsizetype ende = code.indexOf(u']', i + 1);
+            if (ende < 0)
+                break;
+            const QString innen = code.mid(i + 1, ende - i - 1).toLower();
+            if (!innen.isEmpty()
+                && std::all_of(innen.cbegin(), innen.cend(), [&](QChar x) { return x == innen[0]; })
+                && (innen[0] == u'h' || innen[0] == u'm' || innen[0] == u's'))
+                return Zahlformat::Zahl;
+            i = ende;
+            continue;
+        }
+        switch (c.toLower().unicode()) {
+        case u'd':
+        case u'y':
+            datum = true;
+            break;
+        case u'm':
+            monat = true;
+            break;
+        case u'h':
+        case u's':
+            zeit = true;
+            break;
+        default:
+            break;
+        }
+    }
+    // "m" is the month unless hours or seconds stand beside it.
+    datum = datum || (monat && !zeit);
+    if (datum && zeit)
+        return Zahlformat::DatumZeit;
+    if (datum)
+        return Zahlformat::Datum;
+    return zeit ? Zahlformat::Zeit : Zahlformat::Zahl;
+}
+
+Zahlformat eingebautesFormat(int id)
+{
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 36) || (id >= 50 && id <= 58))
+        return Zahlformat::Datum;
+    if ((id >= 18 && id <= 21) || id == 45 || id == 47)
+        return Zahlformat::Zeit;
+    if (id == 22)
+        return Zahlformat::DatumZeit;
+    return Zahlformat::Zahl;
+}
+
+// A serial day number as a date, date and time or time. The 1900 system
+// counts the non-existent 29 February 1900, so days before it start a day
+// later.
+QVariant datumswert(double serie, Zahlformat art, bool system1904)
+{
+    if (!std::isfinite(serie) || serie < 0 || serie > 2958466) // past 31.12.9999
+        return serie;
+    double tage = std::floor(serie);
+    qint64 ms = std::llround((serie - tage) * 86400000.0);
+    if (ms >= 86400000) {
+        tage += 1;
+        ms -= 86400000;
+    }
+    const QDate basis = system1904 ? QDate(1904, 1, 1) : (serie < 60 ? QDate(1899, 12, 31) : QDate(1899, 12, 30));
+    const QDate datum = basis.addDays(qint64(tage));
+    const QTime zeit = QTime::fromMSecsSinceStartOfDay(int(ms));
+    switch (art) {
+    case Zahlformat::Datum:
+        return datum;
+    case Zahlformat::DatumZeit:
+        return QDateTime(datum, zeit);
+    case Zahlformat::Zeit:
+        return zeit;
+    case Zahlformat::Zahl:
+        break;
+    }
+    return serie;
+}
+
+// Characters that XML cannot carry stand as "_xHHHH_" in the text; "_x005F_"
+// keeps a literal "_x...".
+QString escapesAufloesen(QString text)
+{
+    if (!text.contains(u"_x"))
+        return text;
+    QString aus;
+    aus.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            bool ok = false;
+            const ushort code = QStringView(text).mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                aus += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        aus += text[i];
+    }
+    return aus;
+}
+
+// The text of a string item (<si>, <is>): its <t> parts, run by run, without
+// phonetic guides. Reads to the end of the current element.
+QString textLesen(XmlBlockLeser& xml)
+{
+    QString text;
+    if (xml.leer()) {
+        xml.weiter();
+        return text;
+    }
+    for (int tiefe = 1; tiefe > 0;) {
+        switch (xml.weiter()) {
+        case XmlBlockLeser::Art::Start:
+            if (xml.name() == "t")
+                text += xml.elementText();
+            else if (xml.name() == "rPh")
+                xml.ueberspringen();
+            else
+                ++tiefe;
+            break;
+        case XmlBlockLeser::Art::Ende:
+            --tiefe;
+            break;
+        case XmlBlockLeser::Art::Text:
+            break;
+        case XmlBlockLeser::Art::Schluss:
+            throw fehler(QStringLiteral("XML endet mitten in einem Text"));
+        }
+    }
+    return escapesAufloesen(text);
+}
+
+// A whole number in ASCII digits; -1 for anything else or beyond int.
+int ganzzahl(QByteArrayView ziffern)
+{
+    if (ziffern.isEmpty() || ziffern.size() > 9)
+        return -1;
+    int z = 0;
+    for (const char c : ziffern) {
+        if (c < '0' || c > '9')
+            return -1;
+        z = z * 10 + (c - '0');
+    }
+    return z;
+}
+
+struct Beziehung
+{
+    QString typ;
+    QString ziel; // path inside the package
+};
+
+class XlsxMappe final : public Arbeitsmappe
+{
+public:
+    XlsxMappe(const QString& pfad, QByteArray daten)
+        : Arbeitsmappe(pfad)
+        , m_daten(std::move(daten))
+        , m_puffer(&m_daten)
+        , m_zip(&m_puffer)
+    {
+        if (!m_zip.open(QuaZip::mdUnzip))
+            throw fehler(QStringLiteral("Kein lesbares Zip-Archiv: %1").arg(pfad));
+
+        QString mappenTeil = QStringLiteral("xl/workbook.xml");
+        for (const Beziehung& b : beziehungen(QString())) {
+            if (b.typ.endsWith(QLatin1String("/officeDocument")))
+                mappenTeil = b.ziel;
+        }
+        const QHash<QString, Beziehung> mappenBeziehungen = beziehungen(mappenTeil);
+        QString textTeil, stilTeil;
+        for (const Beziehung& b : mappenBeziehungen) {
+            if (b.typ.endsWith(QLatin1String("/sharedStrings")))
+                textTeil = b.ziel;
+            else if (b.typ.endsWith(QLatin1String("/styles")))
+                stilTeil = b.ziel;
+        }
+        mappeLesen(mappenTeil, mappenBeziehungen);
+        if (!textTeil.isEmpty() && teilVorhanden(textTeil))
+            texteLesen(textTeil);
+        if (!stilTeil.isEmpty() && teilVorhanden(stilTeil))
+            stileLesen(stilTeil);
+    }
+
+protected:
+    void blattLesen(int index, Blatt& blatt) override
+    {
+        teilEntpacken(m_blattTeile[std::size_t(index)], [&](QIODevice& datei) {
+            XmlBlockLeser xml(datei);
+            zellenLesen(xml, blatt);
+        });
+    }
+
+private:
+    bool teilVorhanden(const QString& teil) { return m_zip.setCurrentFile(teil, QuaZip::csInsensitive); }
+
+    // Hands the unpacked part to `lesen`; a damaged entry fails at its end.
+    template <typename F>
+    void teilEntpacken(const QString& teil, F&& lesen)
+    {
+        if (!teilVorhanden(teil))
+            throw fehler(QStringLiteral("Teil %1 fehlt").arg(teil));
+        QuaZipFile datei(&m_zip);
+        if (!datei.open(QIODevice::ReadOnly))
+            throw fehler(QStringLiteral("Teil %1 ist nicht lesbar").arg(teil));
+        try {
+            lesen(static_cast<QIODevice&>(datei));
+        } catch (const ArbeitsmappenFehler& e) {
+            throw fehler(teil + QStringLiteral(": ") + QString::fromStdString(e.what()));
+        } catch (const XmlFehler& e) {
+            throw fehler(teil + QStringLiteral(": ") + QString::fromStdString(e.what()));
+        }
+        datei.close();
+        if (datei.getZipError() != UNZ_OK)
+            throw fehler(QStringLiteral("Teil %1 ist beschädigt").arg(teil));
+    }
+
+    // The small parts (relations, workbook, styles) through Qt's reader.
+    template <typename F>
+    void teilLesen(const QString& teil, F&& lesen)
+    {
+        teilEntpacken(teil, [&](QIODevice& datei) {
+            QXmlStreamReader xml(&datei);
+            lesen(xml);
+            if (xml.hasError())
+                throw fehler(QStringLiteral("Zeile %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
+        });
+    }
+
+    // The relations of a part by id ("" for the package itself), targets
+    // resolved to paths inside the package; none when the part has none.
+    QHash<QString, Beziehung> beziehungen(const QString& teil)
+    {
+        const QFileInfo info(teil);
+        const QString ordner = teil.isEmpty() || info.path() == QLatin1String(".") ? QString() : info.path() + u'/';
+        const QString relTeil = ordner + QStringLiteral("_rels/") + info.fileName() + QStringLiteral(".rels");
+        QHash<QString, Beziehung> ergebnis;
+        if (!teilVorhanden(relTeil))
+            return ergebnis;
+        teilLesen(relTeil, [&](QXmlStreamReader& xml) {
+            while (!xml.atEnd()) {
+                if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
+                    continue;
+                const auto a = xml.attributes();
+                if (a.value(QLatin1String("TargetMode")) == u"External")
+                    continue;
+                const QString ziel = a.value(QLatin1String("Target")).toString();
+                Beziehung b{a.value(QLatin1String("Type")).toString(),
+                            ziel.startsWith(u'/') ? ziel.mid(1) : QDir::cleanPath(ordner + ziel)};
+                ergebnis.insert(a.value(QLatin1String("Id")).toString(), b);
+            }
+        });
+        return ergebnis;
+    }
+
+    void mappeLesen(const QString& teil, const QHash<QString, Beziehung>& bez)
+    {
+        teilLesen(teil, [&](QXmlStreamReader& xml) {
+            while (!xml.atEnd()) {
+                if (xml.readNext() != QXmlStreamReader::StartElement)
+                    continue;
+                const auto a = xml.attributes();
+                if (xml.name() == u"workbookPr") {
+                    const auto w = a.value(QLatin1String("date1904"));
+                    m_system1904 = w == u"1" || w == u"true";
+                } else if (xml.name() == u"sheet") {
+                    QString id;
+                    for (const auto& attr : a) {
+                        if (attr.name() == u"id" && attr.namespaceUri().endsWith(u"/relationships"))
+                            id = attr.value().toString();
+                    }
+                    const auto b = bez.constFind(id);
+                    // Chart, dialog and macro sheets are no worksheets.
+                    if (b == bez.cend() || !b->typ.endsWith(QLatin1String("/worksheet")))
+                        continue;
+                    Blatt blatt;
+                    blatt.name = a.value(QLatin1String("name")).toString();
+                    m_blaetter.push_back(std::move(blatt));
+                    m_blattTeile.push_back(b->ziel);
+                }
+            }
+        });
+    }
+
+    void texteLesen(const QString& teil)
+    {
+        teilEntpacken(teil, [&](QIODevice& datei) {
+            XmlBlockLeser xml(datei);
+            for (auto art = xml.weiter(); art != XmlBlockLeser::Art::Schluss; art = xml.weiter()) {
+                if (art != XmlBlockLeser::Art::Start)
+                    continue;
+                if (xml.name() == "si") {
+                    m_texte.push_back(textLesen(xml));
+                } else if (xml.name() == "sst") {
+                    // The announced count saves regrowing; a wrong one costs nothing.
+                    const int anzahl = ganzzahl(xml.attribut("uniqueCount"));
+                    if (anzahl > 0)
+                        m_texte.reserve(std::size_t(std::min(anzahl, 1 << 22)));
+                }
+            }
+        });
+    }
+
+    void stileLesen(const QString& teil)
+    {
+        QHash<int, Zahlformat> eigene;
+        teilLesen(teil, [&](QXmlStreamReader& xml) {
+            bool inZellformaten = false;
+            while (!xml.atEnd()) {
+                const auto art = xml.readNext();
+                if (art == QXmlStreamReader::EndElement && xml.name() == u"cellXfs")
+                    inZellformaten = false;
+                if (art != QXmlStreamReader::StartElement)
+                    continue;
+                const auto a = xml.attributes();
+                if (xml.name() == u"numFmt") {
+                    eigene.insert(a.value(QLatin1String("numFmtId")).toInt(), formatArt(a.value(QLatin1String("formatCode")).toString()));
+                } else if (xml.name() == u"cellXfs") {
+                    inZellformaten = true;
+                } else if (inZellformaten && xml.name() == u"xf") {
+                    const int id = a.value(QLatin1String("numFmtId")).toInt();
+                    const auto e = eigene.constFind(id);
+                    m_formate.push_back(e != eigene.cend() ? *e : eingebautesFormat(id));
+                }
+            }
+        });
+    }
+
+    void zellenLesen(XmlBlockLeser& xml, Blatt& blatt)
+    {
+        using Art = XmlBlockLeser::Art;
+        bool inDaten = false;
+        int zeile = 0, spalte = 0;
+        qsizetype letzteAnzahl = 0;
+        Tabellenzeile* aktuelle = nullptr;
+        for (auto art = xml.weiter(); art != Art::Schluss; art = xml.weiter()) {
+            if (art == Art::Ende && xml.name() == "sheetData")
+                return; // the rest of the sheet holds no cells
+            if (art != Art::Start)
+                continue;
+            const QByteArrayView name = xml.name();
+            if (name == "sheetData") {
+                inDaten = true;
+            } else if (inDaten && name == "row") {
+                const QByteArrayView r = xml.attribut("r");
+                const int nr = r.isEmpty() ? zeile + 1 : ganzzahl(r);
+                if (nr < 1 || nr > kMaxZeile)
+                    throw fehler(QStringLiteral("Ungültige Zeilennummer %1").arg(QString::fromUtf8(r)));
+                if (aktuelle)
+                    letzteAnzahl = aktuelle->anzahl();
+                zeile = nr;
+                spalte = 0;
+                aktuelle = nullptr;
+            } else if (inDaten && name == "c") {
+                if (zeile == 0)
+                    throw fehler(QStringLiteral("Zelle außerhalb einer Zeile"));
+                const QByteArrayView r = xml.attribut("r");
+                int sp = spalte + 1, zl = 0;
+                if (!r.isEmpty() && !adresseLesen(r.data(), r.size(), sp, zl))
+                    throw fehler(QStringLiteral("Ungültige Zelladresse %1").arg(QString::fromUtf8(r)));
+                if (sp > kMaxSpalte)
+                    throw fehler(QStringLiteral("Zu viele Spalten in Zeile %1").arg(zeile));
+                spalte = sp;
+                const Zelltyp typ = zelltyp(xml.attribut("t"));
+                const QByteArrayView s = xml.attribut("s");
+                const int stil = s.isEmpty() ? 0 : ganzzahl(s);
+                const QVariant wert = zellwert(xml, typ, stil);
+                if (wert.isValid()) {
+                    if (!aktuelle) {
+                        aktuelle = &blatt.zeilen[zeile];
+                        // Rows of a list are alike: room for as many cells as the last.
+                        aktuelle->reservieren(letzteAnzahl);
+                    }
+                    aktuelle->setzen(sp, wert);
+                }
+            }
+        }
+    }
+
+    enum class Zelltyp { Zahl, Text, Inline, Formeltext, Wahrheitswert, Fehler, Datum };
+
+    static Zelltyp zelltyp(QByteArrayView t)
+    {
+        if (t == "s")
+            return Zelltyp::Text;
+        if (t == "inlineStr")
+            return Zelltyp::Inline;
+        if (t == "str")
+            return Zelltyp::Formeltext;
+        if (t == "b")
+            return Zelltyp::Wahrheitswert;
+        if (t == "e")
+            return Zelltyp::Fehler;
+        if (t == "d")
+            return Zelltyp::Datum;
+        return Zelltyp::Zahl;
+    }
+
+    // Reads a cell element to its end: the value (<v>) or inline text (<is>);
+    // formulas are skipped, their last computed value counts.
+    QVariant zellwert(XmlBlockLeser& xml, Zelltyp typ, int stil)
+    {
+        using Art = XmlBlockLeser::Art;
+        QVariant wert;
+        if (xml.leer()) {
+            xml.weiter();
+            return wert;
+        }
+        for (auto art = xml.weiter(); art != Art::Ende; art = xml.weiter()) {
+            if (art == Art::Schluss)
+                throw fehler(QStringLiteral("XML endet mitten in einer Zelle"));
+            if (art != Art::Start)
+                continue;
+            if (xml.name() == "v" && typ != Zelltyp::Inline) {
+                // Most values are plain digits: read without a text in between.
+                QByteArrayView roh;
+                if (xml.einfacherText(roh))
+                    wert = schnellerWert(typ, stil, roh);
+                else
+                    wert = textWert(typ, stil, xml.elementText());
+            } else if (xml.name() == "is" && typ == Zelltyp::Inline) {
+                wert = textLesen(xml);
+            } else {
+                xml.ueberspringen();
+            }
+        }
+        return wert;
+    }
+
+    QVariant schnellerWert(Zelltyp typ, int stil, QByteArrayView roh)
+    {
+        if (typ == Zelltyp::Text) {
+            const int i = ganzzahl(roh);
+            if (i >= 0 && std::size_t(i) < m_texte.size())
+                return m_texte[std::size_t(i)];
+        } else if (typ == Zelltyp::Zahl) {
+            double zahl = 0;
+            const auto [ende, fehlercode] = std::from_chars(roh.data(), roh.data() + roh.size(), zahl);
+            if (fehlercode == std::errc() && ende == roh.data() + roh.size())
+                return zahlwert(zahl, stil);
+        }
+        return textWert(typ, stil, QString::fromUtf8(roh));
+    }
+
+    QVariant textWert(Zelltyp typ, int stil, const QString& v)
+    {
+        switch (typ) {
+        case Zelltyp::Inline:
+            break;
+        case Zelltyp::Text: {
+            bool ok = false;
+            const int i = v.toInt(&ok);
+            if (!ok || i < 0 || std::size_t(i) >= m_texte.size())
+                throw fehler(QStringLiteral("Verweis auf fehlenden Text %1").arg(v));
+            return m_texte[std::size_t(i)];
+        }
+        case Zelltyp::Formeltext:
+            return escapesAufloesen(v);
+        case Zelltyp::Wahrheitswert:
+            return v == u"1" || v == u"true";
+        case Zelltyp::Fehler:
+            return v;
+        case Zelltyp::Datum: {
+            if (v.contains(u'T')) {
+                const QDateTime dt = QDateTime::fromString(v, Qt::ISODateWithMs);
+                return dt.isValid() ? QVariant(dt) : QVariant(v);
+            }
+            const QDate d = QDate::fromString(v, Qt::ISODate);
+            return d.isValid() ? QVariant(d) : QVariant(v);
+        }
+        case Zelltyp::Zahl: {
+            if (v.trimmed().isEmpty())
+                return {};
+            bool ok = false;
+            const double zahl = v.toDouble(&ok);
+            if (!ok)
+                throw fehler(QStringLiteral("Ungültige Zahl %1").arg(v));
+            return zahlwert(zahl, stil);
+        }
+        }
+        return v;
+    }
+
+    QVariant zahlwert(double zahl, int stil) const
+    {
+        if (stil > 0 && std::size_t(stil) < m_formate.size() && m_formate[std::size_t(stil)] != Zahlformat::Zahl)
+            return datumswert(zahl, m_formate[std::size_t(stil)], m_system1904);
+        return zahl;
+    }
+
+    QByteArray m_daten;
+    QBuffer m_puffer;
+    QuaZip m_zip;
+    bool m_system1904 = false;
+    std::vector<QString> m_blattTeile;
+    std::vector<QString> m_texte;
+    std::vector<Zahlformat> m_formate;
+};
+
+// ------------------------------------------------------------------- .xls
+
+// The reader of .xls files: beside the program, else where the build put it.
+QString xlsLeser()
+{
+    const QString daneben = QCoreApplication::applicationDirPath() + QStringLiteral("/zelvaris-xls");
+    if (QFileInfo(daneben).isExecutable())
+        return daneben;
+#ifdef ZV_XLS_HELFER
+    return QStringLiteral(ZV_XLS_HELFER);
+#else
+    return daneben;
+#endif
+}
+
+// Backslash escapes of the reader's output undone.
+QString xlsText(QByteArrayView roh)
+{
+    if (!roh.contains('\\'))
+        return QString::fromUtf8(roh);
+    QByteArray aus;
+    aus.reserve(roh.size());
+    for (qsizetype i = 0; i < roh.size(); ++i) {
+        if (roh[i] != '\\' || i + 1 == roh.size()) {
+            aus += roh[i];
+            continue;
+        }
+        const char c = roh[++i];
+        aus += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    }
+    return QString::fromUtf8(aus);
+}
+
+// The whole workbook is read at opening by zelvaris-xls in a process of its
+// own (the library may crash on a damaged file); its lines fill the sheets.
+class XlsMappe final : public Arbeitsmappe
+{
+public:
+    explicit XlsMappe(const QString& pfad)
+        : Arbeitsmappe(pfad)
+    {
+        QProcess leser;
+        leser.setProgram(xlsLeser());
+        leser.setArguments({pfad});
+        leser.setStandardInputFile(QProcess::nullDevice());
+        // A crash on a damaged file is expected here: it leaves no core file.
+        leser.setChildProcessModifier([] {
+            const rlimit keinKern{0, 0};
+            ::setrlimit(RLIMIT_CORE, &keinKern);
+        });
+        leser.start();
+        if (!leser.waitForStarted(30000))
+            throw fehler(QStringLiteral("Das Leseprogramm für .xls-Dateien (zelvaris-xls) startet nicht."));
+        QByteArray puffer;
+        QElapsedTimer uhr;
+        uhr.start();
+        auto verarbeiten = [&] {
+            puffer += leser.readAllStandardOutput();
+            qsizetype anfang = 0;
+            for (qsizetype ende; (ende = puffer.indexOf('\n', anfang)) >= 0; anfang = ende + 1)
+                zeileLesen(QByteArrayView(puffer).sliced(anfang, ende - anfang));
+            puffer.remove(0, anfang);
+        };
+        while (leser.state() != QProcess::NotRunning) {
+            leser.waitForReadyRead(1000);
+            verarbeiten();
+            if (uhr.elapsed() > 600000) {
+                leser.kill();
+                leser.waitForFinished();
+                throw fehler(QStringLiteral("Das Lesen der Excel-Datei dauert zu lange."));
+            }
+        }
+        verarbeiten();
+        if (leser.exitStatus() != QProcess::NormalExit || leser.exitCode() != 0 || !puffer.isEmpty())
+            throw fehler(QStringLiteral("Die Excel-Datei ist nicht lesbar: %1")
+                             .arg(QString::fromLocal8Bit(leser.readAllStandardError()).trimmed()));
+        for (Blatt& b : m_blaetter)
+            b.gelesen = true;
+    }
+
+protected:
+    void blattLesen(int, Blatt&) override {} // every sheet was read at opening
+
+private:
+    void zeileLesen(QByteArrayView zeile)
+    {
+        const QList<QByteArrayView> teile = [&] {
+            QList<QByteArrayView> t;
+            qsizetype anfang = 0;
+            for (qsizetype tab; (tab = zeile.indexOf('\t', anfang)) >= 0; anfang = tab + 1)
+                t << zeile.sliced(anfang, tab - anfang);
+            t << zeile.sliced(anfang);
+            return t;
+        }();
+        if (teile.size() == 2 && teile[0] == "B") {
+            Blatt blatt;
+            blatt.name = xlsText(teile[1]);
+            m_blaetter.push_back(std::move(blatt));
+            return;
+        }
+        const int blatt = teile.size() == 6 && teile[0] == "Z" ? ganzzahl(teile[1]) : -1;
+        const int zeilenNr = teile.size() == 6 ? ganzzahl(teile[2]) : -1;
+        const int spalte = teile.size() == 6 ? ganzzahl(teile[3]) : -1;
+        if (blatt < 0 || std::size_t(blatt) >= m_blaetter.size() || zeilenNr < 1 || spalte < 1 || teile[4].size() != 1)
+            throw fehler(QStringLiteral("Unerwartete Ausgabe des Leseprogramms"));
+        const QString text = xlsText(teile[5]);
+        QVariant wert;
+        switch (teile[4][0]) {
+        case 'n':
+            wert = text.toDouble();
+            break;
+        case 't':
+            wert = text;
+            break;
+        case 'd':
+            wert = QDate::fromString(text, Qt::ISODate);
+            break;
+        case 'z':
+            wert = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            break;
+        case 'u':
+            wert = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+            break;
+        default:
+            throw fehler(QStringLiteral("Unerwartete Ausgabe des Leseprogramms"));
+        }
+        m_blaetter[std::size_t(blatt)].zeilen[zeilenNr].setzen(spalte, wert);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Arbeitsmappe> Arbeitsmappe::oeffnen(const QString& pfad)
+{
+    const QFileInfo info(pfad);
+    if (!info.isFile())
+        throw fehler(QStringLiteral("Datei %1 nicht gefunden").arg(pfad));
+    QFile datei(info.absoluteFilePath());
+    if (!datei.open(QIODevice::ReadOnly))
+        throw fehler(QStringLiteral("Datei %1 nicht lesbar: %2").arg(pfad, datei.errorString()));
+    const QByteArray kopf = datei.peek(8);
+    if (kopf.startsWith("PK\x03\x04"))
+        return std::make_unique<XlsxMappe>(info.absoluteFilePath(), datei.readAll());
+    if (kopf == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
+        datei.close();
+        return std::make_unique<XlsMappe>(info.absoluteFilePath());
+    }
+    throw fehler(QStringLiteral("%1 ist keine Excel-Arbeitsmappe").arg(pfad));
+}
+
+} // namespace zv

@@ -1,0 +1,249 @@
+// The workbook reader on .xlsx parts written here: the XML forms that
+// spreadsheet programs write (prefixes, entities, CDATA, UTF-16, self-closing
+// cells), number formats that make dates, damaged parts, and a sheet large
+// enough that its elements straddle the reader's blocks.
+
+#include "platform/Arbeitsmappe.h"
+
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTime>
+
+using namespace zv;
+
+namespace {
+
+const QByteArray kNs = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+
+// An .xlsx with one sheet "Blatt" of the given XML and optional shared
+// strings and styles.
+bool mappeSchreiben(const QString& pfad, const QByteArray& blatt, const QByteArray& texte = {},
+                    const QByteArray& stile = {}, const QByteArray& mappenAttribute = {})
+{
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    QList<QPair<QString, QByteArray>> teile = {
+        {QStringLiteral("_rels/.rels"),
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"r1\" Type=\""
+             + rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {QStringLiteral("xl/workbook.xml"), "<workbook " + kNs + " xmlns:r=\"" + rel + "\"><workbookPr " + mappenAttribute
+                                                + "/><sheets><sheet name=\"Blatt\" sheetId=\"1\" r:id=\"rB\"/></sheets></workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rB\" Type=\""
+             + rel + "/worksheet\" Target=\"worksheets/blatt.xml\"/><Relationship Id=\"rT\" Type=\"" + rel
+             + "/sharedStrings\" Target=\"texte.xml\"/><Relationship Id=\"rS\" Type=\"" + rel
+             + "/styles\" Target=\"stile.xml\"/></Relationships>"},
+        {QStringLiteral("xl/worksheets/blatt.xml"), blatt},
+    };
+    if (!texte.isEmpty())
+        teile.append({QStringLiteral("xl/texte.xml"), texte});
+    if (!stile.isEmpty())
+        teile.append({QStringLiteral("xl/stile.xml"), stile});
+    QuaZip zip(pfad);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const auto& [name, inhalt] : teile) {
+        QuaZipFile datei(&zip);
+        if (!datei.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) || datei.write(inhalt) != inhalt.size())
+            return false;
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+QByteArray blattMit(const QByteArray& zeilen)
+{
+    return "<worksheet " + kNs + "><sheetData>" + zeilen + "</sheetData></worksheet>";
+}
+
+QByteArray utf16le(const QByteArray& utf8)
+{
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray aus("\xFF\xFE");
+    for (const QChar c : text) {
+        aus += char(c.unicode() & 0xFF);
+        aus += char(c.unicode() >> 8);
+    }
+    return aus;
+}
+
+} // namespace
+
+class TstArbeitsmappe : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_nr = 0;
+
+    QString neuerPfad() { return m_dir.filePath(QStringLiteral("m%1.xlsx").arg(++m_nr)); }
+
+private slots:
+    void xmlFormen_data()
+    {
+        QTest::addColumn<QByteArray>("blatt");
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<QVariant>("erwartet");
+        QTest::newRow("Präfixe, Apostrophe")
+            << QByteArray("<x:worksheet xmlns:x='http://schemas.openxmlformats.org/spreadsheetml/2006/main'><x:sheetData>"
+                          "<x:row r='1'><x:c r='A1' t='inlineStr'><x:is><x:t>pre</x:t></x:is></x:c></x:row>"
+                          "</x:sheetData></x:worksheet>")
+            << "A1" << QVariant(QStringLiteral("pre"));
+        QTest::newRow("Entitäten und Zeichenverweise")
+            << blattMit("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a&amp;b &lt;&gt; &quot;&apos; &#228;&#x20AC;&#x1F600;"
+                        "</t></is></c></row>")
+            << "A1" << QVariant(QStringLiteral("a&b <> \"' ä€😀"));
+        QTest::newRow("CDATA, Kommentar, Verarbeitungsanweisung")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- <row> -->") + "<worksheet " + kNs
+                   + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[<roh> &amp; ]]></t></is></c>"
+                     "</row></sheetData></worksheet>"
+            << "A1" << QVariant(QStringLiteral("<roh> &amp; "));
+        QTest::newRow("Zeilenenden") << blattMit("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>a\r\nb\rc</v></c></row>") << "A1"
+                                     << QVariant(QStringLiteral("a\nb\nc"));
+        QTest::newRow("leere Zelle mit Stil, Zeile ohne Nummer")
+            << blattMit("<row r=\"4\"><c r=\"A4\" s=\"0\"/></row><row><c s=\"0\"/><c><v>2</v></c></row>") << "B5"
+            << QVariant(2.0);
+        QTest::newRow("> in einem Attribut") << blattMit("<row r=\"1\"><c r=\"A1\" x=\"a>b\" ><v >5</v ></c></row>")
+                                             << "A1" << QVariant(5.0);
+        QTest::newRow("UTF-16") << utf16le(blattMit("<row r=\"1\"><c r=\"C1\" t=\"inlineStr\"><is><t>Größe</t></is></c></row>"))
+                                << "C1" << QVariant(QStringLiteral("Größe"));
+        QTest::newRow("nach den Daten") << blattMit("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>") + "<c r=\"A1\"/>" << "A1"
+                                        << QVariant(1.0);
+    }
+
+    void xmlFormen()
+    {
+        QFETCH(QByteArray, blatt);
+        QFETCH(QString, adresse);
+        QFETCH(QVariant, erwartet);
+        const QString pfad = neuerPfad();
+        QVERIFY(mappeSchreiben(pfad, blatt));
+        const auto mappe = Arbeitsmappe::oeffnen(pfad);
+        QCOMPARE(mappe->blattNamen(), QStringList{QStringLiteral("Blatt")});
+        int spalte = 0, zeile = 0;
+        QVERIFY(zellAdresseLesen(adresse, spalte, zeile));
+        QCOMPARE(mappe->zelle(0, zeile, spalte), erwartet);
+    }
+
+    void kaputteTeile_data()
+    {
+        QTest::addColumn<QByteArray>("blatt");
+        QTest::newRow("abgeschnitten") << QByteArray("<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v>");
+        QTest::newRow("Ende ohne Anfang") << QByteArray("<worksheet></c></worksheet>");
+        QTest::newRow("Dokumenttyp mit Entität")
+            << QByteArray("<!DOCTYPE w [<!ENTITY e \"x\">]><worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><v>&e;"
+                          "</v></c></row></sheetData></worksheet>");
+        QTest::newRow("unbekannte Entität") << blattMit("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>&nbsp;</v></c></row>");
+        QTest::newRow("Zeile 0") << blattMit("<row r=\"0\"><c><v>1</v></c></row>");
+        QTest::newRow("Zeile zu groß") << blattMit("<row r=\"1048577\"><c><v>1</v></c></row>");
+        QTest::newRow("falsche Adresse") << blattMit("<row r=\"1\"><c r=\"1A\"><v>1</v></c></row>");
+        QTest::newRow("fehlender Text") << blattMit("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>3</v></c></row>");
+        QTest::newRow("keine Zahl") << blattMit("<row r=\"1\"><c r=\"A1\"><v>1,5</v></c></row>");
+        QTest::newRow("Attribut ohne Wert") << blattMit("<row r=\"1\"><c r=\"A1\" t><v>1</v></c></row>");
+    }
+
+    // A damaged sheet fails on every use, and never takes the process down.
+    void kaputteTeile()
+    {
+        QFETCH(QByteArray, blatt);
+        const QString pfad = neuerPfad();
+        QVERIFY(mappeSchreiben(pfad, blatt));
+        const auto mappe = Arbeitsmappe::oeffnen(pfad);
+        QVERIFY_THROWS_EXCEPTION(ArbeitsmappenFehler, mappe->zeile(0, 1));
+        QVERIFY_THROWS_EXCEPTION(ArbeitsmappenFehler, mappe->zelle(0, 1, 1));
+    }
+
+    void zahlenformate_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<double>("zahl");
+        QTest::addColumn<QVariant>("erwartet");
+        const QDate neujahr(2024, 1, 1);
+        QTest::newRow("Datum") << "dd/mm/yyyy" << 45292.0 << QVariant(neujahr);
+        QTest::newRow("Monat und Jahr") << "mmm yy" << 45292.0 << QVariant(neujahr);
+        QTest::newRow("Wochentag mit Gebietsschema") << "[$-407]dddd, d. mmmm yyyy" << 45292.0 << QVariant(neujahr);
+        QTest::newRow("Datum und Zeit") << "yyyy-mm-dd hh:mm:ss" << 45292.75
+                                        << QVariant(QDateTime(neujahr, QTime(18, 0)));
+        QTest::newRow("Stunden und Minuten") << "hh:mm" << 0.5 << QVariant(QTime(12, 0));
+        QTest::newRow("Minuten und Sekunden") << "mm:ss" << 0.5 << QVariant(QTime(12, 0));
+        QTest::newRow("Stunden über einen Tag") << "[h]:mm" << 1.5 << QVariant(1.5);
+        QTest::newRow("Buchstaben in Anführung") << "#,##0.00 \"m\\d\"" << 12.5 << QVariant(12.5);
+        QTest::newRow("Exponent") << "0.00E+00" << 12.5 << QVariant(12.5);
+        QTest::newRow("Farbe") << "[Red]0.00" << 12.5 << QVariant(12.5);
+        QTest::newRow("Standard") << "General" << 12.5 << QVariant(12.5);
+        QTest::newRow("erster Tag") << "dd.mm.yyyy" << 1.0 << QVariant(QDate(1900, 1, 1));
+        QTest::newRow("vor dem 29.02.1900") << "dd.mm.yyyy" << 59.0 << QVariant(QDate(1900, 2, 28));
+        QTest::newRow("nach dem 29.02.1900") << "dd.mm.yyyy" << 61.0 << QVariant(QDate(1900, 3, 1));
+        QTest::newRow("negativ bleibt Zahl") << "dd.mm.yyyy" << -3.0 << QVariant(-3.0);
+        QTest::newRow("eingebaut 14") << "14" << 45292.0 << QVariant(neujahr);
+        QTest::newRow("eingebaut 22") << "22" << 45292.25 << QVariant(QDateTime(neujahr, QTime(6, 0)));
+        QTest::newRow("eingebaut 46") << "46" << 1.5 << QVariant(1.5);
+    }
+
+    void zahlenformate()
+    {
+        QFETCH(QString, format);
+        QFETCH(double, zahl);
+        QFETCH(QVariant, erwartet);
+        bool eingebaut = false;
+        const int id = format.toInt(&eingebaut);
+        const QByteArray stile = "<styleSheet " + kNs + "><numFmts count=\"1\"><numFmt numFmtId=\"170\" formatCode=\""
+                                 + format.toHtmlEscaped().toUtf8()
+                                 + "\"/></numFmts><cellStyleXfs><xf numFmtId=\"14\"/><xf numFmtId=\"14\"/></cellStyleXfs>"
+                                   "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\""
+                                 + QByteArray::number(eingebaut ? id : 170) + "\"/></cellXfs></styleSheet>";
+        const QString pfad = neuerPfad();
+        QVERIFY(mappeSchreiben(pfad,
+                               blattMit("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>" + QByteArray::number(zahl, 'g', 17)
+                                        + "</v></c><c r=\"B1\" s=\"0\"><v>45292</v></c></row>"),
+                               {}, stile));
+        const auto mappe = Arbeitsmappe::oeffnen(pfad);
+        QCOMPARE(mappe->zelle(0, 1, 1), erwartet);
+        QCOMPARE(mappe->zelle(0, 1, 2), QVariant(45292.0));
+    }
+
+    void system1904()
+    {
+        const QString pfad = neuerPfad();
+        const QByteArray stile = "<styleSheet " + kNs + "><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
+        QVERIFY(mappeSchreiben(pfad, blattMit("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c></row>"), {}, stile,
+                               "date1904=\"1\""));
+        QCOMPARE(Arbeitsmappe::oeffnen(pfad)->zelle(0, 1, 1), QVariant(QDate(1904, 1, 2)));
+    }
+
+    // Thousands of rows, so that tags, texts, entities and multi-byte
+    // characters fall across the reader's block boundaries.
+    void grossesBlatt()
+    {
+        QByteArray zeilen, texte = "<sst " + kNs + " uniqueCount=\"5\">";
+        for (int i = 0; i < 5; ++i)
+            texte += "<si><r><t>Teil " + QByteArray::number(i) + "</t></r><r><t xml:space=\"preserve\"> &amp; ü</t></r></si>";
+        texte += "</sst>";
+        auto text = [](int i) { return QStringLiteral("Zeile %1 & Ä%2").arg(i).arg(QString(i % 37, u'ß')); };
+        for (int i = 1; i <= 20000; ++i) {
+            zeilen += "<row r=\"" + QByteArray::number(i) + "\" spans=\"1:3\"><c r=\"A" + QByteArray::number(i)
+                      + "\" t=\"inlineStr\"><is><t>" + text(i).toHtmlEscaped().toUtf8() + "</t></is></c><c r=\"B"
+                      + QByteArray::number(i) + "\"><v>" + QByteArray::number(i) + ".5</v></c><c r=\"C"
+                      + QByteArray::number(i) + "\" t=\"s\"><v>" + QByteArray::number(i % 5) + "</v></c></row>";
+        }
+        const QString pfad = neuerPfad();
+        QVERIFY(mappeSchreiben(pfad, blattMit(zeilen), texte));
+        const auto mappe = Arbeitsmappe::oeffnen(pfad);
+        for (int i = 1; i <= 20000; ++i) {
+            const Tabellenzeile* z = mappe->zeile(0, i);
+            QVERIFY(z);
+            QCOMPARE(z->anzahl(), 3);
+            QCOMPARE(z->wert(1), QVariant(text(i)));
+            QCOMPARE(z->wert(2), QVariant(i + 0.5));
+            QCOMPARE(z->wert(3), QVariant(QStringLiteral("Teil %1 & ü").arg(i % 5)));
+        }
+        QVERIFY(!mappe->zeile(0, 20001));
+    }
+};
+
+QTEST_MAIN(TstArbeitsmappe)
+#include "tst_arbeitsmappe.moc"
