@@ -28,16 +28,19 @@ BEGIN
         SUSPEND;
 END^
 
-/* Task counters of a user for the main window.
+/* Task counters of a user for the main window, polled on every timer tick of every
+   client, so they read only what can be counted: the open tasks (ERLEDIGT = 'N') and
+   the unseen ones, each through its index, never the done history.
    The tasks of a user are the same as in the task list: those addressed to the user and
    those of users whom the user deputises for at the date of the task (USER_GETVERTRETER).
      IANZNEU         tasks not yet seen (GESEHEN = 'N'), as in the list of new tasks
-     IANZUNERLEDIGT  open tasks (ERLEDIGT = 'N') dated up to DBISDATUMZEITUNERLEDIGT
+     IANZUNERLEDIGT  open tasks dated up to DBISDATUMZEITUNERLEDIGT
      IANZERINNERN    open tasks with reminder (ERINNERN = 'J') dated up to DBISDATUMZEITERINNERN
      IANZGESAMT      only tells the caller that something changed: a checksum over the
-                     key and the scalar columns of those tasks, so that edits and
-                     an add plus a delete are noticed too (a plain count would miss
-                     them); always in 0 .. 2147483646. Text blobs are left out. */
+                     key and the scalar columns of the open and the unseen tasks, so a new
+                     task, an edit, a completion or a deletion of such a task is noticed
+                     (a plain count would miss an add plus a delete); always in
+                     0 .. 2147483646. Text blobs are left out. */
 CREATE PROCEDURE AUFGABEN_GETSUMMEN (
     CUSERNAME VARCHAR(40),
     DBISDATUMZEITUNERLEDIGT TIMESTAMP,
@@ -67,11 +70,11 @@ BEGIN
         INTO :EMPFAENGER
     DO
     BEGIN
+        /* Open tasks, through (EMPFAENGER, ERLEDIGT, TERMIN). */
         SELECT
             COUNT(CASE WHEN A.GESEHEN = 'N' THEN 1 END),
-            COUNT(CASE WHEN A.ERLEDIGT = 'N' AND A.TERMIN <= :DBISDATUMZEITUNERLEDIGT THEN 1 END),
-            COUNT(CASE WHEN A.ERLEDIGT = 'N' AND A.ERINNERN = 'J'
-                        AND A.TERMIN <= :DBISDATUMZEITERINNERN THEN 1 END),
+            COUNT(CASE WHEN A.TERMIN <= :DBISDATUMZEITUNERLEDIGT THEN 1 END),
+            COUNT(CASE WHEN A.ERINNERN = 'J' AND A.TERMIN <= :DBISDATUMZEITERINNERN THEN 1 END),
             SUM(MOD(HASH(A.NUMMER
                 || '|' || COALESCE(A.EMPFAENGER, '')
                 || '|' || COALESCE(A.ABSENDER, '')
@@ -81,13 +84,13 @@ BEGIN
                 || '|' || COALESCE(CAST(A.BETREFF_KZ AS VARCHAR(11)), '')
                 || '|' || COALESCE(A.BETREFF_TEXT, '')
                 || '|' || COALESCE(CAST(A.AUFGABE_KZ AS VARCHAR(11)), '')
-                || '|' || COALESCE(A.ERLEDIGT, '')
                 || '|' || COALESCE(A.GESEHEN, '')
                 || '|' || COALESCE(A.ERINNERN, '')
                 || '|' || COALESCE(CAST(A.ADRESSNR AS VARCHAR(11)), '')
                 || '|' || COALESCE(CAST(A.VERTNR AS VARCHAR(11)), '')), 1000000007))
         FROM AUFGABEN A
         WHERE A.EMPFAENGER = :EMPFAENGER
+          AND A.ERLEDIGT = 'N'
           AND (:EMPFAENGER = :CUSERNAME
                OR EXISTS (SELECT 1 FROM USER_GETVERTRETER(A.EMPFAENGER, A.TERMIN) G
                           WHERE G.CVERTRETER = :CUSERNAME))
@@ -97,8 +100,28 @@ BEGIN
         IANZUNERLEDIGT = IANZUNERLEDIGT + UNERLEDIGT;
         IANZERINNERN = IANZERINNERN + ERINNERN;
         PRUEFSUMME = PRUEFSUMME + COALESCE(SUMME, 0);
+
+        /* Unseen tasks that are not open, through (EMPFAENGER, GESEHEN). */
+        SELECT
+            COUNT(*),
+            SUM(MOD(HASH(A.NUMMER
+                || '|' || COALESCE(A.ERLEDIGT, '')
+                || '|' || COALESCE(CAST(A.TERMIN AS VARCHAR(30)), '')), 1000000007))
+        FROM AUFGABEN A
+        WHERE A.EMPFAENGER = :EMPFAENGER
+          AND A.GESEHEN = 'N'
+          AND A.ERLEDIGT IS DISTINCT FROM 'N'
+          AND (:EMPFAENGER = :CUSERNAME
+               OR EXISTS (SELECT 1 FROM USER_GETVERTRETER(A.EMPFAENGER, A.TERMIN) G
+                          WHERE G.CVERTRETER = :CUSERNAME))
+        INTO :NEU, :SUMME;
+
+        IANZNEU = IANZNEU + NEU;
+        PRUEFSUMME = PRUEFSUMME + COALESCE(SUMME, 0);
     END
 
+    /* A count that moves also changes the result when the sums happen to agree. */
+    PRUEFSUMME = PRUEFSUMME + IANZNEU * 7 + IANZUNERLEDIGT * 131 + IANZERINNERN * 8191;
     IANZGESAMT = MOD(ABS(PRUEFSUMME), 2147483647);
     SUSPEND;
 END^
