@@ -60,7 +60,7 @@ class TstAufgaben : public QObject
                                 "values (:A, :E, :T, :D, :ART, :ERL, :GES, 'J') returning NUMMER"));
         q.setParam(QStringLiteral("A"), absender);
         q.setParam(QStringLiteral("E"), empfaenger);
-        q.setParam(QStringLiteral("T"), termin);
+        q.setParam(QStringLiteral("T"), termin.isValid() ? QVariant(termin) : QVariant());
         q.setParam(QStringLiteral("D"), dauer);
         q.setParam(QStringLiteral("ART"), art);
         q.setParam(QStringLiteral("ERL"), erledigt);
@@ -323,16 +323,24 @@ private slots:
                 QStringLiteral("Otto"));
         aufgabe(QStringLiteral("Schulz"), zeit("09.03.2025 09:00:00.000")); // outside the deputy period
         aufgabe(QStringLiteral("Otto"), zeit("11.03.2025 09:00:00.000"));
+        // A later period of Schulz inside Meier's: Otto receives that day.
+        vertretung(0, QStringLiteral("Schulz"), "2025-03-12 00:00:00", "2025-03-12 00:00:00", QStringLiteral("Otto"));
+        aufgabe(QStringLiteral("Schulz"), zeit("12.03.2025 09:00:00.000"), 0, QStringLiteral("Telefon"), QStringLiteral("N"), QStringLiteral("N"),
+                QStringLiteral("Otto"));
+        aufgabe(QStringLiteral("Meier"), QDateTime(), 0, QStringLiteral("Telefon"), QStringLiteral("N"), QStringLiteral("N"),
+                QStringLiteral("Otto")); // without a date
 
         Summen s;
-        QVERIFY(summen(QStringLiteral("Meier"), bis, s));
-        QCOMPARE(s.neu, listenZeilen(QStringLiteral("Meier"), QStringLiteral("A.GESEHEN = 'N'")));
-        QCOMPARE(s.unerledigt, listenZeilen(QStringLiteral("Meier"), QStringLiteral("A.ERLEDIGT = 'N' and A.TERMIN <= :BIS"), bis));
-        QCOMPARE(s.erinnern, listenZeilen(QStringLiteral("Meier"), QStringLiteral("A.ERLEDIGT = 'N' and A.ERINNERN = 'J' and A.TERMIN <= :BIS"), bis));
-        QCOMPARE(s.neu, 3);
+        for (const QString& user : {QStringLiteral("Otto"), QStringLiteral("Meier")}) {
+            QVERIFY(summen(user, bis, s));
+            QCOMPARE(s.neu, listenZeilen(user, QStringLiteral("A.GESEHEN = 'N'")));
+            QCOMPARE(s.unerledigt, listenZeilen(user, QStringLiteral("A.ERLEDIGT = 'N' and A.TERMIN <= :BIS"), bis));
+            QCOMPARE(s.erinnern, listenZeilen(user, QStringLiteral("A.ERLEDIGT = 'N' and A.ERINNERN = 'J' and A.TERMIN <= :BIS"), bis));
+        }
+        QCOMPARE(s.neu, 4);
         QCOMPARE(s.unerledigt, 2);
         QVERIFY(s.gesamt >= 0);
-        QCOMPARE(listenZeilen(QStringLiteral("Meier"), QStringLiteral("1 = 1")), 5);
+        QCOMPARE(listenZeilen(QStringLiteral("Meier"), QStringLiteral("1 = 1")), 6);
 
         // Unchanged: false, and the values stay.
         const Summen vorher = s;
@@ -347,6 +355,7 @@ private slots:
             {QStringLiteral("später"), QStringLiteral("update AUFGABEN set TERMIN = '2025-03-30 10:00:00' where NUMMER = %1").arg(offen)},
             {QStringLiteral("erledigt"), QStringLiteral("update AUFGABEN set ERLEDIGT = 'J', GESEHEN = 'J' where NUMMER = %1").arg(offen)},
             {QStringLiteral("ungesehene gelöscht"), QStringLiteral("delete from AUFGABEN where NUMMER = %1").arg(ungesehenErledigt)},
+            {QStringLiteral("ohne Datum geändert"), QStringLiteral("update AUFGABEN set ART = 'Besuch' where TERMIN is null")},
             {QStringLiteral("vertretene geändert"), QStringLiteral("update AUFGABEN set DAUER = 3 where EMPFAENGER = 'Schulz' and GESEHEN = 'N'")},
         };
         for (const auto& [name, sql] : aenderungen) {
@@ -358,6 +367,7 @@ private slots:
                            "values ('Meier', 'Otto', '2025-03-11 10:00:00', 'N', 'N')"),
             QStringLiteral("update AUFGABEN set DAUER = 4 where EMPFAENGER = 'Schulz' and TERMIN < '2025-03-10 00:00:00'"),
             QStringLiteral("update AUFGABEN set DAUER = 4 where EMPFAENGER = 'Otto'"),
+            QStringLiteral("update AUFGABEN set DAUER = 5 where EMPFAENGER = 'Schulz' and TERMIN = '2025-03-12 09:00:00'"),
         };
         for (const QString& sql : ohneWirkung) {
             m_p->ausfuehren(sql);
