@@ -133,7 +133,7 @@ TFAufgabeDetail::TFAufgabeDetail(QWidget* parent)
     // ---- controls
     auto* haupt = new QVBoxLayout(this);
     auto* raster = new QGridLayout;
-    haupt->addLayout(raster);
+    haupt->addLayout(raster, 1); // the task text takes the room a larger window gives
     int z = 0;
 
     cbTermin = new QDateTimeEdit(this);
@@ -235,6 +235,7 @@ TFAufgabeDetail::TFAufgabeDetail(QWidget* parent)
             QAufgaben->setValue(QStringLiteral("ART"), artWerte().at(rdArt.indexOf(r)));
         });
     }
+    artLayout->addStretch();
     unten->addWidget(rdgrpArt);
 
     auto* status = new QVBoxLayout;
@@ -261,6 +262,7 @@ TFAufgabeDetail::TFAufgabeDetail(QWidget* parent)
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
         l->setSortingEnabled(true);
         l->setMinimumHeight(90);
+        l->setMaximumHeight(160);
     }
     btnEmpfaengerAuswahl = new QPushButton(QStringLiteral("<"), weitere);
     btnEmpfaengerAuswahl->setObjectName(QStringLiteral("btnEmpfaengerAuswahl"));

@@ -144,6 +144,8 @@ TFAufgabenVertret::TFAufgabenVertret(QWidget* parent)
     cbFilterVertreter = new QComboBox(filter);
     cbFilterVertreter->setObjectName(QStringLiteral("cbFilterVertreter"));
     for (QComboBox* c : {cbFilterBenutzer, cbFilterVertreter}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(14);
         c->addItem(QString());
         c->addItems(LoginNamen());
     }

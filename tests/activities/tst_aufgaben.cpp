@@ -10,6 +10,7 @@
 #include "database/Connection.h"
 #include "database/Query.h"
 #include "database/Transaction.h"
+#include "tests/activities/AufgabenBenutzer.h"
 #include "tests/support/GestartetesProgramm.h"
 
 #include <QLabel>
@@ -21,11 +22,6 @@ using namespace zv;
 
 namespace {
 
-// Logins as the rights component keeps them.
-const QString kRechte = QStringLiteral("U~1~Eva Meier~~1~0~0~~Meier~\r\n"
-                                       "U~2~Karl Schulz~~1~0~0~~Schulz~\r\n"
-                                       "U~3~Otto Krämer~~1~0~0~~Otto~\r\n"
-                                       "G~1~ Default~1~\r\n");
 
 const char* const kFixture[] = {
     "insert into ADRESS (NUMMER, SUCHNAME, NAME, KONTAKT_MERKEN) values (1, 'BÄCKER', 'Bäcker OHG', 'N')",
@@ -118,7 +114,7 @@ private slots:
         };
         QVERIFY(m_p->anlegen(kFixture));
         QVERIFY(m_p->starten());
-        QVERIFY(FHaupt->AppGuard->CustomData().LoadFromText(kRechte));
+        QVERIFY(FHaupt->AppGuard->CustomData().LoadFromText(kAufgabenRechte));
         FHaupt->UserName = QStringLiteral("Meier");
     }
 

@@ -12,6 +12,7 @@
 #include "core/ApplicationGuard.h"
 #include "core/Haupt.h"
 #include "database/DataSet.h"
+#include "tests/activities/AufgabenBenutzer.h"
 #include "tests/support/GestartetesProgramm.h"
 
 #include <QAction>
@@ -35,10 +36,6 @@ using namespace zv;
 
 namespace {
 
-const QString kRechte = QStringLiteral("U~1~Eva Meier~~1~0~0~~Meier~\r\n"
-                                       "U~2~Karl Schulz~~1~0~0~~Schulz~\r\n"
-                                       "U~3~Otto Krämer~~1~0~0~~Otto~\r\n"
-                                       "G~1~ Default~1~\r\n");
 
 const char* const kFixture[] = {
     "insert into ADRESS (NUMMER, SUCHNAME, NAME, KONTAKT_MERKEN) values (1, 'BÄCKER', 'Bäcker OHG', 'N')",
@@ -123,7 +120,7 @@ private slots:
         };
         QVERIFY(m_p->anlegen(kFixture));
         QVERIFY(m_p->starten());
-        QVERIFY(FHaupt->AppGuard->CustomData().LoadFromText(kRechte));
+        QVERIFY(FHaupt->AppGuard->CustomData().LoadFromText(kAufgabenRechte));
         FHaupt->UserName = QStringLiteral("Meier");
         Dialog_Rueckgabe.clear();
     }
