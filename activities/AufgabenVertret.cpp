@@ -244,6 +244,14 @@ TFAufgabenVertret::TFAufgabenVertret(QWidget* parent)
 
 TFAufgabenVertret::~TFAufgabenVertret() = default;
 
+bool TFAufgabenVertret::listeSpeichern()
+{
+    // A new row the user left empty is dropped, not stored as an empty period.
+    if (ibUserVertretung->state() == db::DataSet::State::Insert && !ibUserVertretung->isModified())
+        ibUserVertretung->cancel();
+    return _dataGlobal->_QrySpeichern(ibUserVertretung);
+}
+
 void TFAufgabenVertret::filterGewaehlt(QComboBox* gewaehlt, QComboBox* andere)
 {
     Q_UNUSED(gewaehlt);
@@ -258,7 +266,7 @@ void TFAufgabenVertret::filterGewaehlt(QComboBox* gewaehlt, QComboBox* andere)
 void TFAufgabenVertret::listeLaden()
 {
     try {
-        _dataGlobal->_QrySpeichern(ibUserVertretung);
+        listeSpeichern();
         QString bedingung;
         const QString benutzer = cbFilterBenutzer->currentText();
         const QString vertreter = cbFilterVertreter->currentText();
@@ -292,7 +300,7 @@ void TFAufgabenVertret::BtNeuClick()
 
 void TFAufgabenVertret::BtSendenClick()
 {
-    _dataGlobal->_QrySpeichern(ibUserVertretung);
+    listeSpeichern();
 }
 
 void TFAufgabenVertret::BtLoeschenClick()
@@ -340,7 +348,7 @@ void TFAufgabenVertret::closeEvent(QCloseEvent* event)
 {
     if (!m_geschlossen) {
         // A row the database refuses keeps the window open with the row.
-        if (!_dataGlobal->_QrySpeichern(ibUserVertretung)) {
+        if (!listeSpeichern()) {
             event->ignore();
             return;
         }

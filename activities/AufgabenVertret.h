@@ -58,6 +58,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Posts and commits the rows; false when the database refused (reported).
+    bool listeSpeichern();
     void filterGewaehlt(QComboBox* gewaehlt, QComboBox* andere);
     void einstellungenSchreiben();
     bool m_laedt = false;

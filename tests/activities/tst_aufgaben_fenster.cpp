@@ -299,9 +299,17 @@ private slots:
         _dataAufg->Aufgabentimer_Starten = {};
     }
 
-    // New rows are stored on closing; "löschen" deletes the current row at once.
+    // New rows are stored on closing, one left empty is dropped; "löschen"
+    // deletes the current row at once.
     void vertretungNeuUndLoeschen()
     {
+        {
+            TFAufgabenVertret f;
+            f.show();
+            f.BtNeuClick();
+            f.close();
+        }
+        QCOMPARE(m_p->gelesen(QStringLiteral("select count(*) from USERVERTRETUNG")).toInt(), 3);
         {
             TFAufgabenVertret f;
             f.show();
