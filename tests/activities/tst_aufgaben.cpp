@@ -4,6 +4,7 @@
 
 #include "activities/AufgabeDetail.h"
 #include "activities/dataAufg.h"
+#include "components/Uhr.h"
 #include "core/ApplicationGuard.h"
 #include "core/DB.h"
 #include "core/Haupt.h"
@@ -13,6 +14,7 @@
 #include "tests/activities/AufgabenBenutzer.h"
 #include "tests/support/GestartetesProgramm.h"
 
+#include <QColor>
 #include <QLabel>
 #include <QTest>
 
@@ -300,6 +302,26 @@ private slots:
         QCOMPARE(m_p->gelesen(sql.arg(QStringLiteral("count(*)"))).toInt(), vertreter.isEmpty() ? 0 : 1);
         if (!vertreter.isEmpty())
             QCOMPARE(m_p->gelesen(sql.arg(QStringLiteral("CVERTRETER"))).toString(), vertreter);
+    }
+
+    // The date colour every task grid shows, by the program's clock.
+    void farbe_data()
+    {
+        QTest::addColumn<QDateTime>("termin");
+        QTest::addColumn<QVariant>("farbe");
+        QTest::newRow("gestern 23:59:59") << zeit("11.03.2025 23:59:59.000") << QVariant();
+        QTest::newRow("gestern 23:59:58") << zeit("11.03.2025 23:59:58.000") << QVariant(QColor(Qt::red));
+        QTest::newRow("heute 23:59") << zeit("12.03.2025 23:59:00.000") << QVariant();
+        QTest::newRow("morgen 0:00") << zeit("13.03.2025 00:00:00.000") << QVariant(QColor(Qt::blue));
+        QTest::newRow("ohne Termin") << QDateTime() << QVariant();
+    }
+
+    void farbe()
+    {
+        QFETCH(QDateTime, termin);
+        QFETCH(QVariant, farbe);
+        FesteUhr uhr(zeit("12.03.2025 08:00:00.000"));
+        QCOMPARE(TAufgabenModell::farbe(termin), farbe);
     }
 
     // The counters are the row counts of the lists of the same user (his own

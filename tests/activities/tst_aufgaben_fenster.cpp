@@ -376,7 +376,10 @@ private slots:
         };
         f->findChild<QPushButton*>(QStringLiteral("btnTerminNeu"))->click();
         f->findChild<QPushButton*>(QStringLiteral("btnTerminBearbeiten"))->click();
-        QCOMPARE(geoeffnet, (QStringList{"Aufgabe/Termin neu erstellen|Telefon|1", "Aufgabe/Termin ändern|Telefon|1"}));
+        // A double click opens the task instead of editing the cell.
+        emit f->brAufgaben->doubleClicked(f->brAufgaben->model()->index(0, 3));
+        QCOMPARE(geoeffnet, (QStringList{"Aufgabe/Termin neu erstellen|Telefon|1", "Aufgabe/Termin ändern|Telefon|1",
+                                         "Aufgabe/Termin ändern|Telefon|1"}));
         QCOMPARE(f->ibAufgaben->recordCount(), 2);
         m_editor = {};
 
