@@ -19,6 +19,8 @@
 #include <QLocale>
 #include <QPalette>
 
+#include <stdexcept>
+
 namespace zv {
 
 namespace {
@@ -252,6 +254,8 @@ int T_dataAufg::aufgabeSpeichern(const QString& Absender, const QString& Empfaen
         Pruefung += QStringLiteral(" Empfänger ungültig");
 
     try {
+        if (!FHaupt)
+            throw std::runtime_error("Keine Datenbankverbindung.");
         datenbankSetzen();
         ibAufgaben->close();
         ibAufgaben->setParam(QStringLiteral("Nummer"), -1);
@@ -444,7 +448,10 @@ void T_dataAufg::_Get_BetreffText(const QString& BetreffKz, QString& Text)
 QString T_dataAufg::_Empfaenger_Bedingung(const QString& User, SQLInBedingung& Empfaenger)
 {
     QVariantList werte{User};
-    datenbankSetzen();
+    if (!FHaupt) {
+        Empfaenger.setzen(werte);
+        return QStringLiteral(" A.EMPFAENGER") + Empfaenger.Text + QStringLiteral("and A.EMPFAENGER = :EMPF_USER ");
+    }
     db::Query q(FHaupt->IBZelvaris, FHaupt->IBTransaction1);
     q.setSql(kVertretenSql);
     q.setParam(QStringLiteral("VERTRETER"), User);
