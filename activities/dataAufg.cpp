@@ -382,6 +382,8 @@ int T_dataAufg::_Aufgabe_Neu_Kopien(int Nummer, QStringList* Uebersprungen)
 int T_dataAufg::_GetAufgabe_UeberschneidTermin(int AltTerminNr, const QString& Empfaenger, const QDateTime& Termin,
                                                double Dauer)
 {
+    if (!Termin.isValid())
+        return -1; // a task without a date overlaps nothing
     db::Query* q = ibGetAufgabeUeberschneidTermin;
     try {
         datenbankSetzen();

@@ -235,6 +235,7 @@ private slots:
         QTest::newRow("Wiedervorlage") << "Schulz" << zeit("12.03.2025 17:00:00.000") << 0.0 << false << false;
         QTest::newRow("anderer Empfänger") << "Otto" << zeit("12.03.2025 11:00:00.000") << 0.0 << false << false;
         QTest::newRow("die Aufgabe selbst") << "Schulz" << zeit("12.03.2025 11:00:00.000") << 0.0 << true << false;
+        QTest::newRow("ohne Termin") << "Schulz" << QDateTime() << 1.0 << false << false;
     }
 
     void ueberschneidung()
