@@ -6,6 +6,7 @@
 #include "activities/AufgabenVertret.h"
 #include "activities/TerminAenderung.h"
 #include "activities/dataAufg.h"
+#include "components/TextEditor.h"
 #include "addresses/Adressen.h"
 #include "components/Uhr.h"
 #include "components/zubCalendar.h"
@@ -116,6 +117,12 @@ private slots:
         m_p->weiter = [this](QDialog& d) {
             if (auto* e = qobject_cast<TFAufgabeDetail*>(&d))
                 return m_editor ? m_editor(*e) : int(QDialog::Rejected);
+            // The rich-text editor: new text, "Speichern und schließen".
+            if (auto* t = qobject_cast<components::TFTextEditor*>(&d)) {
+                t->setzeHtml(QStringLiteral("<p>Muster <b>mitnehmen</b></p>"));
+                t->aktionSpeichernSchliessen()->trigger();
+                return t->result();
+            }
             return int(QDialog::Rejected);
         };
         QVERIFY(m_p->anlegen(kFixture));
@@ -153,6 +160,21 @@ private slots:
         QCOMPARE(wert(nummer, "DAUER").toDouble(), 0.0);
         QCOMPARE(m_p->prompts.messages(),
                  QStringList{"Achtung\r\nDer neue Termin überschneidet sich mit einem bereits bestehenden Termin!"});
+    }
+
+    // F2 opens the rich-text editor on the task text; its text is saved with the task.
+    void texteditorMitF2()
+    {
+        bearbeiten(-1, [](TFAufgabeDetail& e) {
+            e.btnOK->setFocus();
+            QTest::keyClick(&e, Qt::Key_F2);
+            e.btnOK->click();
+            return e.result();
+        });
+        QCOMPARE(m_p->fenster, (QStringList{"FAufgabeDetail", "TFTextEditor"}));
+        const QString text = wert(letzteNummer(), "AUFGABE_TEXT").toString();
+        QVERIFY2(text.contains(QLatin1String("<b>mitnehmen</b>")) || text.contains(QLatin1String("font-weight")), qPrintable(text));
+        QVERIFY(text.contains(QLatin1String("Muster")));
     }
 
     void invarianten_data()
