@@ -1,15 +1,78 @@
 #pragma once
 
 #include "core/Datenmodul.h"
+#include "database/ui/DataSetModel.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
 
 namespace zv {
+
+struct SQLInBedingung;
+
+namespace db {
+class DataSet;
+class Query;
+} // namespace db
+
+// ---- code lists, calculated fields and cell style of every task grid ------
+
+// A code list: text and code, in the order a combo offers them.
+using TKzListe = QList<QPair<QString, int>>;
+
+// The subject lists differ per window in the codes 8, 9 and 11.
+enum class TBetreffListe {
+    Editor,    // the task editor
+    Aufgaben,  // the task list window's grid
+    Filter,    // the task list window's subject filter
+    Vorgaenge, // the task grids of the action, reaction, address and firm windows
+};
+
+const TKzListe& BetreffKzListe(TBetreffListe welche);
+const TKzListe& AufgabeKzListe();
+// The text of a code; empty for no code, 0 or an unknown one.
+QString KzText(const TKzListe& liste, const QVariant& code);
+
+// Calculated fields of a task data set over AUFGABEN rows: berTyp ("M" made by
+// hand, "A" by an event), berArtIdx (picture of the kind), berAktionReaktion
+// ("A", "R" or empty; R wins), berTag (short weekday of TERMIN), berBetreff_Kz
+// and berAufgabe_Kz (the code texts of the given subject list).
+void AufgabenRechenfelder(db::DataSet* DataSet, TBetreffListe Betreff);
+
+// The login names of the rights component, without empty ones: the names a
+// task can be addressed to.
+QStringList LoginNamen();
+
+// The picture number of a task's kind in the task image list.
+int AufgabeArtBild(const QString& Art);
+
+// A task grid's look: white date and check box cells, info colour elsewhere;
+// blue from tomorrow 0:00 on, red before yesterday 23:59:59 (by Jetzt());
+// done tasks struck out, due reminders bold instead; the kind as a picture.
+class TAufgabenModell : public db::DataSetModel
+{
+public:
+    using DataSetModel::DataSetModel;
+
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // The font colour of a task's date (invalid: the default colour).
+    static QVariant farbe(const QDateTime& termin);
+};
+
+// ---- the task services ------------------------------------------------------
 
 class T_dataAufg;
 inline T_dataAufg* _dataAufg = nullptr;
 
-// Task services for the other windows.
+// Task services for the other windows: create, open and count tasks.
 // Created once at start in its fixed place in the order of the data modules.
 class T_dataAufg : public Datenmodul<T_dataAufg>
 {
@@ -17,6 +80,71 @@ class T_dataAufg : public Datenmodul<T_dataAufg>
 
 public:
     explicit T_dataAufg(QObject* parent = nullptr);
+    ~T_dataAufg() override;
+
+    // One AUFGABEN row by number (parameter Nummer); bound to the main
+    // connection at its first use.
+    db::DataSet* ibAufgaben;
+
+    // Stores a task without a window; its number, 0 on failure (reported in
+    // the error window). A missing date or recipient, or a recipient that is
+    // no login, opens the editor on the stored task with that hint, as does
+    // Bearbeiten.
+    int _Aufgabe_Neu(const QString& Absender, const QString& Empfaenger, int AdressNr, int VertNr, const QString& Art,
+                     int BetreffKZ, const QString& BetreffText, const QDateTime& Termin, double Dauer, int AufgabeKZ,
+                     const QString& AufgabeText, int VonEreignisNr, bool Bearbeiten, const QString& Titel);
+
+    // Opens the task editor modally on a task (-1: a new one, prefilled with
+    // the values that are given). A number without a row shows nothing.
+    void _Aufgabe_Bearbeiten(int Nummer, const QString& Art, int AdressNr, int VertNr, int AktionNr, int ReaktionNr,
+                             const QDateTime& Termin, const QString& Titel, const QString& Hinweis);
+
+    // Copies of a task for the further recipients of its EMPFAENGERLIST; the
+    // number made, 0 on failure. Copies never open the editor; lines that
+    // name no login are skipped and handed back in Uebersprungen.
+    int _Aufgabe_Neu_Kopien(int Nummer, QStringList* Uebersprungen = nullptr);
+
+    // The number of an open task of the recipient that overlaps the period,
+    // -1 when none or on failure.
+    int _GetAufgabe_UeberschneidTermin(int AltTerminNr, const QString& Empfaenger, const QDateTime& Termin, double Dauer);
+
+    // The date-time with seconds and milliseconds 0; invalid on failure.
+    static QDateTime Sekunden_Null_Stellen(const QDateTime& Zeitpunkt);
+
+    // Reads the four counters of the user; true when any differs from what
+    // was passed in. On failure the values stay and the result is false.
+    bool _Aufgaben_SummenGeaendert(const QString& User, const QDateTime& BisUnerledigt, const QDateTime& BisErinnern,
+                                   int& AnzGesamt, int& AnzNeu, int& AnzUnerledigt, int& AnzErinnern);
+
+    // No subject texts are offered: the text comes back empty and
+    // Dialog_Rueckgabe is cleared.
+    void _Get_BetreffText(const QString& BetreffKz, QString& Text);
+
+    // A name as the rights component spells the login ("meier" for the login
+    // "Meier" gives "Meier"); a name that is no login stays as it is.
+    static QString _Login_Schreibweise(const QString& Name);
+
+    // The recipient rule of the task lists for a user: his own tasks and the
+    // tasks of users who name him deputy at the task's date. The text (for
+    // the alias A of AUFGABEN, with a blank before and after) holds the
+    // recipients in an in-list, so the engine reads only their rows; bind
+    // the condition and the parameter EMPF_USER to the statement.
+    QString _Empfaenger_Bedingung(const QString& User, SQLInBedingung& Empfaenger);
+
+    // Hooks to windows outside this module, set by the program block:
+    // restarts the main window's task timer after the user's settings changed.
+    std::function<void()> Aufgabentimer_Starten;
+    // Refreshes the open task list windows (their "Aktualisieren").
+    std::function<void()> AufgabenListe_Aktualisieren;
+
+private:
+    int aufgabeSpeichern(const QString& Absender, const QString& Empfaenger, int AdressNr, int VertNr, const QString& Art,
+                         int BetreffKZ, const QString& BetreffText, const QDateTime& Termin, double Dauer, int AufgabeKZ,
+                         const QString& AufgabeText, int VonEreignisNr, QString& Pruefung);
+    void datenbankSetzen();
+
+    db::Query* ibGetAufgabeUeberschneidTermin;
+    db::Query* sprcAUFGABEN_GETSUMMEN;
 };
 
 } // namespace zv

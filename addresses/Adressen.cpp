@@ -3,6 +3,9 @@
 #include "addresses/AdressFilter.h"
 #include "addresses/AdressStandardfilter.h"
 #include "addresses/Ansprech.h"
+#include "activities/dataAufg.h"
+#include "components/TextEditor.h"
+#include "components/Uhr.h"
 #include "components/Bildlisten.h"
 #include "core/Gitter.h"
 #include "components/Grossschrift.h"
@@ -75,24 +78,6 @@ const QString kAufgabenStatus[] = {QStringLiteral(" and ERLEDIGT = 'N'"), QStrin
 
 const QString kTrefferlosTitel = QStringLiteral("_Filter_Setzen");
 const QString kAbfrageFehler = QStringLiteral("Fehler beim Erstellen der Abfrage");
-
-// The value lists of the task grid: text and code.
-const QList<QPair<QString, int>> kAufgabeKz = {{"bearbeiten", 3},  {"Erinnerung", 1}, {"nachfragen", 2}, {"prüfen", 4},
-                                               {"Rücksprache", 7}, {"sonstiges", 6},  {"überwachen", 5}};
-const QList<QPair<QString, int>> kBetreffKz = {{"allgemein", 7}, {"Anfrage", 4},      {"Angebot", 2},  {"Artikel", 10},
-                                               {"Auftrag", 1},   {"Bestellung", 3},   {"Lieferschein", 6},
-                                               {"Rechnung", 5},  {"Temin", 8}};
-
-QString kzText(const QList<QPair<QString, int>>& liste, const QVariant& code)
-{
-    const int n = code.toInt();
-    if (code.isNull() || n <= 0)
-        return {};
-    for (const auto& [text, wert] : liste)
-        if (wert == n)
-            return text;
-    return {};
-}
 
 // Upper case as the user types; "ß" stays, it has no upper-case letter of its own.
 class GrossValidator : public QValidator
@@ -182,71 +167,6 @@ public:
 };
 
 } // namespace
-
-// The task grid: kind picture, formats and the colours by due date.
-class TAufgabenModell : public db::DataSetModel
-{
-public:
-    using DataSetModel::DataSetModel;
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        const int spalte = index.column();
-        const auto ist = [&](const char* name) { return feldIst(spalte, QLatin1String(name)); };
-        db::DataSet* ds = dataSet();
-        const auto wert = [&](const char* name) {
-            const int f = ds->fieldIndex(QLatin1String(name));
-            return f < 0 ? QVariant() : ds->valueAt(index.row(), f);
-        };
-        switch (role) {
-        case Qt::DisplayRole:
-            if (ist("berArtIdx"))
-                return {};
-            if (ist("TERMIN")) {
-                const QDateTime t = wert("TERMIN").toDateTime();
-                return t.isValid() ? t.toString(QStringLiteral("dd.MM.yy hh:mm")) : QString();
-            }
-            break;
-        case Qt::DecorationRole:
-            // The kind of the task as a picture of the task image list.
-            if (ist("berArtIdx"))
-                return Bilder::ImageListAufgaben(wert("berArtIdx").toInt());
-            break;
-        case Qt::BackgroundRole:
-            if (ist("TERMIN") || ist("ERINNERN") || ist("ERLEDIGT"))
-                return QColor(Qt::white);
-            return QApplication::palette().color(QPalette::ToolTipBase);
-        case Qt::ForegroundRole:
-            return farbe(wert("TERMIN").toDateTime());
-        case Qt::FontRole: {
-            QFont f;
-            const QDateTime termin = wert("TERMIN").toDateTime();
-            if (wert("ERINNERN").toString() == QLatin1String("J") && termin.isValid() && termin <= jetzt())
-                f.setBold(true);
-            else if (wert("ERLEDIGT").toString() == QLatin1String("J"))
-                f.setStrikeOut(true);
-            return f;
-        }
-        default:
-            break;
-        }
-        return DataSetModel::data(index, role);
-    }
-
-    // Blue from tomorrow on, red before yesterday's end, today's default.
-    static QVariant farbe(const QDateTime& termin)
-    {
-        if (!termin.isValid())
-            return {};
-        const QDate heute = jetzt().date();
-        if (termin >= QDateTime(heute.addDays(1), QTime(0, 0)))
-            return QColor(Qt::blue);
-        if (termin < QDateTime(heute.addDays(-1), QTime(23, 59, 59)))
-            return QColor(Qt::red);
-        return {};
-    }
-    static QDateTime jetzt() { return QDateTime::currentDateTime(); }
-};
 
 namespace {
 
@@ -456,28 +376,7 @@ void TFAdressen::datenmengenAnlegen()
     ibAufgaben->setUpdateTable(QStringLiteral("AUFGABEN"));
     ibAufgaben->setReadOnlyColumns({QStringLiteral("OFFLINEDS")});
     ibAufgaben->setDisplayFormat(QStringLiteral("DAUER"), QStringLiteral("0.00"));
-    for (const char* f : {"berTag", "berArtIdx", "berAktionReaktion", "berAufgabeKzBez", "berBetreffKzbez"})
-        ibAufgaben->addCalculatedField(QString::fromLatin1(f));
-    ibAufgaben->setCalcFields([](db::DataSet& ds) {
-        ds.setValue(QStringLiteral("berTag"), T_dataGlobal::_Wochentag_Kurz(ds.value(QStringLiteral("TERMIN")).toDate()));
-        const QString art = ds.value(QStringLiteral("ART")).toString();
-        int bild = 6;
-        if (art == QLatin1String("Telefon"))
-            bild = 4;
-        else if (art == QLatin1String("Besuch"))
-            bild = 5;
-        else if (art == QLatin1String("Wiedervorlage"))
-            bild = 7;
-        ds.setValue(QStringLiteral("berArtIdx"), bild);
-        QString ar;
-        if (ds.value(QStringLiteral("REAKTIONNR")).toInt() > 0)
-            ar = QStringLiteral("R");
-        else if (ds.value(QStringLiteral("AKTIONNR")).toInt() > 0)
-            ar = QStringLiteral("A");
-        ds.setValue(QStringLiteral("berAktionReaktion"), ar);
-        ds.setValue(QStringLiteral("berAufgabeKzBez"), kzText(kAufgabeKz, ds.value(QStringLiteral("AUFGABE_KZ"))));
-        ds.setValue(QStringLiteral("berBetreffKzbez"), kzText(kBetreffKz, ds.value(QStringLiteral("BETREFF_KZ"))));
-    });
+    AufgabenRechenfelder(ibAufgaben, TBetreffListe::Vorgaenge);
 
     ibGet_AktRea_Zusammen = datenmenge(this, QStringLiteral("ibGet_AktRea_Zusammen"), kVorgaengeSql.arg(QString()));
     ibGet_AktRea_Zusammen->addCalculatedField(QStringLiteral("ImageNr"));
@@ -878,9 +777,12 @@ void TFAdressen::aufbauen()
     cbStatus->addItems({QStringLiteral("unerledigt"), QStringLiteral("erledigt"), QStringLiteral("egal")});
     cbStatus->setCurrentIndex(2);
     leiste->addWidget(cbStatus);
-    knopf(panTermineOben, QStringLiteral("btnTerminNeu"), QStringLiteral("Neu"), leiste);
-    knopf(panTermineOben, QStringLiteral("btnTerminBearbeiten"), QStringLiteral("bearbeiten"), leiste);
-    knopf(panTermineOben, QStringLiteral("btnTerminLoeschen"), QStringLiteral("löschen"), leiste);
+    connect(knopf(panTermineOben, QStringLiteral("btnTerminNeu"), QStringLiteral("Neu"), leiste), &QPushButton::clicked, this,
+            &TFAdressen::_Termin_Neu);
+    connect(knopf(panTermineOben, QStringLiteral("btnTerminBearbeiten"), QStringLiteral("bearbeiten"), leiste),
+            &QPushButton::clicked, this, [this] { _Termin_Bearbeiten(false); });
+    connect(knopf(panTermineOben, QStringLiteral("btnTerminLoeschen"), QStringLiteral("löschen"), leiste), &QPushButton::clicked,
+            this, &TFAdressen::_Termin_Loeschen);
     leiste->addStretch();
     auto* aufgModell = new TAufgabenModell(ibAufgaben, this);
     aufgModell->setSpalten({{QStringLiteral("berArtIdx"), QStringLiteral(" "), 3},
@@ -911,8 +813,8 @@ void TFAdressen::aufbauen()
             d->eintraege.append({code, text});
         return d;
     };
-    brAufgaben->setItemDelegateForColumn(aufgModell->spalteVon(QStringLiteral("AUFGABE_KZ")), wertliste(kAufgabeKz, QStringLiteral("cbAufgabe")));
-    brAufgaben->setItemDelegateForColumn(aufgModell->spalteVon(QStringLiteral("BETREFF_KZ")), wertliste(kBetreffKz, QStringLiteral("cbBetreff")));
+    brAufgaben->setItemDelegateForColumn(aufgModell->spalteVon(QStringLiteral("AUFGABE_KZ")), wertliste(AufgabeKzListe(), QStringLiteral("cbAufgabe")));
+    brAufgaben->setItemDelegateForColumn(aufgModell->spalteVon(QStringLiteral("BETREFF_KZ")), wertliste(BetreffKzListe(TBetreffListe::Vorgaenge), QStringLiteral("cbBetreff")));
 
     // ---- button panel
     InfoPanel173 = new QWidget(rechtsBereich);
@@ -991,7 +893,35 @@ void TFAdressen::aufbauen()
     exportEintrag(asp, brAnsprech);
     exportEintrag(popup(brVertFirm, QStringLiteral("popupVertretung"), QStringLiteral("mnuExportVertretung")), brVertFirm);
     exportEintrag(popup(brTouren, QStringLiteral("popupTour"), QStringLiteral("mnuExportTour")), brTouren);
-    exportEintrag(popup(brAufgaben, QStringLiteral("popupAufgaben"), QStringLiteral("mnuExportAufgaben")), brAufgaben);
+    const auto aufg = popup(brAufgaben, QStringLiteral("popupAufgaben"), QStringLiteral("mnuExportAufgaben"));
+    aufg.first->addAction(QStringLiteral("neuer Termin"), this, &TFAdressen::_Termin_Neu)->setObjectName(QStringLiteral("mnuTerminNeu"));
+    aufg.first->addAction(QStringLiteral("Termin bearbeiten"), this, [this] { _Termin_Bearbeiten(false); })
+        ->setObjectName(QStringLiteral("mnuTerminBearbeiten"));
+    aufg.first->addAction(QStringLiteral("Termin löschen"), this, &TFAdressen::_Termin_Loeschen)
+        ->setObjectName(QStringLiteral("mnuTerminLoeschen"));
+    aufg.first->addAction(QStringLiteral("Turnus-Termin eintragen"), this, &TFAdressen::_Turnus_Termin)
+        ->setObjectName(QStringLiteral("mnuTurnusTermin"));
+    aufg.first->addSeparator();
+    exportEintrag(aufg, brAufgaben);
+    // A double click opens the task in its editor instead of editing the cell;
+    // on the recipient, subject or task cell nothing is reloaded afterwards.
+    brAufgaben->setEditTriggers(brAufgaben->editTriggers() & ~QAbstractItemView::DoubleClicked);
+    connect(brAufgaben, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        const auto* m = static_cast<const db::DataSetModel*>(brAufgaben->model());
+        const bool codeSpalte = m->feldIst(index.column(), QStringLiteral("EMPFAENGER"))
+            || m->feldIst(index.column(), QStringLiteral("BETREFF_KZ")) || m->feldIst(index.column(), QStringLiteral("AUFGABE_KZ"));
+        if (codeSpalte && brAufgaben->hasFocus()) {
+            if (ibAufgaben->isActive() && !ibAufgaben->isEmpty() && speichern(ibAufgaben))
+                _dataAufg->_Aufgabe_Bearbeiten(ibAufgaben->value(QStringLiteral("NUMMER")).toInt(), QString(), 0, 0, 0, 0,
+                                               QDateTime(), QStringLiteral("Aufgabe/Termin ändern"), QString());
+            return;
+        }
+        _Termin_Bearbeiten(true);
+    });
+    connect(brAufgaben->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int spalte) {
+        if (static_cast<const db::DataSetModel*>(brAufgaben->model())->feldIst(spalte, QStringLiteral("AUFGABE_TEXT")))
+            _Aufgabentext_Bearbeiten();
+    });
     exportEintrag(popup(brVorgaenge, QStringLiteral("popupVorgang"), QStringLiteral("mnuExportVorgang")), brVorgaenge);
     // The marked addresses: the list's export, whose "Auswahl" writes only them.
     connect(btnExport, &QPushButton::clicked, this, [this] { exportieren(grdSuchnamen); });
@@ -1374,6 +1304,68 @@ bool TFAdressen::_Alles_Speichern()
     for (db::DataSet* ds : {ibAdress, ibAnsprech, ibAufgaben, ibAdrVert, ibTourAdr})
         gespeichert = speichern(ds) && gespeichert;
     return gespeichert;
+}
+
+void TFAdressen::_Termin_Neu()
+{
+    if (m_gezeigteNummer <= 0 || !speichern(ibAufgaben))
+        return;
+    _dataAufg->_Aufgabe_Bearbeiten(-1, QStringLiteral("Telefon"), m_gezeigteNummer, 0, 0, 0, QDateTime(),
+                                   QStringLiteral("Aufgabe/Termin neu erstellen"), QString());
+    _Hole_Aufgaben();
+    _Aktualisieren();
+}
+
+void TFAdressen::_Termin_Bearbeiten(bool nurAufgabenNachladen)
+{
+    if (!ibAufgaben->isActive() || ibAufgaben->isEmpty() || !speichern(ibAufgaben))
+        return;
+    const int nummer = ibAufgaben->value(QStringLiteral("NUMMER")).toInt();
+    _dataAufg->_Aufgabe_Bearbeiten(nummer, QString(), 0, 0, 0, 0, QDateTime(), QStringLiteral("Aufgabe/Termin ändern"), QString());
+    if (nurAufgabenNachladen)
+        _Hole_Aufgaben();
+    else
+        _Aktualisieren();
+    ibAufgaben->locate(QStringLiteral("NUMMER"), nummer);
+}
+
+void TFAdressen::_Termin_Loeschen()
+{
+    if (ibAufgaben->isActive() && !ibAufgaben->isEmpty()
+        && question(QStringLiteral("Wollen Sie diesen Termin wirklich löschen?")) == PromptButton::Yes) {
+        try {
+            if (ibAufgaben->state() == db::DataSet::State::Insert)
+                ibAufgaben->cancel();
+            else
+                ibAufgaben->remove();
+            _dataGlobal->_QrySpeichern(ibAufgaben);
+        } catch (const std::exception& e) {
+            Programm::fehlerBehandeln(e);
+        }
+    }
+    _Aktualisieren();
+}
+
+void TFAdressen::_Turnus_Termin()
+{
+    const int tage = ibAdress->isActive() ? ibAdress->value(QStringLiteral("TURNUSTAGE")).toInt() : 0;
+    if (tage < 1) {
+        info(QStringLiteral("Sie haben keinen Turnus angegeben!"));
+    } else if (m_gezeigteNummer > 0 && speichern(ibAufgaben)) {
+        _dataAufg->_Aufgabe_Bearbeiten(-1, QStringLiteral("Wiedervorlage"), m_gezeigteNummer, 0, 0, 0, Jetzt().addDays(tage),
+                                       QStringLiteral("Aufgabe/Termin neu erstellen"), QString());
+        _Hole_Aufgaben();
+    }
+    _Aktualisieren();
+}
+
+void TFAdressen::_Aufgabentext_Bearbeiten()
+{
+    if (!ibAufgaben->isActive() || ibAufgaben->isEmpty())
+        return;
+    components::TFTextEditor editor(QStringLiteral("Vorgang bearbeiten"), this, QSize(700, 600));
+    if (editor.bearbeiten(ibAufgaben, QStringLiteral("AUFGABE_TEXT")))
+        speichern(ibAufgaben);
 }
 
 void TFAdressen::_Aktualisieren()

@@ -74,6 +74,15 @@ public:
     // reloaded afterwards.
     void _Ansprechpartner_Neu();
     void _Ansprechpartner_oeffnen();
+    // Tasks of the shown address in the task editor: a new one, the current
+    // one (reloading the tasks, or the whole window), deleting it after a
+    // question, a follow-up after the address's turn of days, and the task
+    // text in the rich-text editor.
+    void _Termin_Neu();
+    void _Termin_Bearbeiten(bool nurAufgabenNachladen);
+    void _Termin_Loeschen();
+    void _Turnus_Termin();
+    void _Aufgabentext_Bearbeiten();
 
     // Data sets (main connection, main transaction).
     db::DataSet* ibSuchnamen;

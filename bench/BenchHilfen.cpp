@@ -239,7 +239,7 @@ AdressBenchAufruf adressBenchAufruf(const QCommandLineParser& p, const QTemporar
 
 // Fills a new database with the generator's addresses under datei + ".teil"
 // and renames it to datei when complete.
-void datenbankErzeugen(const QString& datei, int adressen, bool indexStatistik, const QString& passwort)
+void datenbankErzeugen(const QString& datei, int adressen, bool indexStatistik, const QString& passwort, int aufgaben)
 {
     const QString teil = datei + QStringLiteral(".teil");
     konsoleAus() << "generating " << adressen << " addresses into " << teil << " ..." << Qt::endl;
@@ -250,8 +250,16 @@ void datenbankErzeugen(const QString& datei, int adressen, bool indexStatistik, 
     verbinden(c, teil, passwort);
     Datengenerator::Umfang umfang;
     umfang.adressen = adressen;
-    umfang.indexStatistik = indexStatistik;
-    Datengenerator().fuellen(c, umfang);
+    umfang.indexStatistik = indexStatistik && aufgaben <= 0;
+    Datengenerator generator;
+    generator.fuellen(c, umfang);
+    if (aufgaben > 0) {
+        konsoleAus() << "generating " << aufgaben << " tasks ..." << Qt::endl;
+        Datengenerator::AufgabenUmfang aufgUmfang;
+        aufgUmfang.aufgaben = aufgaben;
+        aufgUmfang.indexStatistik = indexStatistik;
+        generator.aufgabenFuellen(c, aufgUmfang);
+    }
     c.close();
     c.setPageBuffers(0);
     c.setForcedWrites(true);

@@ -83,6 +83,7 @@ struct AdressBenchAufruf
 };
 AdressBenchAufruf adressBenchAufruf(const QCommandLineParser& p, const QTemporaryDir& skripte);
 
-void datenbankErzeugen(const QString& datei, int adressen, bool indexStatistik, const QString& passwort);
+// With aufgaben > 0 the task load of Datengenerator::aufgabenFuellen follows.
+void datenbankErzeugen(const QString& datei, int adressen, bool indexStatistik, const QString& passwort, int aufgaben = 0);
 
 } // namespace zv::bench

@@ -633,4 +633,124 @@ Datengenerator::Ergebnis Datengenerator::fuellen(db::Connection& verbindung, con
     return ergebnis;
 }
 
+qint64 Datengenerator::aufgabenFuellen(db::Connection& verbindung, const AufgabenUmfang& umfang, const Fortschritt& fortschritt)
+{
+    if (umfang.aufgaben <= 0)
+        return 0;
+    const int jeBlock = 200;
+    db::Transaction tr(&verbindung);
+    tr.start();
+    const QDateTime heute = stichtag();
+    const QString ja = QStringLiteral("J");
+    const QString nein = QStringLiteral("N");
+
+    // Deputy periods (USERNAME away, VERTRETERNAME receives).
+    const struct
+    {
+        const char* user;
+        int von, bis; // days from the reference day
+        const char* vertreter;
+    } perioden[] = {{"SKRAUSE", -14, 7, nullptr}, {"JWOLF", -380, -366, nullptr}, {nullptr, -35, -28, "TBERGMANN"}};
+    for (const auto& v : perioden) {
+        db::Query q(&verbindung, &tr);
+        q.setSql(QStringLiteral("insert into USERVERTRETUNG (USERNAME, VONDATUM, BISDATUM, VERTRETERNAME) values (:U, :V, :B, :D)"));
+        q.setParam(QStringLiteral("U"), v.user ? QString::fromLatin1(v.user) : umfang.benutzer);
+        q.setParam(QStringLiteral("V"), heute.addDays(v.von));
+        q.setParam(QStringLiteral("B"), heute.addDays(v.bis));
+        q.setParam(QStringLiteral("D"), v.vertreter ? QString::fromLatin1(v.vertreter) : umfang.benutzer);
+        q.exec();
+    }
+
+    const QStringList spalten = {
+        QStringLiteral("NUMMER"), QStringLiteral("TERMIN"), QStringLiteral("DAUER"), QStringLiteral("ABSENDER"),
+        QStringLiteral("EMPFAENGER"), QStringLiteral("ART"), QStringLiteral("BETREFF_KZ"), QStringLiteral("BETREFF_TEXT"),
+        QStringLiteral("AUFGABE_KZ"), QStringLiteral("ERLEDIGT"), QStringLiteral("GESEHEN"), QStringLiteral("ERINNERN"),
+        QStringLiteral("AKTION_ID")};
+    Zeilenblock block;
+    block.tabelle(QStringLiteral("AUFGABEN"), spalten, jeBlock);
+    db::Query einfuegen(&verbindung, &tr);
+    einfuegen.setParamCheck(false);
+    einfuegen.setSql(block.sql());
+    einfuegen.prepare();
+
+    // The other users, the user himself left out.
+    QStringList andere;
+    for (const char* b : kBenutzer)
+        if (QString::fromLatin1(b) != umfang.benutzer)
+            andere << QString::fromLatin1(b);
+
+    int nummer = schluesselblock(verbindung, tr, QStringLiteral("GEN_AUFGABEN"), umfang.aufgaben);
+    // Tasks come in the order they are made: dated over five years up to 30 days
+    // before the reference day, the last fiftieth from 30 days before to 60 after.
+    // What is still open is recent: the user's last benutzerOffen tasks, of the
+    // others' tasks the recent ones in nine of ten cases and a few forgotten old
+    // ones; the newest open ones are the unseen ones.
+    const qint64 frisch = umfang.aufgaben - umfang.aufgaben / 50;
+    const qint64 sekundenAlt = qint64(5 * 365 - 30) * 86400;
+    const qint64 sekundenNeu = qint64(90) * 86400;
+    const QDateTime anfang = heute.addDays(-5 * 365);
+    // The user's tasks are spread evenly over the whole run.
+    const qint64 schritt = umfang.benutzerAufgaben > 0 ? qMax<qint64>(1, umfang.aufgaben / umfang.benutzerAufgaben) : 0;
+    int benutzerGeschrieben = 0;
+    QVariantList werte;
+    qint64 geschrieben = 0;
+    const auto blockSchreiben = [&] {
+        for (int p = 0; p < werte.size(); ++p)
+            einfuegen.setParam(p, werte[p]);
+        einfuegen.exec();
+        werte.clear();
+    };
+    for (qint64 i = 0; i < umfang.aufgaben; ++i) {
+        const bool vomBenutzer = schritt > 0 && i % schritt == 0 && benutzerGeschrieben < umfang.benutzerAufgaben;
+        QString empfaenger;
+        bool offen = false;
+        bool gesehen = true;
+        if (vomBenutzer) {
+            empfaenger = umfang.benutzer;
+            const int rest = umfang.benutzerAufgaben - benutzerGeschrieben; // this one and those after it
+            offen = rest <= umfang.benutzerOffen;
+            gesehen = rest > umfang.benutzerUngesehen;
+            ++benutzerGeschrieben;
+        } else {
+            empfaenger = andere[roh() % andere.size()];
+            offen = i >= frisch ? chance(90) : roh() % 1000 == 0;
+            gesehen = !offen || i < frisch || chance(85);
+        }
+        const qint64 sekunde = i < frisch ? sekundenAlt * i / qMax<qint64>(1, frisch)
+                                          : sekundenAlt + sekundenNeu * (i - frisch) / qMax<qint64>(1, umfang.aufgaben - frisch);
+        const QDateTime t = anfang.addSecs(sekunde);
+        const QDateTime termin(t.date(), QTime(t.time().hour(), (t.time().minute() / 15) * 15));
+        const int betreff = zahl(1, 10);
+        werte << nummer++ << termin << zahl(0, 8) * 0.25 << wahl(kBenutzer) << empfaenger << wahl(kAufgabenarten) << betreff
+              << text(kBetreffe[betreff - 1]) << zahl(1, 7) << (offen ? nein : ja) << (gesehen ? ja : nein)
+              << (offen && chance(30) ? ja : nein) << 0;
+        ++geschrieben;
+        if (geschrieben % jeBlock == 0)
+            blockSchreiben();
+        if (geschrieben % 100000 == 0) {
+            tr.commit();
+            if (fortschritt)
+                fortschritt(int(geschrieben), umfang.aufgaben);
+        }
+    }
+    // The last, partial block through a block of its own size.
+    if (!werte.isEmpty()) {
+        const int rest = int(werte.size() / spalten.size());
+        Zeilenblock letzter;
+        letzter.tabelle(QStringLiteral("AUFGABEN"), spalten, rest);
+        db::Query q(&verbindung, &tr);
+        q.setParamCheck(false);
+        q.setSql(letzter.sql());
+        q.prepare();
+        for (int p = 0; p < werte.size(); ++p)
+            q.setParam(p, werte[p]);
+        q.exec();
+    }
+    if (tr.isActive())
+        tr.commit();
+    if (umfang.indexStatistik)
+        db::IndexStatistik::aktualisieren(verbindung);
+    return geschrieben;
+}
+
 } // namespace zv::bench

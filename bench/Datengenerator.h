@@ -89,6 +89,19 @@ public:
         int ersteAdresse = 0; // key of the first new address
     };
 
+    // A task load as the task counters and lists meet it: many tasks, one
+    // user with a long history of which only a few are open or unseen, and
+    // deputy periods around the reference day.
+    struct AufgabenUmfang
+    {
+        int aufgaben = 1000000;
+        QString benutzer = QStringLiteral("HMEIER");
+        int benutzerAufgaben = 100000;
+        int benutzerOffen = 2000;     // open tasks of the user
+        int benutzerUngesehen = 300;  // of those, not yet seen
+        bool indexStatistik = true;
+    };
+
     // Called now and then with the addresses written so far.
     using Fortschritt = std::function<void(int erledigt, int gesamt)>;
 
@@ -112,6 +125,13 @@ public:
     // in the database stay untouched. Small lookup tables (countries,
     // categories, statuses, action types, ratings, projects) are filled when empty.
     Ergebnis fuellen(db::Connection& verbindung, const Umfang& umfang, const Fortschritt& fortschritt = {});
+
+    // Appends the tasks (without address) and the deputy periods: the user
+    // deputises for SKRAUSE from 14 days before to 7 days after the reference
+    // day and for JWOLF for two weeks a year ago; TBERGMANN deputises for the
+    // user for a week a month ago. Other users' tasks are open one in ten.
+    // Returns the number of tasks written.
+    qint64 aufgabenFuellen(db::Connection& verbindung, const AufgabenUmfang& umfang, const Fortschritt& fortschritt = {});
 
     // A fixed "today" for dates, so the data do not depend on the clock.
     static QDateTime stichtag();

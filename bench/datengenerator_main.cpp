@@ -16,6 +16,8 @@
 
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 QTextStream& out()
@@ -46,6 +48,10 @@ int main(int argc, char* argv[])
         {QStringLiteral("seed"), QStringLiteral("Startwert des Zufallsgenerators."), QStringLiteral("zahl"), QStringLiteral("4711")},
         {QStringLiteral("ersetzen"), QStringLiteral("Eine vorhandene Datei ersetzen.")},
         {QStringLiteral("passwort"), QStringLiteral("Passwort für SYSDBA."), QStringLiteral("passwort"), QStringLiteral("masterkey")},
+        {QStringLiteral("aufgaben"),
+         QStringLiteral("Zusätzlich so viele Aufgaben ohne Adresse (0: keine): davon 100.000 für HMEIER mit 2.000 offenen, "
+                        "300 ungesehenen und Vertretungen."),
+         QStringLiteral("anzahl"), QStringLiteral("0")},
         {QStringLiteral("ohne-statistik"),
          QStringLiteral("Die Indexstatistik nicht neu berechnen (wie nach Eingaben im Programm).")},
     });
@@ -68,6 +74,11 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QString passwort = p.value(QStringLiteral("passwort"));
+    const int aufgaben = p.value(QStringLiteral("aufgaben")).toInt(&ok);
+    if (!ok || aufgaben < 0) {
+        err() << "--aufgaben muss eine Zahl ab 0 sein." << Qt::endl;
+        return 2;
+    }
 
     try {
         QElapsedTimer uhr;
@@ -88,18 +99,30 @@ int main(int argc, char* argv[])
         zv::bench::Datengenerator generator(seed);
         zv::bench::Datengenerator::Umfang umfang;
         umfang.adressen = adressen;
-        umfang.indexStatistik = !p.isSet(QStringLiteral("ohne-statistik"));
+        umfang.indexStatistik = !p.isSet(QStringLiteral("ohne-statistik")) && aufgaben == 0;
         const auto ergebnis = generator.fuellen(verbindung, umfang, [](int erledigt, int gesamt) {
             if (erledigt % 10000 == 0 || erledigt == gesamt)
                 out() << "  " << erledigt << " / " << gesamt << " Adressen" << Qt::endl;
         });
+        qint64 zusatzAufgaben = 0;
+        if (aufgaben > 0) {
+            zv::bench::Datengenerator::AufgabenUmfang aufgUmfang;
+            aufgUmfang.aufgaben = aufgaben;
+            aufgUmfang.benutzerAufgaben = std::min(aufgUmfang.benutzerAufgaben, aufgaben / 10);
+            aufgUmfang.benutzerOffen = std::min(aufgUmfang.benutzerOffen, aufgUmfang.benutzerAufgaben);
+            aufgUmfang.benutzerUngesehen = std::min(aufgUmfang.benutzerUngesehen, aufgUmfang.benutzerOffen);
+            aufgUmfang.indexStatistik = !p.isSet(QStringLiteral("ohne-statistik"));
+            zusatzAufgaben = generator.aufgabenFuellen(verbindung, aufgUmfang, [](int erledigt, int gesamt) {
+                out() << "  " << erledigt << " / " << gesamt << " Aufgaben" << Qt::endl;
+            });
+        }
         verbindung.close();
         verbindung.setPageBuffers(0);
         verbindung.setForcedWrites(true);
         verbindung.open();
         verbindung.close();
         out() << "Geschrieben: " << ergebnis.adressen << " Adressen, " << ergebnis.ansprechpartner << " Ansprechpartner, "
-              << ergebnis.aktionen << " Aktionen, " << ergebnis.aufgaben << " Aufgaben in "
+              << ergebnis.aktionen << " Aktionen, " << ergebnis.aufgaben + zusatzAufgaben << " Aufgaben in "
               << QString::number(uhr.elapsed() / 1000.0, 'f', 2) << " s (Seed " << seed << ")" << Qt::endl;
     } catch (const zv::db::DatabaseError& e) {
         err() << e.message() << Qt::endl;

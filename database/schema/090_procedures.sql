@@ -28,16 +28,22 @@ BEGIN
         SUSPEND;
 END^
 
-/* Task counters of a user for the main window.
+/* Task counters of a user for the main window, polled on every timer tick of every
+   client, so they read only what can be counted: the open tasks (ERLEDIGT = 'N') and
+   the unseen ones, each through its index, never the done history.
    The tasks of a user are the same as in the task list: those addressed to the user and
    those of users whom the user deputises for at the date of the task (USER_GETVERTRETER).
+   A deputy's share is read per deputy period, as a range of that user's open tasks; a
+   task counts in the period USER_GETVERTRETER would choose for its date (the one that
+   started last), so overlapping periods neither count it twice nor for the wrong deputy.
      IANZNEU         tasks not yet seen (GESEHEN = 'N'), as in the list of new tasks
-     IANZUNERLEDIGT  open tasks (ERLEDIGT = 'N') dated up to DBISDATUMZEITUNERLEDIGT
+     IANZUNERLEDIGT  open tasks dated up to DBISDATUMZEITUNERLEDIGT
      IANZERINNERN    open tasks with reminder (ERINNERN = 'J') dated up to DBISDATUMZEITERINNERN
      IANZGESAMT      only tells the caller that something changed: a checksum over the
-                     key and the scalar columns of those tasks, so that edits and
-                     an add plus a delete are noticed too (a plain count would miss
-                     them); always in 0 .. 2147483646. Text blobs are left out. */
+                     key and the scalar columns of the open and the unseen tasks, so a new
+                     task, an edit, a completion or a deletion of such a task is noticed
+                     (a plain count would miss an add plus a delete); always in
+                     0 .. 2147483646. Text blobs are left out. */
 CREATE PROCEDURE AUFGABEN_GETSUMMEN (
     CUSERNAME VARCHAR(40),
     DBISDATUMZEITUNERLEDIGT TIMESTAMP,
@@ -49,6 +55,10 @@ RETURNS (
     IANZERINNERN INTEGER)
 AS
     DECLARE VARIABLE EMPFAENGER VARCHAR(40);
+    DECLARE VARIABLE VNR INTEGER;
+    DECLARE VARIABLE VVON TIMESTAMP;
+    DECLARE VARIABLE AB TIMESTAMP;
+    DECLARE VARIABLE BIS TIMESTAMP;
     DECLARE VARIABLE NEU INTEGER;
     DECLARE VARIABLE UNERLEDIGT INTEGER;
     DECLARE VARIABLE ERINNERN INTEGER;
@@ -59,38 +69,62 @@ BEGIN
     IANZUNERLEDIGT = 0;
     IANZERINNERN = 0;
 
-    /* The user himself, then every user he is entered as deputy for. */
-    FOR SELECT CAST(:CUSERNAME AS VARCHAR(40)) FROM RDB$DATABASE
-        UNION
-        SELECT V.USERNAME FROM USERVERTRETUNG V
+    /* The user himself (VNR 0, no period), then each period in which he deputises. */
+    FOR SELECT 0, CAST(:CUSERNAME AS VARCHAR(40)), CAST(NULL AS TIMESTAMP),
+               CAST('1900-01-01' AS TIMESTAMP), CAST('9999-12-31' AS TIMESTAMP)
+        FROM RDB$DATABASE
+        UNION ALL
+        SELECT V.NUMMER, V.USERNAME, V.VONDATUM,
+               COALESCE(CAST(CAST(V.VONDATUM AS DATE) AS TIMESTAMP), CAST('1900-01-01' AS TIMESTAMP)),
+               COALESCE(CAST(DATEADD(1 DAY TO CAST(V.BISDATUM AS DATE)) AS TIMESTAMP), CAST('9999-12-31' AS TIMESTAMP))
+        FROM USERVERTRETUNG V
         WHERE V.VERTRETERNAME = :CUSERNAME AND V.NUMMER > 0
-        INTO :EMPFAENGER
+          AND V.USERNAME IS DISTINCT FROM :CUSERNAME
+        INTO :VNR, :EMPFAENGER, :VVON, :AB, :BIS
     DO
     BEGIN
+        /* Open tasks in the period through (EMPFAENGER, ERLEDIGT, TERMIN), the user's own
+           open tasks without a date, and unseen tasks that are not open through
+           (EMPFAENGER, GESEHEN); a deputy's share only where his period is the one chosen. */
         SELECT
-            COUNT(CASE WHEN A.GESEHEN = 'N' THEN 1 END),
-            COUNT(CASE WHEN A.ERLEDIGT = 'N' AND A.TERMIN <= :DBISDATUMZEITUNERLEDIGT THEN 1 END),
-            COUNT(CASE WHEN A.ERLEDIGT = 'N' AND A.ERINNERN = 'J'
-                        AND A.TERMIN <= :DBISDATUMZEITERINNERN THEN 1 END),
-            SUM(MOD(HASH(A.NUMMER
-                || '|' || COALESCE(A.EMPFAENGER, '')
-                || '|' || COALESCE(A.ABSENDER, '')
-                || '|' || COALESCE(CAST(A.TERMIN AS VARCHAR(30)), '')
-                || '|' || COALESCE(CAST(A.DAUER AS VARCHAR(30)), '')
-                || '|' || COALESCE(A.ART, '')
-                || '|' || COALESCE(CAST(A.BETREFF_KZ AS VARCHAR(11)), '')
-                || '|' || COALESCE(A.BETREFF_TEXT, '')
-                || '|' || COALESCE(CAST(A.AUFGABE_KZ AS VARCHAR(11)), '')
-                || '|' || COALESCE(A.ERLEDIGT, '')
-                || '|' || COALESCE(A.GESEHEN, '')
-                || '|' || COALESCE(A.ERINNERN, '')
-                || '|' || COALESCE(CAST(A.ADRESSNR AS VARCHAR(11)), '')
-                || '|' || COALESCE(CAST(A.VERTNR AS VARCHAR(11)), '')), 1000000007))
-        FROM AUFGABEN A
-        WHERE A.EMPFAENGER = :EMPFAENGER
-          AND (:EMPFAENGER = :CUSERNAME
-               OR EXISTS (SELECT 1 FROM USER_GETVERTRETER(A.EMPFAENGER, A.TERMIN) G
-                          WHERE G.CVERTRETER = :CUSERNAME))
+            COUNT(CASE WHEN T.GESEHEN = 'N' THEN 1 END),
+            COUNT(CASE WHEN T.ERLEDIGT = 'N' AND T.TERMIN <= :DBISDATUMZEITUNERLEDIGT THEN 1 END),
+            COUNT(CASE WHEN T.ERLEDIGT = 'N' AND T.ERINNERN = 'J' AND T.TERMIN <= :DBISDATUMZEITERINNERN THEN 1 END),
+            /* Numbers mixed arithmetically and one hash over the texts: much cheaper
+               per row than one text of all columns. */
+            SUM(MOD(T.NUMMER * 1000003
+                + COALESCE(DATEDIFF(MINUTE FROM TIMESTAMP '2000-01-01 00:00' TO T.TERMIN), -1) * 7919
+                + COALESCE(CAST(T.DAUER * 100 AS BIGINT), -1) * 104729
+                + COALESCE(T.BETREFF_KZ, -1) * 31 + COALESCE(T.AUFGABE_KZ, -1) * 37
+                + COALESCE(T.ADRESSNR, -1) * 41 + COALESCE(T.VERTNR, -1) * 43
+                + HASH(COALESCE(T.ABSENDER, '') || '|' || COALESCE(T.ART, '') || '|' || COALESCE(T.BETREFF_TEXT, '')
+                       || '|' || COALESCE(T.ERLEDIGT, '') || COALESCE(T.GESEHEN, '') || COALESCE(T.ERINNERN, '')),
+                1000000007))
+        FROM (
+            SELECT A.NUMMER, A.ABSENDER, A.TERMIN, A.DAUER, A.ART, A.BETREFF_KZ, A.BETREFF_TEXT,
+                   A.AUFGABE_KZ, A.ERLEDIGT, A.GESEHEN, A.ERINNERN, A.ADRESSNR, A.VERTNR
+            FROM AUFGABEN A
+            WHERE A.EMPFAENGER = :EMPFAENGER AND A.ERLEDIGT = 'N' AND A.TERMIN >= :AB AND A.TERMIN < :BIS
+            UNION ALL
+            SELECT A.NUMMER, A.ABSENDER, A.TERMIN, A.DAUER, A.ART, A.BETREFF_KZ, A.BETREFF_TEXT,
+                   A.AUFGABE_KZ, A.ERLEDIGT, A.GESEHEN, A.ERINNERN, A.ADRESSNR, A.VERTNR
+            FROM AUFGABEN A
+            WHERE :VNR = 0 AND A.EMPFAENGER = :EMPFAENGER AND A.ERLEDIGT = 'N' AND A.TERMIN IS NULL
+            UNION ALL
+            SELECT A.NUMMER, A.ABSENDER, A.TERMIN, A.DAUER, A.ART, A.BETREFF_KZ, A.BETREFF_TEXT,
+                   A.AUFGABE_KZ, A.ERLEDIGT, A.GESEHEN, A.ERINNERN, A.ADRESSNR, A.VERTNR
+            FROM AUFGABEN A
+            WHERE A.EMPFAENGER = :EMPFAENGER AND A.GESEHEN = 'N' AND A.ERLEDIGT IS DISTINCT FROM 'N'
+              AND (:VNR = 0 OR (A.TERMIN >= :AB AND A.TERMIN < :BIS))
+        ) T
+        WHERE :VNR = 0
+           OR NOT EXISTS (SELECT 1 FROM USERVERTRETUNG V2
+                  WHERE V2.USERNAME = :EMPFAENGER AND V2.NUMMER > 0 AND V2.NUMMER <> :VNR
+                    AND (V2.VONDATUM IS NULL OR T.TERMIN >= CAST(V2.VONDATUM AS DATE))
+                    AND (V2.BISDATUM IS NULL OR T.TERMIN < DATEADD(1 DAY TO CAST(V2.BISDATUM AS DATE)))
+                    AND (V2.VONDATUM > :VVON
+                         OR (:VVON IS NULL AND V2.VONDATUM IS NOT NULL)
+                         OR (V2.VONDATUM IS NOT DISTINCT FROM :VVON AND V2.NUMMER > :VNR)))
         INTO :NEU, :UNERLEDIGT, :ERINNERN, :SUMME;
 
         IANZNEU = IANZNEU + NEU;
@@ -99,6 +133,8 @@ BEGIN
         PRUEFSUMME = PRUEFSUMME + COALESCE(SUMME, 0);
     END
 
+    /* A count that moves also changes the result when the sums happen to agree. */
+    PRUEFSUMME = PRUEFSUMME + IANZNEU * 7 + IANZUNERLEDIGT * 131 + IANZERINNERN * 8191;
     IANZGESAMT = MOD(ABS(PRUEFSUMME), 2147483647);
     SUSPEND;
 END^

@@ -1,0 +1,112 @@
+// Renders the task editor, the deputies window and the date dialog offscreen
+// with fixture data to PNG files, at their first size and maximised, so that
+// their look can be checked without a display:
+//   build/activities/render/zv-render-aufgaben [folder]   (default: build/render)
+// Uses the tests' template database (built by the test run).
+
+#include "activities/AufgabeDetail.h"
+#include "activities/AufgabenVertret.h"
+#include "activities/TerminAenderung.h"
+#include "activities/dataAufg.h"
+#include "core/ApplicationGuard.h"
+#include "core/Haupt.h"
+#include "core/Programm.h"
+#include "tests/support/GestartetesProgramm.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+#include <cstdio>
+
+using namespace zv;
+
+namespace {
+
+int g_fehler = 0;
+
+void speichern(QWidget* w, const QString& pfad)
+{
+    QCoreApplication::processEvents();
+    if (w->grab().toImage().save(pfad)) {
+        std::printf("%s (%d x %d)\n", qPrintable(pfad), w->width(), w->height());
+    } else {
+        std::fprintf(stderr, "%s kann nicht geschrieben werden\n", qPrintable(pfad));
+        ++g_fehler;
+    }
+}
+
+// First size, then maximised on the screen.
+void beideGroessen(QWidget* w, const QString& ordner, const QString& name)
+{
+    w->show();
+    speichern(w, QDir(ordner).filePath(name + QStringLiteral(".png")));
+    w->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    speichern(w, QDir(ordner).filePath(name + QStringLiteral("-maximiert.png")));
+}
+
+const char* const kFixture[] = {
+    "update APPLICATIONGUARD set APPGUARDDATA = 'U~1~Eva Meier~~1~0~0~~Meier~' || ascii_char(13) || ascii_char(10) || "
+    "'U~2~Karl Schulz~~1~0~0~~Schulz~' || ascii_char(13) || ascii_char(10) || 'U~3~Otto Krämer~~1~0~0~~Otto~' || "
+    "ascii_char(13) || ascii_char(10) || 'U~4~Jana Wolf~~1~0~0~~Wolf~' || ascii_char(13) || ascii_char(10) || 'G~1~ Default~1~'",
+    "insert into ADRESS (NUMMER, SUCHNAME, NAME, ORT, KONTAKT_MERKEN) values (1, 'BÄCKER', 'Bäcker OHG', 'Köln', 'N')",
+    "insert into ADRESS (NUMMER, SUCHNAME, NAME, ORT, KONTAKT_MERKEN) values (2, 'ÖZTÜRK', 'Öztürk GmbH', 'Jena', 'N')",
+    "insert into VERTFIRM (NUMMER, NAME) values (1, 'Müller Maschinenbau')",
+    "insert into USERDATEN (USERNAME, NAME, AUFGABENTIMER, AUFGABENERINNERUNGSTON) values ('Meier', 'Eva Meier', 60, 'J')",
+    "insert into USERVERTRETUNG (USERNAME, VONDATUM, BISDATUM, VERTRETERNAME) values ('Schulz', '2025-03-10', '2025-03-14', 'Meier')",
+    "insert into USERVERTRETUNG (USERNAME, VONDATUM, BISDATUM, VERTRETERNAME) values ('Wolf', '2025-07-01', '2025-07-21', 'Meier')",
+    "insert into AUFGABEN (NUMMER, ABSENDER, EMPFAENGER, ADRESSNR, VERTNR, TERMIN, DAUER, ART, BETREFF_KZ, BETREFF_TEXT, "
+    "AUFGABE_KZ, AUFGABE_TEXT, ERLEDIGT, GESEHEN, ERINNERN, EMPFAENGERLIST, EMPFAENGERLIST_OK, VONEREIGNISNR) values "
+    "(10, 'Otto', 'Meier', 1, 1, '2025-03-12 14:30:00', 1.5, 'Besuch', 9, 'AB-2025-0417', 5, "
+    "'<p>Vorführung der <b>neuen Presse</b> beim Kunden; Muster mitnehmen.</p>', 'N', 'N', 'J', "
+    "'Schulz' || ascii_char(13) || ascii_char(10) || 'Wolf', 'N', 3)",
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QString ordner = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(ZV_RENDER_DIR);
+    QDir().mkpath(ordner);
+    // The review screen: 1600 x 1000.
+    QFile bildschirm(QDir(ordner).filePath(QStringLiteral("bildschirm-aufgaben.json")));
+    if (bildschirm.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        bildschirm.write("{\"screens\": [{\"name\": \"review\", \"x\": 0, \"y\": 0, \"width\": 1600, \"height\": 1000, "
+                         "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n");
+        bildschirm.close();
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(bildschirm.fileName()));
+    }
+    ZvAnwendung app(argc, argv);
+    test::GestartetesProgramm p;
+    if (!p.anlegen(kFixture) || !p.starten()) {
+        std::fprintf(stderr, "Programmstart oder Testdatenbank fehlt (erst die Tests laufen lassen)\n");
+        return 1;
+    }
+    FHaupt->UserName = QStringLiteral("Meier");
+    FHaupt->AppGuard->CustomData().LoadFromText(
+        p.gelesen(QStringLiteral("select APPGUARDDATA from APPLICATIONGUARD")).toString());
+
+    {
+        TFAufgabeDetail editor;
+        editor.oeffnen(10);
+        editor.setWindowTitle(QStringLiteral("Aufgabe/Termin ändern"));
+        editor.hinweisZeigen(QStringLiteral(" Empfänger ungültig"));
+        beideGroessen(&editor, ordner, QStringLiteral("aufgabe-editor"));
+    }
+    {
+        TFAufgabenVertret vertret;
+        vertret.cbAlle->click();
+        beideGroessen(&vertret, ordner, QStringLiteral("aufgaben-vertretung"));
+        vertret.close();
+    }
+    {
+        TFTerminAenderung datum;
+        beideGroessen(&datum, ordner, QStringLiteral("termin-aenderung"));
+    }
+    for (const QString& t : p.fenster)
+        std::fprintf(stderr, "Fenster: %s\n", qPrintable(t));
+    return g_fehler == 0 && p.fenster.isEmpty() ? 0 : 1;
+}
