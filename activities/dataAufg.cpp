@@ -1,6 +1,8 @@
 #include "activities/dataAufg.h"
 
 #include "activities/AufgabeDetail.h"
+#include "activities/OutlookTransfer.h"
+#include "activities/dataOleOffice.h"
 #include "components/Bildlisten.h"
 #include "components/Uhr.h"
 #include "core/ApplicationGuard.h"
@@ -13,6 +15,7 @@
 #include "database/Transaction.h"
 #include "platform/Prompt.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColor>
 #include <QFont>
@@ -54,6 +57,17 @@ QStringList LoginNamen()
             if (!n.isEmpty())
                 namen.append(n);
     return namen;
+}
+
+QList<int> markierteNummern(const QAbstractItemView* Grid, db::DataSet* DataSet)
+{
+    QList<int> nummern;
+    if (!Grid || !Grid->selectionModel() || !DataSet)
+        return nummern;
+    const int feld = DataSet->fieldIndex(QStringLiteral("NUMMER"));
+    for (int zeile : markierteZeilen(Grid))
+        nummern.append(DataSet->valueAt(zeile, feld).toInt());
+    return nummern;
 }
 
 // ---------------------------------------------------------------- code lists
@@ -465,6 +479,50 @@ QString T_dataAufg::_Empfaenger_Bedingung(const QString& User, SQLInBedingung& E
     return QStringLiteral(" A.EMPFAENGER") + Empfaenger.Text
         + QStringLiteral("and (A.EMPFAENGER = :EMPF_USER or exists (select 1 from USER_GETVERTRETER(A.EMPFAENGER, A.TERMIN) G "
                          "where G.CVERTRETER = :EMPF_USER)) ");
+}
+
+bool T_dataAufg::_Aufgabe_An_Outlook(const QString& Art, const QString& Absender, const QString& Empfaenger,
+                                     const QString& Adresse, const QString& Vertretung, const QString& BetreffKzText,
+                                     const QString& BetreffText, const QString& AufgabeKzText,
+                                     const QString& AufgabeText, const QDateTime& Termin, double Dauer,
+                                     const QString& Erinnern)
+{
+    QString betreff;
+    if (!Art.isEmpty())
+        betreff += Art.toUpper() + QStringLiteral(": ");
+    if (!Adresse.isEmpty())
+        betreff += QStringLiteral("Adresse: ") + Adresse + u' ';
+    if (!Vertretung.isEmpty())
+        betreff += QStringLiteral("Vertretung: ") + Vertretung + u' ';
+    if (!BetreffKzText.isEmpty() || !BetreffText.isEmpty())
+        betreff += QStringLiteral("Betreff: ") + BetreffKzText + u' ' + BetreffText + u' ';
+    QString aufgabe;
+    if (!AufgabeKzText.isEmpty() || !AufgabeText.isEmpty())
+        aufgabe = QStringLiteral("Aufgabe: ") + AufgabeKzText;
+    betreff += aufgabe;
+    const QString ort = QStringLiteral("von ") + Absender + QStringLiteral(" für ") + Empfaenger;
+    const QString text = aufgabe + QStringLiteral("\r\n") + AufgabeText;
+    // The duration in hours, to the millisecond.
+    const QDateTime ende = Termin.isValid() ? Termin.addMSecs(qRound64(Dauer * 3600000.0)) : QDateTime();
+    if (!_dataOleOffice)
+        return false;
+    return _dataOleOffice->_Outlook_MakeTermin(betreff, ort, text, Termin, ende, Erinnern == QLatin1String("J"));
+}
+
+bool T_dataAufg::_Aufgaben_To_Outlook(QAbstractItemView* Grid, db::DataSet* DataSet, const QList<int>& Markiert)
+{
+    try {
+        if (!DataSet || !DataSet->isActive() || DataSet->isEmpty())
+            return false;
+        TFOutlookTransfer fenster(Grid ? Grid->window() : nullptr);
+        fenster.setzen(Grid, DataSet, Markiert.isEmpty() ? markierteNummern(Grid, DataSet) : Markiert);
+        return prompts().execDialog(fenster) == QDialog::Accepted;
+    } catch (const std::exception& e) {
+        if (_dataGlobal)
+            _dataGlobal->_Fehler_Anzeigen(QStringLiteral("_dataAufg._Aufgaben_To_Outlook"),
+                                          QStringLiteral("Fehler bei der Übergabe an Outlook."), QString(), &e);
+        return false;
+    }
 }
 
 } // namespace zv

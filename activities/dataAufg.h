@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class QAbstractItemView;
+
 namespace zv {
 
 struct SQLInBedingung;
@@ -49,6 +51,10 @@ void AufgabenRechenfelder(db::DataSet* DataSet, TBetreffListe Betreff);
 // The login names of the rights component, without empty ones: the names a
 // task can be addressed to.
 QStringList LoginNamen();
+
+// The numbers of the tasks whose rows are selected in a grid over the data
+// set, from the top; empty without a grid.
+QList<int> markierteNummern(const QAbstractItemView* Grid, db::DataSet* DataSet);
 
 // The picture number of a task's kind in the task image list.
 int AufgabeArtBild(const QString& Art);
@@ -130,6 +136,22 @@ public:
     // recipients in an in-list, so the engine reads only their rows; bind
     // the condition and the parameter EMPF_USER to the statement.
     QString _Empfaenger_Bedingung(const QString& User, SQLInBedingung& Empfaenger);
+
+    // Hands one task to the desktop calendar as an appointment (through
+    // _Outlook_MakeTermin): the subject names kind, address, firm, subject
+    // and task, the place "von " sender " für " recipient, the body the task
+    // line and the task text; it lasts Dauer hours. True when it was made.
+    bool _Aufgabe_An_Outlook(const QString& Art, const QString& Absender, const QString& Empfaenger,
+                             const QString& Adresse, const QString& Vertretung, const QString& BetreffKzText,
+                             const QString& BetreffText, const QString& AufgabeKzText, const QString& AufgabeText,
+                             const QDateTime& Termin, double Dauer, const QString& Erinnern);
+
+    // Opens the transfer window on a task list (its data set with the
+    // calculated subject and task texts, and its grid); Markiert are the
+    // marked tasks' numbers in the order of marking (empty: the rows
+    // selected in the grid, from the top). True when it closed with OK;
+    // false for an empty list or a failure (reported).
+    bool _Aufgaben_To_Outlook(QAbstractItemView* Grid, db::DataSet* DataSet, const QList<int>& Markiert = {});
 
     // Hooks to windows outside this module, set by the program block:
     // restarts the main window's task timer after the user's settings changed.

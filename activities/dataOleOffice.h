@@ -2,13 +2,16 @@
 
 #include "core/Datenmodul.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 
@@ -147,15 +150,28 @@ public:
     // Writes the appointment as an iCalendar file into the folder
     // _Termin_Ordner() and hands it to the desktop's calendar. Erinnern adds
     // a reminder one minute before the start. True when the file was written
-    // completely; otherwise the error window and false.
+    // completely; otherwise the error window and false. Between
+    // _Outlook_Verbinden and _Outlook_Trennen the entry is only gathered for
+    // the run's file (true when it could be made).
     bool _Outlook_MakeTermin(const QString& Betreff, const QString& Ort, const QString& Text,
                              const QDateTime& Beginn, const QDateTime& Ende, bool Erinnern);
+    // Starts a run: the following entries go into one file together.
+    void _Outlook_Verbinden();
+    // Ends the run: writes its entries into one calendar file and hands that
+    // to the desktop once; the file's path, empty when nothing was gathered.
+    // Throws std::exception when the file cannot be written (the entries are
+    // dropped, nothing is handed over).
+    QString _Outlook_Trennen();
+    // Ends the run and drops its entries.
+    void _Outlook_Verwerfen();
     // "Termine" in the outgoing documents' folder of this run, else in the
     // user's data folder (~/.local/share/Zelvaris/Termine).
     static QString _Termin_Ordner();
 
 private:
     bool m_excelVerbunden = false;
+    // The entries of the run begun by _Outlook_Verbinden.
+    std::optional<QList<QByteArray>> m_lauf;
     std::shared_ptr<Arbeitsmappe> m_excelMappe;
 };
 

@@ -51,6 +51,8 @@ void sqlInFehler(const db::DataSet* dataSet)
                                              + (dataSet ? dataSet->objectName() : QString()));
 }
 
+} // namespace
+
 // Data set rows of the rows selected in a grid, through any proxy models.
 QList<int> markierteZeilen(const QAbstractItemView* grid)
 {
@@ -70,6 +72,8 @@ QList<int> markierteZeilen(const QAbstractItemView* grid)
     std::sort(zeilen.begin(), zeilen.end());
     return zeilen;
 }
+
+namespace {
 
 // A sum of units of 1/100 as a number text: "1234,5", "-0,05", "12".
 QString zahlText(qint64 hundertstel)

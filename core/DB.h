@@ -52,6 +52,10 @@ void _GET_SQLInString(db::DataSet* DataSet, const QString& FeldName, const QStri
 // field, " > 0 " for any other.
 void _GET_SQLInString(db::DataSet* DataSet, const QAbstractItemView* Grid, const QString& Feld, SQLInBedingung& Ergebnis);
 
+// The data set rows of the rows selected in a grid (through any proxy
+// models), ascending; throws db::DatabaseError for a grid without selection.
+QList<int> markierteZeilen(const QAbstractItemView* grid);
+
 // Sums each field over all records into the label at the same position
 // (NULL counts 0, each value rounded to two decimals); a numeric field with a
 // display format shows its sum in that format. 0, or -1 on failure.

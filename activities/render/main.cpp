@@ -1,11 +1,12 @@
-// Renders the task editor, the deputies window and the date dialog offscreen
-// with fixture data to PNG files, at their first size and maximised, so that
-// their look can be checked without a display:
+// Renders the task editor, the deputies window, the date dialog and the
+// calendar transfer offscreen with fixture data to PNG files, at their first
+// size and maximised, so that their look can be checked without a display:
 //   build/activities/render/zv-render-aufgaben [folder]   (default: build/render)
 // Uses the tests' template database (built by the test run).
 
 #include "activities/AufgabeDetail.h"
 #include "activities/AufgabenVertret.h"
+#include "activities/OutlookTransfer.h"
 #include "activities/TerminAenderung.h"
 #include "activities/dataAufg.h"
 #include "core/ApplicationGuard.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRadioButton>
 #include <QScreen>
 
 #include <cstdio>
@@ -105,6 +107,13 @@ int main(int argc, char** argv)
     {
         TFTerminAenderung datum;
         beideGroessen(&datum, ordner, QStringLiteral("termin-aenderung"));
+    }
+    {
+        TFOutlookTransfer transfer;
+        transfer.show();
+        speichern(&transfer, QDir(ordner).filePath(QStringLiteral("outlook-transfer.png")));
+        transfer.rbFBTerminDelete->click();
+        speichern(&transfer, QDir(ordner).filePath(QStringLiteral("outlook-transfer-loeschen.png")));
     }
     for (const QString& t : p.fenster)
         std::fprintf(stderr, "Fenster: %s\n", qPrintable(t));

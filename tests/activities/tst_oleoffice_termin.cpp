@@ -1,6 +1,6 @@
 // Appointments handed to the desktop calendar as iCalendar files: the file
-// is read back by a small parser here (unfolding, unescaping) and checked
-// line by line against the format's rules.
+// is read back by a small parser (unfolding, unescaping) and checked line by
+// line against the format's rules.
 
 #include "activities/dataOleOffice.h"
 #include "core/Fehler.h"
@@ -8,6 +8,7 @@
 #include "core/dataVersion.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
+#include "tests/support/KalenderLeser.h"
 #include "tests/support/TestUmgebung.h"
 
 #include <QDir>
@@ -23,78 +24,7 @@
 
 using namespace zv;
 
-namespace {
-
-struct Eigenschaft
-{
-    QString name;
-    QString wert;
-};
-
-// The content lines of an iCalendar text, unfolded and unescaped. Checks on
-// the way that every line ends with CRLF, is at most 75 octets long and is
-// valid UTF-8 by itself (no character split by the folding).
-QList<Eigenschaft> kalenderLesen(const QByteArray& daten, QStringList& probleme)
-{
-    if (!daten.endsWith("\r\n"))
-        probleme << QStringLiteral("keine CRLF am Ende");
-    QList<QByteArray> zeilen = daten.split('\n');
-    zeilen.removeLast();
-    QByteArray entfaltet;
-    for (const QByteArray& z : zeilen) {
-        if (!z.endsWith('\r'))
-            probleme << QStringLiteral("Zeile ohne CR: ") + QString::fromUtf8(z);
-        const QByteArray inhalt = z.chopped(1);
-        if (inhalt.size() > 75)
-            probleme << QStringLiteral("länger als 75 Oktette: ") + QString::fromUtf8(inhalt);
-        if (QString::fromUtf8(inhalt).toUtf8() != inhalt)
-            probleme << QStringLiteral("geteiltes Zeichen: ") + QString::fromUtf8(inhalt);
-        if (inhalt.startsWith(' '))
-            entfaltet += inhalt.mid(1);
-        else
-            entfaltet += '\n' + inhalt;
-    }
-    QList<Eigenschaft> ergebnis;
-    for (const QByteArray& z : entfaltet.split('\n')) {
-        if (z.isEmpty())
-            continue;
-        const QString zeile = QString::fromUtf8(z);
-        const qsizetype doppelpunkt = zeile.indexOf(u':');
-        QString wert;
-        const QString roh = zeile.mid(doppelpunkt + 1);
-        for (qsizetype i = 0; i < roh.size(); ++i) {
-            if (roh[i] == u'\\' && i + 1 < roh.size()) {
-                const QChar n = roh[++i];
-                wert += (n == u'n' || n == u'N') ? QChar(u'\n') : n;
-            } else {
-                if (roh[i] == u';' || roh[i] == u',')
-                    probleme << QStringLiteral("unmaskiert: ") + zeile;
-                wert += roh[i];
-            }
-        }
-        ergebnis.append({zeile.left(doppelpunkt), wert});
-    }
-    return ergebnis;
-}
-
-QStringList namen(const QList<Eigenschaft>& e)
-{
-    QStringList n;
-    for (const auto& x : e)
-        n << x.name;
-    return n;
-}
-
-QString wert(const QList<Eigenschaft>& e, const QString& name)
-{
-    for (const auto& x : e) {
-        if (x.name == name)
-            return x.wert;
-    }
-    return QStringLiteral("<fehlt>");
-}
-
-} // namespace
+using namespace zv::test;
 
 class TstOleOfficeTermin : public QObject
 {
