@@ -1,7 +1,5 @@
 #include "platform/Arbeitsmappe.h"
 
-#include "platform/XmlBlockLeser.h"
-
 #include <quazip.h>
 #include <quazipfile.h>
 
@@ -18,9 +16,7 @@
 #include <QTime>
 #include <QXmlStreamReader>
 
-
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include <sys/resource.h>
@@ -298,49 +294,76 @@ QString escapesAufloesen(QString text)
     return aus;
 }
 
+// The next token; a part that is not well-formed, or that declares a document
+// type (its entities could swell the text without bound), is damaged.
+QXmlStreamReader::TokenType weiter(QXmlStreamReader& xml)
+{
+    const auto art = xml.readNext();
+    if (art == QXmlStreamReader::Invalid)
+        throw fehler(QStringLiteral("Zeile %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
+    if (art == QXmlStreamReader::DTD)
+        throw fehler(QStringLiteral("Dokumenttyp-Deklarationen sind nicht erlaubt"));
+    return art;
+}
+
+// The value of an attribute without namespace by its name; empty when absent.
+QStringView attribut(const QXmlStreamAttributes& attribute, QLatin1StringView name)
+{
+    for (const QXmlStreamAttribute& a : attribute) {
+        if (a.name() == name && a.namespaceUri().isEmpty())
+            return a.value();
+    }
+    return {};
+}
+
 // The text of a string item (<si>, <is>): its <t> parts, run by run, without
 // phonetic guides. Reads to the end of the current element.
-QString textLesen(XmlBlockLeser& xml)
+QString textLesen(QXmlStreamReader& xml)
 {
     QString text;
-    if (xml.leer()) {
-        xml.weiter();
-        return text;
-    }
     for (int tiefe = 1; tiefe > 0;) {
-        switch (xml.weiter()) {
-        case XmlBlockLeser::Art::Start:
-            if (xml.name() == "t")
-                text += xml.elementText();
-            else if (xml.name() == "rPh")
-                xml.ueberspringen();
+        switch (weiter(xml)) {
+        case QXmlStreamReader::StartElement:
+            if (xml.name() == u"t")
+                text += xml.readElementText();
+            else if (xml.name() == u"rPh")
+                xml.skipCurrentElement();
             else
                 ++tiefe;
             break;
-        case XmlBlockLeser::Art::Ende:
+        case QXmlStreamReader::EndElement:
             --tiefe;
             break;
-        case XmlBlockLeser::Art::Text:
+        default:
             break;
-        case XmlBlockLeser::Art::Schluss:
-            throw fehler(QStringLiteral("XML endet mitten in einem Text"));
         }
     }
     return escapesAufloesen(text);
 }
 
 // A whole number in ASCII digits; -1 for anything else or beyond int.
-int ganzzahl(QByteArrayView ziffern)
+template <typename Zeichen>
+int ganzzahl(const Zeichen* p, qsizetype n)
 {
-    if (ziffern.isEmpty() || ziffern.size() > 9)
+    if (n == 0 || n > 9)
         return -1;
     int z = 0;
-    for (const char c : ziffern) {
-        if (c < '0' || c > '9')
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
             return -1;
-        z = z * 10 + (c - '0');
+        z = z * 10 + (p[i] - '0');
     }
     return z;
+}
+
+int ganzzahl(QByteArrayView ziffern)
+{
+    return ganzzahl(ziffern.data(), ziffern.size());
+}
+
+int ganzzahl(QStringView ziffern)
+{
+    return ganzzahl(ziffern.utf16(), ziffern.size());
 }
 
 struct Beziehung
@@ -384,46 +407,33 @@ public:
 protected:
     void blattLesen(int index, Blatt& blatt) override
     {
-        teilEntpacken(m_blattTeile[std::size_t(index)], [&](QIODevice& datei) {
-            XmlBlockLeser xml(datei);
-            zellenLesen(xml, blatt);
-        });
+        teilLesen(m_blattTeile[std::size_t(index)], [&](QXmlStreamReader& xml) { zellenLesen(xml, blatt); });
     }
 
 private:
     bool teilVorhanden(const QString& teil) { return m_zip.setCurrentFile(teil, QuaZip::csInsensitive); }
 
-    // Hands the unpacked part to `lesen`; a damaged entry fails at its end.
+    // Hands a part to `lesen`, which reads it with weiter(); a damaged entry
+    // fails at its end.
     template <typename F>
-    void teilEntpacken(const QString& teil, F&& lesen)
+    void teilLesen(const QString& teil, F&& lesen)
     {
         if (!teilVorhanden(teil))
             throw fehler(QStringLiteral("Teil %1 fehlt").arg(teil));
         QuaZipFile datei(&m_zip);
         if (!datei.open(QIODevice::ReadOnly))
             throw fehler(QStringLiteral("Teil %1 ist nicht lesbar").arg(teil));
+        QXmlStreamReader xml(&datei);
         try {
-            lesen(static_cast<QIODevice&>(datei));
+            lesen(xml);
+            if (xml.hasError())
+                throw fehler(QStringLiteral("Zeile %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
         } catch (const ArbeitsmappenFehler& e) {
-            throw fehler(teil + QStringLiteral(": ") + QString::fromStdString(e.what()));
-        } catch (const XmlFehler& e) {
             throw fehler(teil + QStringLiteral(": ") + QString::fromStdString(e.what()));
         }
         datei.close();
         if (datei.getZipError() != UNZ_OK)
             throw fehler(QStringLiteral("Teil %1 ist beschädigt").arg(teil));
-    }
-
-    // The small parts (relations, workbook, styles) through Qt's reader.
-    template <typename F>
-    void teilLesen(const QString& teil, F&& lesen)
-    {
-        teilEntpacken(teil, [&](QIODevice& datei) {
-            QXmlStreamReader xml(&datei);
-            lesen(xml);
-            if (xml.hasError())
-                throw fehler(QStringLiteral("Zeile %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
-        });
     }
 
     // The relations of a part by id ("" for the package itself), targets
@@ -437,16 +447,16 @@ private:
         if (!teilVorhanden(relTeil))
             return ergebnis;
         teilLesen(relTeil, [&](QXmlStreamReader& xml) {
-            while (!xml.atEnd()) {
-                if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
+            for (auto art = weiter(xml); art != QXmlStreamReader::EndDocument; art = weiter(xml)) {
+                if (art != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
                     continue;
                 const auto a = xml.attributes();
-                if (a.value(QLatin1String("TargetMode")) == u"External")
+                if (attribut(a, QLatin1StringView("TargetMode")) == u"External")
                     continue;
-                const QString ziel = a.value(QLatin1String("Target")).toString();
-                Beziehung b{a.value(QLatin1String("Type")).toString(),
+                const QString ziel = attribut(a, QLatin1StringView("Target")).toString();
+                Beziehung b{attribut(a, QLatin1StringView("Type")).toString(),
                             ziel.startsWith(u'/') ? ziel.mid(1) : QDir::cleanPath(ordner + ziel)};
-                ergebnis.insert(a.value(QLatin1String("Id")).toString(), b);
+                ergebnis.insert(attribut(a, QLatin1StringView("Id")).toString(), b);
             }
         });
         return ergebnis;
@@ -455,12 +465,12 @@ private:
     void mappeLesen(const QString& teil, const QHash<QString, Beziehung>& bez)
     {
         teilLesen(teil, [&](QXmlStreamReader& xml) {
-            while (!xml.atEnd()) {
-                if (xml.readNext() != QXmlStreamReader::StartElement)
+            for (auto art = weiter(xml); art != QXmlStreamReader::EndDocument; art = weiter(xml)) {
+                if (art != QXmlStreamReader::StartElement)
                     continue;
                 const auto a = xml.attributes();
                 if (xml.name() == u"workbookPr") {
-                    const auto w = a.value(QLatin1String("date1904"));
+                    const auto w = attribut(a, QLatin1StringView("date1904"));
                     m_system1904 = w == u"1" || w == u"true";
                 } else if (xml.name() == u"sheet") {
                     QString id;
@@ -473,7 +483,7 @@ private:
                     if (b == bez.cend() || !b->typ.endsWith(QLatin1String("/worksheet")))
                         continue;
                     Blatt blatt;
-                    blatt.name = a.value(QLatin1String("name")).toString();
+                    blatt.name = attribut(a, QLatin1StringView("name")).toString();
                     m_blaetter.push_back(std::move(blatt));
                     m_blattTeile.push_back(b->ziel);
                 }
@@ -483,16 +493,15 @@ private:
 
     void texteLesen(const QString& teil)
     {
-        teilEntpacken(teil, [&](QIODevice& datei) {
-            XmlBlockLeser xml(datei);
-            for (auto art = xml.weiter(); art != XmlBlockLeser::Art::Schluss; art = xml.weiter()) {
-                if (art != XmlBlockLeser::Art::Start)
+        teilLesen(teil, [&](QXmlStreamReader& xml) {
+            for (auto art = weiter(xml); art != QXmlStreamReader::EndDocument; art = weiter(xml)) {
+                if (art != QXmlStreamReader::StartElement)
                     continue;
-                if (xml.name() == "si") {
+                if (xml.name() == u"si") {
                     m_texte.push_back(textLesen(xml));
-                } else if (xml.name() == "sst") {
+                } else if (xml.name() == u"sst") {
                     // The announced count saves regrowing; a wrong one costs nothing.
-                    const int anzahl = ganzzahl(xml.attribut("uniqueCount"));
+                    const int anzahl = ganzzahl(attribut(xml.attributes(), QLatin1StringView("uniqueCount")));
                     if (anzahl > 0)
                         m_texte.reserve(std::size_t(std::min(anzahl, 1 << 22)));
                 }
@@ -505,19 +514,19 @@ private:
         QHash<int, Zahlformat> eigene;
         teilLesen(teil, [&](QXmlStreamReader& xml) {
             bool inZellformaten = false;
-            while (!xml.atEnd()) {
-                const auto art = xml.readNext();
+            for (auto art = weiter(xml); art != QXmlStreamReader::EndDocument; art = weiter(xml)) {
                 if (art == QXmlStreamReader::EndElement && xml.name() == u"cellXfs")
                     inZellformaten = false;
                 if (art != QXmlStreamReader::StartElement)
                     continue;
                 const auto a = xml.attributes();
                 if (xml.name() == u"numFmt") {
-                    eigene.insert(a.value(QLatin1String("numFmtId")).toInt(), formatArt(a.value(QLatin1String("formatCode")).toString()));
+                    eigene.insert(attribut(a, QLatin1StringView("numFmtId")).toInt(),
+                                  formatArt(attribut(a, QLatin1StringView("formatCode")).toString()));
                 } else if (xml.name() == u"cellXfs") {
                     inZellformaten = true;
                 } else if (inZellformaten && xml.name() == u"xf") {
-                    const int id = a.value(QLatin1String("numFmtId")).toInt();
+                    const int id = attribut(a, QLatin1StringView("numFmtId")).toInt();
                     const auto e = eigene.constFind(id);
                     m_formate.push_back(e != eigene.cend() ? *e : eingebautesFormat(id));
                 }
@@ -525,44 +534,52 @@ private:
         });
     }
 
-    void zellenLesen(XmlBlockLeser& xml, Blatt& blatt)
+    // The attributes are read into locals before the cell's content: a copy
+    // of the reader's attribute list kept meanwhile would make it copy them
+    // anew at every element.
+    void zellenLesen(QXmlStreamReader& xml, Blatt& blatt)
     {
-        using Art = XmlBlockLeser::Art;
         bool inDaten = false;
         int zeile = 0, spalte = 0;
         qsizetype letzteAnzahl = 0;
         Tabellenzeile* aktuelle = nullptr;
-        for (auto art = xml.weiter(); art != Art::Schluss; art = xml.weiter()) {
-            if (art == Art::Ende && xml.name() == "sheetData")
+        for (auto art = weiter(xml); art != QXmlStreamReader::EndDocument; art = weiter(xml)) {
+            if (art == QXmlStreamReader::EndElement && xml.name() == u"sheetData")
                 return; // the rest of the sheet holds no cells
-            if (art != Art::Start)
+            if (art != QXmlStreamReader::StartElement)
                 continue;
-            const QByteArrayView name = xml.name();
-            if (name == "sheetData") {
+            const QStringView name = xml.name();
+            if (name == u"sheetData") {
                 inDaten = true;
-            } else if (inDaten && name == "row") {
-                const QByteArrayView r = xml.attribut("r");
+            } else if (inDaten && name == u"row") {
+                const auto a = xml.attributes();
+                const QStringView r = attribut(a, QLatin1StringView("r"));
                 const int nr = r.isEmpty() ? zeile + 1 : ganzzahl(r);
                 if (nr < 1 || nr > kMaxZeile)
-                    throw fehler(QStringLiteral("Ungültige Zeilennummer %1").arg(QString::fromUtf8(r)));
+                    throw fehler(QStringLiteral("Ungültige Zeilennummer %1").arg(r));
                 if (aktuelle)
                     letzteAnzahl = aktuelle->anzahl();
                 zeile = nr;
                 spalte = 0;
                 aktuelle = nullptr;
-            } else if (inDaten && name == "c") {
+            } else if (inDaten && name == u"c") {
                 if (zeile == 0)
                     throw fehler(QStringLiteral("Zelle außerhalb einer Zeile"));
-                const QByteArrayView r = xml.attribut("r");
                 int sp = spalte + 1, zl = 0;
-                if (!r.isEmpty() && !adresseLesen(r.data(), r.size(), sp, zl))
-                    throw fehler(QStringLiteral("Ungültige Zelladresse %1").arg(QString::fromUtf8(r)));
+                Zelltyp typ = Zelltyp::Zahl;
+                int stil = 0;
+                {
+                    const auto a = xml.attributes();
+                    const QStringView r = attribut(a, QLatin1StringView("r"));
+                    if (!r.isEmpty() && !zellAdresseLesen(r, sp, zl))
+                        throw fehler(QStringLiteral("Ungültige Zelladresse %1").arg(r));
+                    typ = zelltyp(attribut(a, QLatin1StringView("t")));
+                    const QStringView s = attribut(a, QLatin1StringView("s"));
+                    stil = s.isEmpty() ? 0 : ganzzahl(s);
+                }
                 if (sp > kMaxSpalte)
                     throw fehler(QStringLiteral("Zu viele Spalten in Zeile %1").arg(zeile));
                 spalte = sp;
-                const Zelltyp typ = zelltyp(xml.attribut("t"));
-                const QByteArrayView s = xml.attribut("s");
-                const int stil = s.isEmpty() ? 0 : ganzzahl(s);
                 const QVariant wert = zellwert(xml, typ, stil);
                 if (wert.isValid()) {
                     if (!aktuelle) {
@@ -578,94 +595,75 @@ private:
 
     enum class Zelltyp { Zahl, Text, Inline, Formeltext, Wahrheitswert, Fehler, Datum };
 
-    static Zelltyp zelltyp(QByteArrayView t)
+    static Zelltyp zelltyp(QStringView t)
     {
-        if (t == "s")
+        if (t == u"s")
             return Zelltyp::Text;
-        if (t == "inlineStr")
+        if (t == u"inlineStr")
             return Zelltyp::Inline;
-        if (t == "str")
+        if (t == u"str")
             return Zelltyp::Formeltext;
-        if (t == "b")
+        if (t == u"b")
             return Zelltyp::Wahrheitswert;
-        if (t == "e")
+        if (t == u"e")
             return Zelltyp::Fehler;
-        if (t == "d")
+        if (t == u"d")
             return Zelltyp::Datum;
         return Zelltyp::Zahl;
     }
 
     // Reads a cell element to its end: the value (<v>) or inline text (<is>);
     // formulas are skipped, their last computed value counts.
-    QVariant zellwert(XmlBlockLeser& xml, Zelltyp typ, int stil)
+    QVariant zellwert(QXmlStreamReader& xml, Zelltyp typ, int stil)
     {
-        using Art = XmlBlockLeser::Art;
         QVariant wert;
-        if (xml.leer()) {
-            xml.weiter();
-            return wert;
-        }
-        for (auto art = xml.weiter(); art != Art::Ende; art = xml.weiter()) {
-            if (art == Art::Schluss)
-                throw fehler(QStringLiteral("XML endet mitten in einer Zelle"));
-            if (art != Art::Start)
+        for (auto art = weiter(xml); art != QXmlStreamReader::EndElement; art = weiter(xml)) {
+            if (art != QXmlStreamReader::StartElement)
                 continue;
-            if (xml.name() == "v" && typ != Zelltyp::Inline) {
-                // Most values are plain digits: read without a text in between.
-                QByteArrayView roh;
-                if (xml.einfacherText(roh))
-                    wert = schnellerWert(typ, stil, roh);
-                else
-                    wert = textWert(typ, stil, xml.elementText());
-            } else if (xml.name() == "is" && typ == Zelltyp::Inline) {
+            if (xml.name() == u"v" && typ != Zelltyp::Inline) {
+                // The value's text goes into one buffer kept for all cells.
+                m_wert.resize(0);
+                for (art = weiter(xml); art != QXmlStreamReader::EndElement; art = weiter(xml)) {
+                    if (art == QXmlStreamReader::Characters)
+                        m_wert += xml.text();
+                    else if (art == QXmlStreamReader::StartElement)
+                        xml.skipCurrentElement();
+                }
+                wert = textWert(typ, stil, m_wert);
+            } else if (xml.name() == u"is" && typ == Zelltyp::Inline) {
                 wert = textLesen(xml);
             } else {
-                xml.ueberspringen();
+                xml.skipCurrentElement();
             }
         }
         return wert;
     }
 
-    QVariant schnellerWert(Zelltyp typ, int stil, QByteArrayView roh)
-    {
-        if (typ == Zelltyp::Text) {
-            const int i = ganzzahl(roh);
-            if (i >= 0 && std::size_t(i) < m_texte.size())
-                return m_texte[std::size_t(i)];
-        } else if (typ == Zelltyp::Zahl) {
-            double zahl = 0;
-            const auto [ende, fehlercode] = std::from_chars(roh.data(), roh.data() + roh.size(), zahl);
-            if (fehlercode == std::errc() && ende == roh.data() + roh.size())
-                return zahlwert(zahl, stil);
-        }
-        return textWert(typ, stil, QString::fromUtf8(roh));
-    }
-
-    QVariant textWert(Zelltyp typ, int stil, const QString& v)
+    QVariant textWert(Zelltyp typ, int stil, QStringView v)
     {
         switch (typ) {
         case Zelltyp::Inline:
             break;
         case Zelltyp::Text: {
-            bool ok = false;
-            const int i = v.toInt(&ok);
-            if (!ok || i < 0 || std::size_t(i) >= m_texte.size())
+            const int i = ganzzahl(v);
+            if (i < 0 || std::size_t(i) >= m_texte.size())
                 throw fehler(QStringLiteral("Verweis auf fehlenden Text %1").arg(v));
             return m_texte[std::size_t(i)];
         }
         case Zelltyp::Formeltext:
-            return escapesAufloesen(v);
+            return escapesAufloesen(v.toString());
         case Zelltyp::Wahrheitswert:
             return v == u"1" || v == u"true";
         case Zelltyp::Fehler:
-            return v;
+            break;
         case Zelltyp::Datum: {
+            const QString text = v.toString();
             if (v.contains(u'T')) {
-                const QDateTime dt = QDateTime::fromString(v, Qt::ISODateWithMs);
-                return dt.isValid() ? QVariant(dt) : QVariant(v);
+                const QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+                return dt.isValid() ? QVariant(dt) : QVariant(text);
             }
-            const QDate d = QDate::fromString(v, Qt::ISODate);
-            return d.isValid() ? QVariant(d) : QVariant(v);
+            const QDate d = QDate::fromString(text, Qt::ISODate);
+            return d.isValid() ? QVariant(d) : QVariant(text);
         }
         case Zelltyp::Zahl: {
             if (v.trimmed().isEmpty())
@@ -677,7 +675,7 @@ private:
             return zahlwert(zahl, stil);
         }
         }
-        return v;
+        return v.toString();
     }
 
     QVariant zahlwert(double zahl, int stil) const
@@ -694,6 +692,7 @@ private:
     std::vector<QString> m_blattTeile;
     std::vector<QString> m_texte;
     std::vector<Zahlformat> m_formate;
+    QString m_wert;
 };
 
 // ------------------------------------------------------------------- .xls

@@ -1,7 +1,7 @@
 // The workbook reader on .xlsx parts written here: the XML forms that
 // spreadsheet programs write (prefixes, entities, CDATA, UTF-16, self-closing
 // cells), number formats that make dates, damaged parts, and a sheet large
-// enough that its elements straddle the reader's blocks.
+// enough that it is read from the zip entry in many pieces.
 
 #include "platform/Arbeitsmappe.h"
 
@@ -137,6 +137,8 @@ private slots:
         QTest::newRow("Dokumenttyp mit Entität")
             << QByteArray("<!DOCTYPE w [<!ENTITY e \"x\">]><worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><v>&e;"
                           "</v></c></row></sheetData></worksheet>");
+        QTest::newRow("Dokumenttyp ohne Entität")
+            << QByteArray("<!DOCTYPE worksheet>") + blattMit("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
         QTest::newRow("unbekannte Entität") << blattMit("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>&nbsp;</v></c></row>");
         QTest::newRow("Zeile 0") << blattMit("<row r=\"0\"><c><v>1</v></c></row>");
         QTest::newRow("Zeile zu groß") << blattMit("<row r=\"1048577\"><c><v>1</v></c></row>");
@@ -216,7 +218,7 @@ private slots:
     }
 
     // Thousands of rows, so that tags, texts, entities and multi-byte
-    // characters fall across the reader's block boundaries.
+    // characters fall across the pieces read from the zip entry.
     void grossesBlatt()
     {
         QByteArray zeilen, texte = "<sst " + kNs + " uniqueCount=\"5\">";
