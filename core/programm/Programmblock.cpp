@@ -1,5 +1,6 @@
 #include "core/programm/Programmblock.h"
 
+#include "activities/Aufgaben.h"
 #include "activities/Bemerk.h"
 #include "activities/StdBem.h"
 #include "activities/dataAktRea.h"
@@ -71,6 +72,16 @@ bool Programmblock::starten()
              {"Ablehnungsgrnde1", NachschlageArt::Wertung}})
         HauptFenster.Menue[QString::fromLatin1(punkt)] = [art] { nachschlagefensterZeigen(art); };
     HauptFenster.Menue[QStringLiteral("StandardBemerkungen1")] = [] { TFStdBem::zeigen(FHaupt); };
+    // The task list: no second one while one is open.
+    HauptFenster.Menue[QStringLiteral("mnuAufgabenTermine")] = [] {
+        if (_dataGlobal && _dataGlobal->AufgabenFensterAnzahl > 0)
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        auto* fenster = new TfAufgaben(FHaupt);
+        QApplication::restoreOverrideCursor();
+        FHaupt->_Kind_Zeigen(fenster);
+    };
+    _dataAufg->AufgabenListe_Aktualisieren = [] { TfAufgaben::alleAktualisieren(); };
     HauptFenster.Menue[QStringLiteral("Aktionsart1")] = [] { TFAktArt::zeigen(FHaupt); };
     HauptFenster.Menue[QStringLiteral("Reaktionsart1")] = [] { TFReaArt::zeigen(FHaupt); };
     // The template editor on files, with the placeholder picker on its tool bar.
