@@ -17,7 +17,10 @@
 #include "tests/activities/AufgabenBenutzer.h"
 #include "tests/support/GestartetesProgramm.h"
 
+#include <QAction>
 #include <QItemSelectionModel>
+#include <QMenu>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -46,8 +49,8 @@ const char* const kFixture[] = {
     "values (2, '2027-01-01 00:00:00', 'Meier', 'Meier', 'Besuch', 2, 'O''Brien 1000', 'N', 'J', 'N')",
     "insert into AUFGABEN (NUMMER, TERMIN, ABSENDER, EMPFAENGER, ART, BETREFF_KZ, BETREFF_TEXT, ERLEDIGT, GESEHEN, ERINNERN) "
     "values (3, '2026-12-31 08:00:00', 'Schulz', 'Meier', 'Aufgabe', 1, 'X', 'J', 'J', 'N')",
-    "insert into AUFGABEN (NUMMER, TERMIN, ABSENDER, EMPFAENGER, ART, ERLEDIGT, GESEHEN, ERINNERN) "
-    "values (4, '2026-11-02 10:00:00', NULL, 'Meier', 'Telefon', 'N', 'J', 'N')",
+    "insert into AUFGABEN (NUMMER, TERMIN, ABSENDER, EMPFAENGER, ADRESSNR, ART, ERLEDIGT, GESEHEN, ERINNERN) "
+    "values (4, '2026-11-02 10:00:00', NULL, 'Meier', 1, 'Telefon', 'N', 'J', 'N')",
     "insert into AUFGABEN (NUMMER, TERMIN, ABSENDER, EMPFAENGER, ART, ERLEDIGT, GESEHEN, ERINNERN) "
     "values (5, '2025-03-12 09:00:00', 'Schulz', 'Schulz', 'Telefon', 'N', 'J', 'N')",
     "insert into AUFGABEN (NUMMER, TERMIN, ABSENDER, EMPFAENGER, ART, ERLEDIGT, GESEHEN, ERINNERN) "
@@ -341,6 +344,35 @@ private slots:
         QCOMPARE(f->termine().value(QDate(2026, 12, 31)), (QStringList{QStringLiteral("08:00/X"), QStringLiteral("23:59/O'Brien 100%")}));
         f->tagGewaehlt(1, QDate(2026, 6, 1));
         QCOMPARE(f->ibAufgaben->value(QStringLiteral("NUMMER")).toInt(), 3);
+    }
+
+    // Each pop-up menu follows the row of its own list; Ctrl+Del keeps the
+    // creator rule; commands whose window is not connected stay disabled.
+    void menuesUndTasten()
+    {
+        TfAufgaben* f = fenster();
+        QTableView* g = f->grdAufgabenTermine;
+        g->selectionModel()->setCurrentIndex(g->model()->index(zeileVon(f, 4), 1), QItemSelectionModel::ClearAndSelect);
+        const auto zustand = [](QMenu* m, const char* name) {
+            emit m->aboutToShow();
+            return m->findChild<QAction*>(QLatin1String(name))->isEnabled();
+        };
+        QVERIFY(zustand(f->PopupAufgaben, "mnuAdresseAnzeigen"));
+        QVERIFY(!zustand(f->PopupAufgabenNeu, "mnuAdresseAnzeigen"));
+        QVERIFY(!zustand(f->PopupAufgaben, "mnuMehrereAendern"));
+        markieren(f, {1});
+        QVERIFY(zustand(f->PopupAufgaben, "mnuMehrereAendern"));
+        QVERIFY(!zustand(f->PopupAufgaben, "mnuVertretungAnzeigen"));
+        QVERIFY(!f->btnDrucken->isEnabled());
+        QVERIFY(!f->btnOutlookTransfer->isEnabled());
+
+        g->selectionModel()->setCurrentIndex(g->model()->index(zeileVon(f, 3), 1), QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(m_p->prompts.messages().last(), QStringLiteral("Nur der Ersteller des Eintrags kann löschen!"));
+        QCOMPARE(anzahl(QStringLiteral("NUMMER = 3")), 1);
+        g->selectionModel()->setCurrentIndex(g->model()->index(zeileVon(f, 1), 1), QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(anzahl(QStringLiteral("NUMMER = 1")), 0);
     }
 
     // The menu opens one list; a second call while it is open opens none.
