@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
@@ -204,8 +205,13 @@ private:
 
 void TfAufgaben::alleAktualisieren()
 {
+    // A refresh may close a window (or open one): walk a guarded copy.
+    QList<QPointer<TfAufgaben>> listen;
     for (TfAufgaben* f : std::as_const(offeneListen()))
-        f->BtFilternClick();
+        listen.append(f);
+    for (const QPointer<TfAufgaben>& f : std::as_const(listen))
+        if (f)
+            f->BtFilternClick();
 }
 
 // ---------------------------------------------------------------- the window
