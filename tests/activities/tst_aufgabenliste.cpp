@@ -55,8 +55,8 @@ const char* const kFixture[] = {
     "values (5, '2025-03-12 09:00:00', 'Schulz', 'Schulz', 'Telefon', 'N', 'J', 'N')",
     "insert into AUFGABEN (NUMMER, TERMIN, ABSENDER, EMPFAENGER, ART, ERLEDIGT, GESEHEN, ERINNERN) "
     "values (6, '2025-03-20 09:00:00', 'Schulz', 'Schulz', 'Telefon', 'N', 'J', 'N')",
-    "insert into AUFGABEN (NUMMER, TERMIN, ABSENDER, EMPFAENGER, ART, ERLEDIGT, GESEHEN, ERINNERN) "
-    "values (7, '2026-12-20 09:00:00', 'Otto', 'Meier', 'Telefon', 'N', 'N', 'J')",
+    "insert into AUFGABEN (NUMMER, TERMIN, ABSENDER, EMPFAENGER, ART, AUFGABE_TEXT, ERLEDIGT, GESEHEN, ERINNERN) "
+    "values (7, '2026-12-20 09:00:00', 'Otto', 'Meier', 'Telefon', '<p>Muster <b>mitnehmen</b></p>', 'N', 'N', 'J')",
 };
 
 // Forwards every prompt to the test's responder and runs `vorFrage` when a
@@ -216,6 +216,9 @@ private slots:
         TfAufgaben* f = fenster();
         QCOMPARE(nummern(*f->ibAufgabenNeu), QList<int>{7});
         QCOMPARE(f->lAnzahlAufgabenNeu->text(), QStringLiteral("1"));
+        // The rich task text shows as its words.
+        const int spalte = f->mdAufgabenNeu->spalteVon(QStringLiteral("AUFGABE_TEXT"));
+        QCOMPARE(f->mdAufgabenNeu->index(0, spalte).data().toString(), QStringLiteral("Muster mitnehmen"));
         QCOMPARE(_dataGlobal->AufgabenFensterAnzahl, 1);
         f->close();
         QCOMPARE(_dataGlobal->AufgabenFensterAnzahl, 0);
