@@ -381,8 +381,10 @@ private slots:
     // The menu opens one list; a second call while it is open opens none.
     void menue()
     {
-        QVERIFY(HauptFenster.menuepunktOeffnen(QStringLiteral("mnuAufgabenTermine")));
-        QVERIFY(HauptFenster.menuepunktOeffnen(QStringLiteral("mnuAufgabenTermine")));
+        QAction* punkt = FHaupt->findChild<QAction*>(QStringLiteral("mnuAufgabenTermine"));
+        QVERIFY(punkt);
+        punkt->trigger();
+        punkt->trigger();
         QCOMPARE(FHaupt->findChildren<TfAufgaben*>().size(), 1);
         QCOMPARE(_dataGlobal->AufgabenFensterAnzahl, 1);
         QPointer<TfAufgaben> f = FHaupt->findChildren<TfAufgaben*>().first();
