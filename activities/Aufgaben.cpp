@@ -568,6 +568,8 @@ void TfAufgaben::aufbauen()
             OutlookTransfer(grdAufgabenTermine, ibAufgaben);
     });
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    // A change in the seen list can be saved with its button.
+    connect(ibAufgaben, &db::DataSet::fieldChanged, this, [this] { BtSpeichern->setEnabled(true); });
     // A changed date, seen, reminder or done mark of a new task can be saved.
     connect(ibAufgabenNeu, &db::DataSet::fieldChanged, this, [this](int, int feld) {
         const QString name = ibAufgabenNeu->fieldNames().value(feld);
@@ -579,8 +581,7 @@ void TfAufgaben::aufbauen()
         connect(ds, &db::DataSet::afterPost, this, [this, ds] {
             if (FHaupt && FHaupt->IBTransaction1->isActive())
                 FHaupt->IBTransaction1->commitRetaining();
-            if (ds == ibAufgabenNeu)
-                btSpeichernNeu->setEnabled(false);
+            (ds == ibAufgabenNeu ? btSpeichernNeu : BtSpeichern)->setEnabled(false);
             knoepfeSetzen();
         });
         connect(ds, &db::DataSet::afterDelete, this, [this] {

@@ -1,6 +1,6 @@
-// Renders the task editor, the deputies window and the date dialog offscreen
-// with fixture data to PNG files, at their first size and maximised, so that
-// their look can be checked without a display:
+// Renders the task editor, the deputies window, the date dialog and the task
+// list offscreen with fixture data to PNG files, at their first size and
+// maximised, so that their look can be checked without a display:
 //   build/activities/render/zv-render-aufgaben [folder]   (default: build/render)
 // Uses the tests' template database (built by the test run).
 

@@ -368,6 +368,15 @@ private slots:
         QVERIFY(!zustand(f->PopupAufgaben, "mnuVertretungAnzeigen"));
         QVERIFY(!f->btnDrucken->isEnabled());
         QVERIFY(!f->btnOutlookTransfer->isEnabled());
+        // A change in the seen list enables its "Speichern", which saves it.
+        QVERIFY(!f->BtSpeichern->isEnabled());
+        QVERIFY(f->mdAufgaben->setData(f->mdAufgaben->index(zeileVon(f, 4), f->mdAufgaben->spalteVon(QStringLiteral("ERLEDIGT"))),
+                                       Qt::Checked, Qt::CheckStateRole));
+        QVERIFY(f->BtSpeichern->isEnabled());
+        f->BtSpeichern->click();
+        QVERIFY(!f->BtSpeichern->isEnabled());
+        QCOMPARE(m_p->gelesen(QStringLiteral("select ERLEDIGT || GESEHEN || ERINNERN from AUFGABEN where NUMMER = 4")).toString(),
+                 QStringLiteral("JJN"));
 
         g->selectionModel()->setCurrentIndex(g->model()->index(zeileVon(f, 3), 1), QItemSelectionModel::ClearAndSelect);
         QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
