@@ -531,7 +531,11 @@ bool TFAufgabeDetail::speichern()
 {
     if (QAufgaben->state() == db::DataSet::State::Edit || QAufgaben->state() == db::DataSet::State::Insert)
         T_dataGlobal::_BlobFelder_Neu_Zuweisen(QAufgaben);
-    return _dataGlobal->_QrySpeichern(QAufgaben);
+    if (!_dataGlobal->_QrySpeichern(QAufgaben))
+        return false;
+    if (FHaupt)
+        FHaupt->_Statusanzeige_Termine();
+    return true;
 }
 
 void TFAufgabeDetail::kopienErstellen()

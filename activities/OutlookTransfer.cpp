@@ -147,7 +147,8 @@ void TFOutlookTransfer::btnUebernahmeClick()
         int behalten = 0;
         for (int n : gemacht)
             behalten += nachbehandeln(n) ? 0 : 1;
-        _dataGlobal->_QrySpeichern(m_dataSet);
+        if (_dataGlobal->_QrySpeichern(m_dataSet) && FHaupt)
+            FHaupt->_Statusanzeige_Termine();
         if (vorher.isValid())
             m_dataSet->locate(QStringLiteral("NUMMER"), vorher);
         if (behalten > 0)

@@ -21,6 +21,8 @@
 #include <QFont>
 #include <QLocale>
 #include <QPalette>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <stdexcept>
 
@@ -44,8 +46,10 @@ const QString kUeberschneidungSql = QStringLiteral(
 const QString kSummenSql = QStringLiteral(
     "execute procedure AUFGABEN_GETSUMMEN(:CUSERNAME, :DBISDATUMZEITUNERLEDIGT, :DBISDATUMZEITERINNERN)");
 
+// The periods in which a user deputises for someone else.
 const QString kVertretenSql = QStringLiteral(
-    "select distinct USERNAME from USERVERTRETUNG where VERTRETERNAME = :VERTRETER and NUMMER > 0 order by USERNAME");
+    "select USERNAME, VONDATUM, BISDATUM from USERVERTRETUNG where VERTRETERNAME = :VERTRETER and NUMMER > 0 "
+    "and USERNAME is distinct from VERTRETERNAME order by USERNAME, VONDATUM");
 
 } // namespace
 
@@ -159,6 +163,11 @@ QVariant TAufgabenModell::data(const QModelIndex& index, int role) const
         if (ist("TERMIN")) {
             const QDateTime t = wert("TERMIN").toDateTime();
             return t.isValid() ? t.toString(QStringLiteral("dd.MM.yy hh:mm")) : QString();
+        }
+        // The task text is rich text: the cell shows its words on one line.
+        if (ist("AUFGABE_TEXT")) {
+            const QString text = wert("AUFGABE_TEXT").toString();
+            return Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText().simplified() : text.simplified();
         }
         break;
     case Qt::DecorationRole:
@@ -463,22 +472,50 @@ void T_dataAufg::_Get_BetreffText(const QString& BetreffKz, QString& Text)
 
 QString T_dataAufg::_Empfaenger_Bedingung(const QString& User, SQLInBedingung& Empfaenger)
 {
-    QVariantList werte{User};
-    if (!FHaupt) {
-        Empfaenger.setzen(werte);
-        return QStringLiteral(" A.EMPFAENGER") + Empfaenger.Text + QStringLiteral("and A.EMPFAENGER = :EMPF_USER ");
+    return FHaupt ? _Empfaenger_Bedingung(FHaupt->IBZelvaris, FHaupt->IBTransaction1, User, Empfaenger)
+                  : _Empfaenger_Bedingung(nullptr, nullptr, User, Empfaenger);
+}
+
+QString T_dataAufg::_Empfaenger_Bedingung(db::Connection* Verbindung, db::Transaction* Transaktion, const QString& User,
+                                          SQLInBedingung& Empfaenger)
+{
+    // The user's own tasks, and per period in which he deputises for
+    // someone that user's tasks of those days (an index range each), of
+    // which USER_GETVERTRETER decides where periods overlap. A deputised
+    // user's history outside the periods is never read.
+    Empfaenger.setzen({});
+    Empfaenger.Namen.clear();
+    Empfaenger.Werte.clear();
+    QString text = QStringLiteral(" (A.EMPFAENGER = :EMPF_USER");
+    if (Verbindung) {
+        db::Query q(Verbindung, Transaktion);
+        q.setSql(kVertretenSql);
+        q.setParam(QStringLiteral("VERTRETER"), User);
+        q.exec();
+        int n = 0;
+        while (q.next()) {
+            const QString name = Empfaenger.Praefix + QLatin1Char('_') + QString::number(++n);
+            text += QStringLiteral(" or (A.EMPFAENGER = :") + name;
+            Empfaenger.Namen << name;
+            Empfaenger.Werte << q.value(0);
+            const QDate von = q.value(1).toDate();
+            const QDate bis = q.value(2).toDate();
+            if (von.isValid()) {
+                text += QStringLiteral(" and A.TERMIN >= :") + name + QStringLiteral("_VON");
+                Empfaenger.Namen << name + QStringLiteral("_VON");
+                Empfaenger.Werte << QDateTime(von, QTime(0, 0));
+            }
+            if (bis.isValid()) {
+                text += QStringLiteral(" and A.TERMIN < :") + name + QStringLiteral("_BIS");
+                Empfaenger.Namen << name + QStringLiteral("_BIS");
+                Empfaenger.Werte << QDateTime(bis.addDays(1), QTime(0, 0));
+            }
+            text += QStringLiteral(" and exists (select 1 from USER_GETVERTRETER(A.EMPFAENGER, A.TERMIN) G "
+                                   "where G.CVERTRETER = :EMPF_USER))");
+        }
     }
-    db::Query q(FHaupt->IBZelvaris, FHaupt->IBTransaction1);
-    q.setSql(kVertretenSql);
-    q.setParam(QStringLiteral("VERTRETER"), User);
-    q.exec();
-    while (q.next())
-        if (!werte.contains(q.value(0)))
-            werte.append(q.value(0));
-    Empfaenger.setzen(werte);
-    return QStringLiteral(" A.EMPFAENGER") + Empfaenger.Text
-        + QStringLiteral("and (A.EMPFAENGER = :EMPF_USER or exists (select 1 from USER_GETVERTRETER(A.EMPFAENGER, A.TERMIN) G "
-                         "where G.CVERTRETER = :EMPF_USER)) ");
+    Empfaenger.Text = text + QStringLiteral(") ");
+    return Empfaenger.Text;
 }
 
 bool T_dataAufg::_Aufgabe_An_Outlook(const QString& Art, const QString& Absender, const QString& Empfaenger,

@@ -20,8 +20,10 @@ namespace zv {
 struct SQLInBedingung;
 
 namespace db {
+class Connection;
 class DataSet;
 class Query;
+class Transaction;
 } // namespace db
 
 // ---- code lists, calculated fields and cell style of every task grid ------
@@ -132,10 +134,14 @@ public:
 
     // The recipient rule of the task lists for a user: his own tasks and the
     // tasks of users who name him deputy at the task's date. The text (for
-    // the alias A of AUFGABEN, with a blank before and after) holds the
-    // recipients in an in-list, so the engine reads only their rows; bind
-    // the condition and the parameter EMPF_USER to the statement.
+    // the alias A of AUFGABEN, with a blank before and after) names each
+    // deputised user with the date range of each of his periods, so the
+    // engine reads only those index ranges; bind the condition's values and
+    // the parameter EMPF_USER to the statement.
     QString _Empfaenger_Bedingung(const QString& User, SQLInBedingung& Empfaenger);
+    // The same on a given connection (without one: the user alone).
+    static QString _Empfaenger_Bedingung(db::Connection* Verbindung, db::Transaction* Transaktion, const QString& User,
+                                         SQLInBedingung& Empfaenger);
 
     // Hands one task to the desktop calendar as an appointment (through
     // _Outlook_MakeTermin): the subject names kind, address, firm, subject

@@ -237,6 +237,39 @@ AdressBenchAufruf adressBenchAufruf(const QCommandLineParser& p, const QTemporar
     return a;
 }
 
+AufgabenBenchAufruf aufgabenBenchAufruf(QCommandLineParser& p, const QCoreApplication& app, const QString& runden,
+                                        const QTemporaryDir& skripte, const QString& passwort)
+{
+    QList<QCommandLineOption> optionen = adressDatenbankOptionen(runden);
+    for (QCommandLineOption& o : optionen) {
+        if (o.names().first() == QLatin1String("datei"))
+            o.setDefaultValue(QDir::temp().filePath(QStringLiteral("zv-aufgaben-bench/aufgaben-1000000.fdb")));
+        if (o.names().first() == QLatin1String("adressen"))
+            o.setDefaultValue(QStringLiteral("1000"));
+    }
+    optionen.append({QStringLiteral("aufgaben"), QStringLiteral("Aufgaben einer neu erzeugten Datenbank."), QStringLiteral("anzahl"),
+                     QStringLiteral("1000000")});
+    p.addOptions(optionen);
+    p.process(app);
+    AufgabenBenchAufruf a;
+    static_cast<AdressBenchAufruf&>(a) = adressBenchAufruf(p, skripte);
+    if (a.fehlercode != 0)
+        return a;
+    a.aufgaben = positiveZahl(p, QStringLiteral("aufgaben"));
+    if (a.aufgaben < 0) {
+        a.fehlercode = 2;
+        return a;
+    }
+    try {
+        if (!QFileInfo::exists(a.datei))
+            datenbankErzeugen(a.datei, a.adressen, true, passwort, a.aufgaben);
+    } catch (const db::DatabaseError& e) {
+        konsoleFehler() << e.message() << Qt::endl;
+        a.fehlercode = 1;
+    }
+    return a;
+}
+
 // Fills a new database with the generator's addresses under datei + ".teil"
 // and renames it to datei when complete.
 void datenbankErzeugen(const QString& datei, int adressen, bool indexStatistik, const QString& passwort, int aufgaben)

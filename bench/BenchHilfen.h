@@ -15,6 +15,8 @@ namespace zv::db {
 class Connection;
 }
 
+class QCoreApplication;
+
 namespace zv::bench {
 
 // Median of the measured values; 0 for none.
@@ -82,6 +84,16 @@ struct AdressBenchAufruf
     int fehlercode = 0;
 };
 AdressBenchAufruf adressBenchAufruf(const QCommandLineParser& p, const QTemporaryDir& skripte);
+
+// The task benches: the address options with the task database's defaults
+// (1,000 addresses, 1,000,000 tasks in the temporary folder) and --aufgaben;
+// the database is generated when the file is missing. fehlercode as above.
+struct AufgabenBenchAufruf : AdressBenchAufruf
+{
+    int aufgaben = 0;
+};
+AufgabenBenchAufruf aufgabenBenchAufruf(QCommandLineParser& p, const QCoreApplication& app, const QString& runden,
+                                        const QTemporaryDir& skripte, const QString& passwort);
 
 // With aufgaben > 0 the task load of Datengenerator::aufgabenFuellen follows.
 void datenbankErzeugen(const QString& datei, int adressen, bool indexStatistik, const QString& passwort, int aufgaben = 0);

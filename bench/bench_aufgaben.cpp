@@ -41,30 +41,13 @@ int main(int argc, char* argv[])
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Aufgabenzähler AUFGABEN_GETSUMMEN auf 1.000.000 Aufgaben neben isql-fb."));
     p.addHelpOption();
-    QList<QCommandLineOption> optionen = zv::bench::adressDatenbankOptionen(QStringLiteral("50"));
-    for (QCommandLineOption& o : optionen) {
-        if (o.names().first() == QLatin1String("datei"))
-            o.setDefaultValue(QDir::temp().filePath(QStringLiteral("zv-aufgaben-bench/aufgaben-1000000.fdb")));
-        if (o.names().first() == QLatin1String("adressen"))
-            o.setDefaultValue(QStringLiteral("1000"));
-    }
-    optionen.append({QStringLiteral("aufgaben"), QStringLiteral("Aufgaben einer neu erzeugten Datenbank."), QStringLiteral("anzahl"),
-                     QStringLiteral("1000000")});
-    p.addOptions(optionen);
-    p.process(app);
-
     QTemporaryDir skripte;
-    const auto aufruf = zv::bench::adressBenchAufruf(p, skripte);
+    const auto aufruf = zv::bench::aufgabenBenchAufruf(p, app, QStringLiteral("50"), skripte, kPasswort);
     if (aufruf.fehlercode != 0)
         return aufruf.fehlercode;
-    const int aufgaben = zv::bench::positiveZahl(p, QStringLiteral("aufgaben"));
-    if (aufgaben < 0)
-        return 2;
 
     auto& out = zv::konsoleAus();
     try {
-        if (!QFileInfo::exists(aufruf.datei))
-            zv::bench::datenbankErzeugen(aufruf.datei, aufruf.adressen, true, kPasswort, aufgaben);
 
         db::Connection c;
         zv::bench::verbinden(c, aufruf.datei, kPasswort);

@@ -158,6 +158,11 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     Adressen2->setObjectName(QStringLiteral("Adressen2"));
     connect(Adressen2, &QAction::triggered, this, &TFHaupt::Adressen2Click);
     MainMenu1->insertAction(Statistik1->menuAction(), Adressen2);
+    // The task list, opened by the window the program block registers.
+    auto* aufgaben = new QAction(QStringLiteral("Au&fgaben/Termine"), MainMenu1);
+    aufgaben->setObjectName(QStringLiteral("mnuAufgabenTermine"));
+    connect(aufgaben, &QAction::triggered, this, [] { HauptFenster.menuepunktOeffnen(QStringLiteral("mnuAufgabenTermine")); });
+    MainMenu1->insertAction(Statistik1->menuAction(), aufgaben);
     mnuSicherheitseinstellung = eintrag(mnuSystem, QStringLiteral("mnuSicherheitseinstellung"),
                                         QStringLiteral("Sicherheitseinstellung"), &TFHaupt::mnuSicherheitseinstellungClick);
     mnuSystem->addSeparator();
@@ -623,6 +628,12 @@ void TFHaupt::closeEvent(QCloseEvent* event)
     }
     AufgabenTimer->stop();
     event->accept();
+}
+
+void TFHaupt::_Statusanzeige_Termine()
+{
+    if (HauptFenster.AufgabenZaehlen)
+        HauptFenster.AufgabenZaehlen(*this);
 }
 
 } // namespace zv

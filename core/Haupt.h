@@ -49,6 +49,8 @@ inline TAdressKopie AdressKopie;
 
 // Windows of other subsystems that the main window opens. The core library
 // does not link the subsystems, so the program block fills these in.
+class TFHaupt;
+
 struct THauptFenster
 {
     // A new address window as a child of the owner. With a customer number,
@@ -60,6 +62,10 @@ struct THauptFenster
     // example "Aktionsart1"). Each opener shows its window the way the menu
     // does (child of the frame, or modal).
     std::map<QString, std::function<void()>> Menue;
+
+    // Reads the task counters of the main window's user into the window and
+    // refreshes open task lists when they changed (the task services fill it).
+    std::function<void(TFHaupt& fenster)> AufgabenZaehlen;
 
     // Runs the item's opener; false when no window is registered for it.
     bool menuepunktOeffnen(const QString& punkt) const
@@ -92,6 +98,9 @@ public:
     db::DataSet* ibApplicationGuard;
     TApplicationGuard* AppGuard;
     quint8 LoginFehlversuche = 0;
+
+    // Reads the counters again; task windows call it after they changed tasks.
+    void _Statusanzeige_Termine();
     QMdiArea* MdiArea;
     // The main menu; later items find their menu by its objectName.
     QMenuBar* MainMenu1;

@@ -1,24 +1,29 @@
-// Renders the task editor, the deputies window, the date dialog and the
-// calendar transfer offscreen with fixture data to PNG files, at their first
-// size and maximised, so that their look can be checked without a display:
+// Renders the task editor, the deputies window, the date dialog, the task
+// list and the calendar transfer offscreen with fixture data to PNG files, at
+// their first size and maximised, so that their look can be checked without a display:
 //   build/activities/render/zv-render-aufgaben [folder]   (default: build/render)
 // Uses the tests' template database (built by the test run).
 
 #include "activities/AufgabeDetail.h"
+#include "activities/Aufgaben.h"
 #include "activities/AufgabenVertret.h"
 #include "activities/OutlookTransfer.h"
 #include "activities/TerminAenderung.h"
 #include "activities/dataAufg.h"
+#include "components/Uhr.h"
+#include "components/zubDatePicker.h"
 #include "core/ApplicationGuard.h"
 #include "core/Haupt.h"
 #include "core/Programm.h"
 #include "tests/support/GestartetesProgramm.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
 
@@ -65,6 +70,20 @@ const char* const kFixture[] = {
     "(10, 'Otto', 'Meier', 1, 1, '2025-03-12 14:30:00', 1.5, 'Besuch', 9, 'AB-2025-0417', 5, "
     "'<p>Vorführung der <b>neuen Presse</b> beim Kunden; Muster mitnehmen.</p>', 'N', 'N', 'J', "
     "'Schulz' || ascii_char(13) || ascii_char(10) || 'Wolf', 'N', 3)",
+    // The task list: seen tasks of Meier, one of them done and one with a
+    // due reminder, and tasks of Schulz in the period Meier deputises for him.
+    "insert into AUFGABEN (NUMMER, ABSENDER, EMPFAENGER, ADRESSNR, TERMIN, DAUER, ART, BETREFF_KZ, BETREFF_TEXT, AUFGABE_KZ, "
+    "AUFGABE_TEXT, ERLEDIGT, GESEHEN, ERINNERN) values (11, 'Meier', 'Meier', 2, '2025-03-28 09:00:00', 0.5, 'Telefon', 1, "
+    "'Rückruf Öztürk', 2, 'Preise für Größe XL nennen', 'N', 'J', 'J')",
+    "insert into AUFGABEN (NUMMER, ABSENDER, EMPFAENGER, VERTNR, TERMIN, DAUER, ART, BETREFF_KZ, BETREFF_TEXT, AUFGABE_KZ, "
+    "ERLEDIGT, GESEHEN, ERINNERN) values (12, 'Schulz', 'Meier', 1, '2025-04-02 11:15:00', 2, 'Besuch', 2, 'Angebot 4711', 3, "
+    "'N', 'J', 'N')",
+    "insert into AUFGABEN (NUMMER, ABSENDER, EMPFAENGER, TERMIN, ART, BETREFF_KZ, BETREFF_TEXT, ERLEDIGT, GESEHEN, ERINNERN) "
+    "values (13, 'Meier', 'Meier', '2025-03-20 08:00:00', 'Aufgabe', 7, 'Messe vorbereiten', 'J', 'J', 'N')",
+    "insert into AUFGABEN (NUMMER, ABSENDER, EMPFAENGER, ADRESSNR, TERMIN, ART, BETREFF_KZ, BETREFF_TEXT, ERLEDIGT, GESEHEN, "
+    "ERINNERN) values (14, 'Schulz', 'Schulz', 1, '2025-03-11 10:00:00', 'Wiedervorlage', 5, 'Rechnung 2025-118', 'N', 'J', 'N')",
+    "insert into AUFGABEN (NUMMER, ABSENDER, EMPFAENGER, TERMIN, ART, BETREFF_KZ, ERLEDIGT, GESEHEN, ERINNERN) values "
+    "(15, 'Wolf', 'Meier', '2025-04-07 15:00:00', 'Telefon', 4, 'N', 'N', 'J')",
 };
 
 } // namespace
@@ -114,6 +133,16 @@ int main(int argc, char** argv)
         speichern(&transfer, QDir(ordner).filePath(QStringLiteral("outlook-transfer.png")));
         transfer.rbFBTerminDelete->click();
         speichern(&transfer, QDir(ordner).filePath(QStringLiteral("outlook-transfer-loeschen.png")));
+    }
+    {
+        FesteUhr uhr(QDateTime(QDate(2025, 3, 31), QTime(10, 0)));
+        auto* liste = new TfAufgaben;
+        liste->setAttribute(Qt::WA_DeleteOnClose, false);
+        liste->vonTermin->SetDate(QDate(2025, 3, 1));
+        liste->cbStatus->setCurrentIndex(TAufgabenFilter::Egal);
+        liste->BtFilternClick();
+        beideGroessen(liste, ordner, QStringLiteral("aufgabenliste"));
+        delete liste;
     }
     for (const QString& t : p.fenster)
         std::fprintf(stderr, "Fenster: %s\n", qPrintable(t));

@@ -1,5 +1,6 @@
 #include "core/programm/Programmblock.h"
 
+#include "activities/Aufgaben.h"
 #include "activities/Bemerk.h"
 #include "activities/StdBem.h"
 #include "activities/dataAktRea.h"
@@ -9,6 +10,7 @@
 #include "addresses/Adressen.h"
 #include "addresses/AktArt.h"
 #include "components/KeyWords.h"
+#include "components/Uhr.h"
 #include "components/TextEditor.h"
 #include "addresses/Nachschlagefenster.h"
 #include "addresses/dataAdress.h"
@@ -71,6 +73,28 @@ bool Programmblock::starten()
              {"Ablehnungsgrnde1", NachschlageArt::Wertung}})
         HauptFenster.Menue[QString::fromLatin1(punkt)] = [art] { nachschlagefensterZeigen(art); };
     HauptFenster.Menue[QStringLiteral("StandardBemerkungen1")] = [] { TFStdBem::zeigen(FHaupt); };
+    // The task list: no second one while one is open.
+    HauptFenster.Menue[QStringLiteral("mnuAufgabenTermine")] = [] {
+        if (_dataGlobal && _dataGlobal->AufgabenFensterAnzahl > 0)
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        auto* fenster = new TfAufgaben(FHaupt);
+        QApplication::restoreOverrideCursor();
+        FHaupt->_Kind_Zeigen(fenster);
+    };
+    _dataAufg->AufgabenListe_Aktualisieren = [] { TfAufgaben::alleAktualisieren(); };
+    // Counters up to the end of today for open tasks and up to now for
+    // reminders; a change refreshes the open task lists.
+    HauptFenster.AufgabenZaehlen = [](TFHaupt& h) {
+        const QDateTime jetzt = Jetzt();
+        if (_dataAufg->_Aufgaben_SummenGeaendert(h.UserName, QDateTime(jetzt.date(), QTime(23, 59, 59)), jetzt, h.AnzGesamt,
+                                                 h.AnzNeu, h.AnzUnerledigt, h.AnzErinnern)
+            && _dataGlobal->AufgabenFensterAnzahl > 0 && _dataAufg->AufgabenListe_Aktualisieren)
+            _dataAufg->AufgabenListe_Aktualisieren();
+    };
+    TfAufgaben::OutlookTransfer = [](QTableView* grid, db::DataSet* ds, const QList<int>& markiert) {
+        _dataAufg->_Aufgaben_To_Outlook(grid, ds, markiert);
+    };
     HauptFenster.Menue[QStringLiteral("Aktionsart1")] = [] { TFAktArt::zeigen(FHaupt); };
     HauptFenster.Menue[QStringLiteral("Reaktionsart1")] = [] { TFReaArt::zeigen(FHaupt); };
     // The template editor on files, with the placeholder picker on its tool bar.

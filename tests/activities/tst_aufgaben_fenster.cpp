@@ -162,6 +162,20 @@ private slots:
                  QStringList{"Achtung\r\nDer neue Termin überschneidet sich mit einem bereits bestehenden Termin!"});
     }
 
+    // Saving a task in the editor reads the main window's counters again.
+    void zaehlerNachSpeichern()
+    {
+        FHaupt->_Statusanzeige_Termine();
+        const int unerledigt = FHaupt->AnzUnerledigt;
+        bearbeiten(-1, [](TFAufgabeDetail& e) {
+            e.cbTermin->setDateTime(Jetzt().addDays(-1));
+            e.btnOK->click();
+            return e.result();
+        });
+        QCOMPARE(wert(letzteNummer(), "EMPFAENGER").toString(), QStringLiteral("Meier"));
+        QCOMPARE(FHaupt->AnzUnerledigt, unerledigt + 1);
+    }
+
     // F2 opens the rich-text editor on the task text; its text is saved with the task.
     void texteditorMitF2()
     {

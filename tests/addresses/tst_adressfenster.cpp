@@ -1039,7 +1039,8 @@ private slots:
         const QList<QAction*> eintraege = FHaupt->MainMenu1->actions();
         QCOMPARE(eintraege.first()->objectName(), QStringLiteral("Adressen2"));
         QCOMPARE(eintraege.first()->text(), QStringLiteral("&Adressen"));
-        QCOMPARE(eintraege.at(1)->text(), QStringLiteral("Aus&wertungen   "));
+        QCOMPARE(eintraege.at(1)->text(), QStringLiteral("Au&fgaben/Termine"));
+        QCOMPARE(eintraege.at(2)->text(), QStringLiteral("Aus&wertungen   "));
     }
 };
 
