@@ -499,6 +499,22 @@ void TFHaupt::_AppGuardDaten_Laden()
         _AppGuardDaten_Speichern();
         _TransCommit();
     }
+    // The user's task counters; open tasks that are due bring up the task
+    // list (the user is known only now, after the login).
+    statusAblauf(QStringLiteral("Check Aufgaben ..."));
+    _dataGlobal->_DebugMeldung(QStringLiteral("FHaupt.show vor _Statusanzeige_Termine"));
+    _Statusanzeige_Termine();
+    _dataGlobal->_DebugMeldung(QStringLiteral("FHaupt.show vor TermineAnzahlUnerledigt"));
+    if (AnzUnerledigt > 0) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            HauptFenster.menuepunktOeffnen(QStringLiteral("mnuAufgabenTermine"));
+        } catch (const std::exception&) {
+            _dataGlobal->AufgabenFensterAnzahl = 0;
+        }
+        QApplication::restoreOverrideCursor();
+    }
+    statusAblauf(QString());
     // Started for one customer: the address window on that customer.
     if (!Start_KdNr.isEmpty() && HauptFenster.Adressen) {
         QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -2,7 +2,11 @@
 // and symbol, and its close, which closes every child through the child's own
 // close handling first.
 
+#include "activities/Aufgaben.h"
+#include "activities/dataAufg.h"
 #include "addresses/Adressen.h"
+#include "components/Uhr.h"
+#include "core/dataGlobal.h"
 #include "core/ApplicationGuardPWDlg.h"
 #include "core/Haupt.h"
 #include "core/programm/Programmblock.h"
@@ -65,7 +69,7 @@ class TstHauptfenster : public QObject
 
     // The program folder with a database holding two addresses, and the
     // administrator's login answered in the login dialog.
-    void einrichten()
+    void einrichten(const QStringList& weitere = {})
     {
         GeschuetzteEinstellungen s;
         s.adminName = QStringLiteral("Admin");
@@ -76,7 +80,7 @@ class TstHauptfenster : public QObject
                                          QStringLiteral("insert into ADRESS (NUMMER, SUCHNAME, NAME, ORT, KONTAKT_MERKEN) values "
                                                         "(1, 'BÄCKER', 'Bäcker OHG', 'Köln', 'N')"),
                                          QStringLiteral("insert into ADRESS (NUMMER, SUCHNAME, NAME, ORT, KONTAKT_MERKEN) values "
-                                                        "(2, 'ÖZTÜRK', 'Öztürk GmbH', 'Jena', 'N')")},
+                                                        "(2, 'ÖZTÜRK', 'Öztürk GmbH', 'Jena', 'N')")} + weitere,
                              kPasswort, 1));
         m_p->prompts.onDialog = test::anmeldung(QStringLiteral("Admin"), QStringLiteral("Start!1"));
     }
@@ -128,6 +132,34 @@ private slots:
         QVERIFY(bild.pixelColor(32, 32).alpha() > 0);           // the card
         const QColor haken = bild.pixelColor(48, 56);           // inside the green badge
         QVERIFY2(haken.green() > haken.red() && haken.green() > haken.blue(), qPrintable(haken.name()));
+    }
+
+    // After the login, a due open task of the user brings up the task list;
+    // without one no list opens.
+    void faelligeAufgabenOeffnenDieListe_data()
+    {
+        QTest::addColumn<QString>("termin");
+        QTest::addColumn<QString>("erledigt");
+        QTest::addColumn<int>("listen");
+        QTest::newRow("fällig und offen") << "2020-01-01 10:00:00" << "N" << 1;
+        QTest::newRow("erledigt") << "2020-01-01 10:00:00" << "J" << 0;
+        QTest::newRow("erst morgen") << Jetzt().addDays(1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) << "N" << 0;
+    }
+
+    void faelligeAufgabenOeffnenDieListe()
+    {
+        QFETCH(QString, termin);
+        QFETCH(QString, erledigt);
+        QFETCH(int, listen);
+        einrichten({QStringLiteral("insert into AUFGABEN (ABSENDER, EMPFAENGER, TERMIN, ART, ERLEDIGT, GESEHEN, ERINNERN) "
+                                   "values ('Admin', 'Admin', '%1', 'Telefon', '%2', 'J', 'N')")
+                        .arg(termin, erledigt)});
+        Programmblock programm({});
+        QVERIFY(programm.starten());
+        FHaupt->show();
+        QTRY_VERIFY(!FHaupt->UserName.isEmpty()); // logged in
+        QCOMPARE(FHaupt->findChildren<TfAufgaben*>().size(), listen);
+        QCOMPARE(_dataGlobal->AufgabenFensterAnzahl, listen);
     }
 
     // The address window saves an edit that is not posted when the main
