@@ -1,0 +1,134 @@
+#pragma once
+
+#include "reports/ReportDefinition.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+class QPaintDevice;
+class QPainter;
+
+namespace zv::db {
+class Connection;
+class Query;
+class Transaction;
+} // namespace zv::db
+
+namespace zv::reports {
+
+// A band placed on a page with the texts of its items as they print.
+// Millimetres from the top of the printable area.
+struct Platzierung
+{
+    const Band* band = nullptr;
+    double y = 0;
+    double hoehe = 0;
+    QStringList texte; // one per element; empty for lines and boxes
+};
+
+struct Seite
+{
+    QVector<Platzierung> baender;
+};
+
+// Lays a report out page by page while its rows arrive from the database.
+// Only band placements are kept, so a list of any length lays out in linear
+// time; "Seite n von m" is filled in when a page is painted.
+class Layout
+{
+public:
+    // `parameter` are the report's values by upper-case name; the statement
+    // binds those its ":NAME"s ask for. Throws db::DatabaseError.
+    Layout(const Bericht& bericht, db::Connection* verbindung, db::Transaction* transaktion,
+           const QHash<QString, QVariant>& parameter);
+    ~Layout();
+
+    // Lays out until one more page is complete; false when all are.
+    bool weiter();
+    bool fertig() const { return m_fertig; }
+    const QVector<Seite>& seiten() const { return m_seiten; }
+
+    // Paints page `index` (0-based) onto the device, the page's size being
+    // the device's; the report's margins are kept.
+    void seiteMalen(int index, QPainter& maler) const;
+
+private:
+    struct Summen
+    {
+        QHash<QString, double> summe;
+        qint64 anzahl = 0;
+    };
+
+    double nutzhoehe() const;
+    void neueSeite();
+    void seiteAbschliessen();
+    void platzieren(const Band* band, const QVector<QVariant>& zeile, int gruppenStufe);
+    QString elementText(const Element& e, const QVector<QVariant>& zeile, int gruppenStufe) const;
+    void zeileZaehlen(const QVector<QVariant>& zeile);
+    void gruppenfuesse(int abStufe);
+
+    const Bericht& m_bericht;
+    QHash<QString, QVariant> m_parameter;
+    std::unique_ptr<db::Query> m_abfrage;
+    QHash<QString, int> m_spalten;
+    QStringList m_gruppen;
+    QStringList m_summenFelder;
+    QVector<int> m_gruppenSpalte;
+    QVector<Summen> m_summen; // per group level, the last one for the whole report
+    QVector<QVariant> m_letzteZeile;
+    bool m_hatZeile = false;
+    bool m_begonnen = false;
+    bool m_fertig = false;
+    double m_y = 0;
+    int m_fertigeSeiten = 0;
+    QVector<Seite> m_seiten;
+};
+
+// The text a value prints as: numbers by a format such as "#,##0.00",
+// dates by one such as "dd.MM.yyyy", rich text (HTML or RTF) as its plain text.
+QString wertText(const QVariant& wert, const QString& format);
+// Plain text of an RTF or HTML document; other text comes back unchanged.
+QString klartext(const QString& text);
+
+// A report project as the print dialog component uses it: open a file,
+// pick a report by name, set its parameters by name, execute it.
+class ReportProjekt
+{
+public:
+    ReportProjekt();
+    ~ReportProjekt();
+
+    // False with a German message in fehler() when the file cannot be read.
+    bool oeffnen(const QString& datei);
+    void schliessen();
+    bool istOffen() const { return m_projekt.has_value(); }
+    QString datei() const { return m_datei; }
+    QString fehler() const { return m_fehler; }
+
+    QStringList berichtNamen() const;
+    // Selects a report by name (case does not matter); its declared
+    // parameters start with their defaults.
+    bool berichtWaehlen(const QString& name);
+    const Bericht* bericht() const;
+
+    void setParameter(const QString& name, const QVariant& wert);
+    QVariant parameter(const QString& name) const;
+    QHash<QString, QVariant> parameter() const { return m_parameter; }
+
+    // Runs the selected report into a PDF file (A4, the report's margins).
+    // False with a German message in fehler() on any failure.
+    bool pdfSchreiben(db::Connection* verbindung, db::Transaction* transaktion, const QString& datei);
+
+private:
+    std::optional<Projekt> m_projekt;
+    QString m_datei;
+    QString m_fehler;
+    int m_auswahl = -1;
+    QHash<QString, QVariant> m_parameter;
+};
+
+} // namespace zv::reports
