@@ -258,6 +258,12 @@ bool Layout::weiter()
         if (wechsel >= 0) {
             if (m_hatZeile)
                 gruppenfuesse(wechsel);
+            // Group headers stay on one page with their first row.
+            double bedarf = detail ? detail->hoehe : 0;
+            for (int i = wechsel; i < m_gruppen.size(); ++i)
+                if (const Band* kopf = m_bericht.band(Band::Art::Gruppenkopf, m_gruppen[i]))
+                    bedarf += kopf->hoehe;
+            platzSchaffen(bedarf);
             for (int i = wechsel; i < m_gruppen.size(); ++i)
                 platzieren(m_bericht.band(Band::Art::Gruppenkopf, m_gruppen[i]), zeile, i);
         }
@@ -321,19 +327,24 @@ void Layout::platzieren(const Band* band, const QVector<QVariant>& zeile, int gr
         if (e.wachsend && e.istText())
             p.hoehe = qMax(p.hoehe, e.mm.y() + textHoehe(e, p.texte.last()));
     }
+    platzSchaffen(p.hoehe);
+    p.y = m_y;
+    m_y += p.hoehe;
+    m_seiten.last().baender << p;
+}
+
+void Layout::platzSchaffen(double hoehe)
+{
     const Band* fuss = m_bericht.band(Band::Art::Seitenfuss);
     const double unten = nutzhoehe() - (fuss ? fuss->hoehe : 0);
     const Band* kopf = m_bericht.band(Band::Art::Seitenkopf);
     const double oben = kopf ? kopf->hoehe : 0;
-    // A band that does not fit starts a new page, unless the page is still
-    // empty: then it prints cut off rather than forever moving on.
-    if (m_y + p.hoehe > unten && m_y > oben) {
+    // What does not fit starts a new page, unless the page is still empty:
+    // then it prints cut off rather than forever moving on.
+    if (m_y + hoehe > unten && m_y > oben) {
         seiteAbschliessen();
         neueSeite();
     }
-    p.y = m_y;
-    m_y += p.hoehe;
-    m_seiten.last().baender << p;
 }
 
 QString Layout::elementText(const Element& e, const QVector<QVariant>& zeile, int gruppenStufe) const

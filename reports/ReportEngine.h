@@ -50,6 +50,8 @@ public:
     // Lays out until one more page is complete; false when all are.
     bool weiter();
     bool fertig() const { return m_fertig; }
+    // Pages complete so far; seiten() also holds the one being laid out.
+    int fertigeSeiten() const { return m_fertigeSeiten; }
     const QVector<Seite>& seiten() const { return m_seiten; }
 
     // Paints page `index` (0-based) onto the device, the page's size being
@@ -66,6 +68,8 @@ private:
     double nutzhoehe() const;
     void neueSeite();
     void seiteAbschliessen();
+    // Starts a new page when `hoehe` mm no longer fit on this one.
+    void platzSchaffen(double hoehe);
     void platzieren(const Band* band, const QVector<QVariant>& zeile, int gruppenStufe);
     QString elementText(const Element& e, const QVector<QVariant>& zeile, int gruppenStufe) const;
     void zeileZaehlen(const QVector<QVariant>& zeile);

@@ -42,6 +42,14 @@ QStringList pdfSeiten(const QString& pdftotext, const QString& datei)
     return seiten;
 }
 
+std::optional<reports::Projekt> ausText(const QString& xml, QString* fehler)
+{
+    QByteArray daten = xml.toUtf8();
+    QBuffer puffer(&daten);
+    puffer.open(QIODevice::ReadOnly);
+    return reports::projektLesen(puffer, fehler);
+}
+
 QString betrag(double wert)
 {
     return db::formatNumber(QStringLiteral("#,##0.00"), db::Decimal::fromDouble(wert, 6));
@@ -58,6 +66,7 @@ private slots:
     void laden();
     void adresslisteAlsPdf();
     void fehlerBeimAusfuehren();
+    void gruppenkopfBleibtBeiSeinerZeile();
 };
 
 void TstReportEngine::laden_data()
@@ -86,11 +95,8 @@ void TstReportEngine::laden()
 {
     QFETCH(QString, xml);
     QFETCH(QString, meldung);
-    QByteArray daten = xml.toUtf8();
-    QBuffer puffer(&daten);
-    puffer.open(QIODevice::ReadOnly);
     QString fehler;
-    const auto projekt = reports::projektLesen(puffer, &fehler);
+    const auto projekt = ausText(xml, &fehler);
     if (meldung.isEmpty()) {
         QVERIFY2(projekt.has_value(), qPrintable(fehler));
         QCOMPARE(projekt->berichte.size(), 1);
@@ -168,20 +174,17 @@ void TstReportEngine::adresslisteAlsPdf()
             q.setParam(QStringLiteral("ORT"), ort);
         q.exec();
         q.next();
-        return q.value(0);
+        return q.row();
     };
     const QString summeSql = QStringLiteral("SELECT SUM(U.UMSATZ), COUNT(*) FROM ADRESS A JOIN UMSATZ U ON U.ADRESSNR = A.NUMMER "
                                             "WHERE A.NAME <> :AUSSER");
     for (const QString& ort : orte) {
         QVERIFY2(alles.contains(QStringLiteral("\nOrt: ") + ort + u'\n'), qPrintable(ort));
-        const double summe = sql(summeSql + QStringLiteral(" AND A.ORT = :ORT"), ort).toDouble();
-        QVERIFY2(QRegularExpression(QStringLiteral("\nSumme %1 \\d+ %2\n")
-                                        .arg(QRegularExpression::escape(ort), QRegularExpression::escape(betrag(summe))))
-                     .match(alles)
-                     .hasMatch(),
-                 qPrintable(ort + u' ' + betrag(summe)));
+        const auto werte = sql(summeSql + QStringLiteral(" AND A.ORT = :ORT"), ort);
+        const QString summe = werte[1].toString() + u' ' + betrag(werte[0].toDouble());
+        QVERIFY2(alles.contains(QStringLiteral("\nSumme ") + ort + u' ' + summe + u'\n'), qPrintable(ort + u' ' + summe));
     }
-    QVERIFY(alles.contains(QStringLiteral("Gesamt 249 ") + betrag(sql(summeSql, {}).toDouble())));
+    QVERIFY(alles.contains(QStringLiteral("Gesamt 249 ") + betrag(sql(summeSql, {})[0].toDouble())));
     // Groups follow in the order of the statement.
     QVERIFY(alles.indexOf(QStringLiteral("Ort: Aachen")) < alles.indexOf(QStringLiteral("Ort: Köln & Umland")));
     QVERIFY(alles.indexOf(QStringLiteral("Ort: Köln & Umland")) < alles.indexOf(QStringLiteral("Ort: München")));
@@ -197,6 +200,19 @@ void TstReportEngine::adresslisteAlsPdf()
     QVERIFY(!lang.captured().contains(QStringLiteral("Schluss")));
     const qsizetype schluss = alles.indexOf(QStringLiteral("Schluss"));
     QVERIFY(schluss > lang.capturedEnd() && schluss < alles.indexOf(QStringLiteral("\n0014 ")));
+
+    // A group header never ends a page without its first row.
+    for (const QString& seite : seiten)
+        QVERIFY2(!QRegularExpression(QStringLiteral("^Ort: [^\n]*\n+(?!\\d{4} )"), QRegularExpression::MultilineOption)
+                      .match(seite)
+                      .hasMatch(),
+                 qPrintable(seite));
+
+    // Laid out a page at a time: the first page is ready while rows are still unread.
+    reports::Layout layout(*projekt.bericht(), &db.verbindung(), &db.transaktion(), projekt.parameter());
+    QVERIFY(layout.weiter());
+    QCOMPARE(layout.fertigeSeiten(), 1);
+    QVERIFY(!layout.fertig());
 
     // The same run again gives the same text.
     QVERIFY(projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei));
@@ -235,6 +251,30 @@ void TstReportEngine::fehlerBeimAusfuehren()
     QVERIFY(projekt.berichtWaehlen(QStringLiteral("Leer")));
     QVERIFY2(projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei), qPrintable(projekt.fehler()));
     QVERIFY(QFile::exists(datei));
+}
+
+void TstReportEngine::gruppenkopfBleibtBeiSeinerZeile()
+{
+    // 267 mm to fill: group A takes 10 + 4 x 50 mm, so B's header would fit
+    // at the foot of the page but its first row would not.
+    QString zeilen;
+    for (const char* g : {"A", "A", "A", "A", "B"})
+        zeilen += QStringLiteral("%1SELECT '%2' AS G FROM RDB$DATABASE").arg(zeilen.isEmpty() ? "" : " UNION ALL ", g);
+    QString fehler;
+    const auto projekt = ausText(QStringLiteral("<Projekt version=\"1\"><Bericht name=\"G\"><Daten>%1</Daten>"
+                                                "<Band art=\"Gruppenkopf\" feld=\"G\" hoehe=\"10\"><Feld name=\"G\" breite=\"10\"/></Band>"
+                                                "<Band art=\"Detail\" hoehe=\"50\"/></Bericht></Projekt>")
+                                     .arg(zeilen),
+                                 &fehler);
+    QVERIFY2(projekt, qPrintable(fehler));
+    test::TestDatenbank db;
+    reports::Layout layout(projekt->berichte[0], &db.verbindung(), &db.transaktion(), {});
+    while (layout.weiter()) {
+    }
+    QCOMPARE(layout.seiten().size(), 2);
+    QCOMPARE(layout.seiten()[0].baender.last().band->art, reports::Band::Art::Detail);
+    QCOMPARE(layout.seiten()[1].baender.first().band->art, reports::Band::Art::Gruppenkopf);
+    QCOMPARE(layout.seiten()[1].baender.first().texte, QStringList{QStringLiteral("B")});
 }
 
 QTEST_MAIN(TstReportEngine)
