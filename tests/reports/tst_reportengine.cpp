@@ -64,6 +64,8 @@ class TstReportEngine : public QObject
 private slots:
     void laden_data();
     void laden();
+    void werteAlsText_data();
+    void werteAlsText();
     void adresslisteAlsPdf();
     void fehlerBeimAusfuehren();
     void gruppenkopfBleibtBeiSeinerZeile();
@@ -105,6 +107,35 @@ void TstReportEngine::laden()
         QVERIFY(!projekt);
         QVERIFY2(fehler.startsWith(meldung), qPrintable(fehler));
     }
+}
+
+void TstReportEngine::werteAlsText_data()
+{
+    QTest::addColumn<QVariant>("wert");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Dezimal") << QVariant::fromValue(db::Decimal{-123456789, 4}) << "#,##0.00" << "-12.345,68";
+    QTest::newRow("Gleitkomma") << QVariant(0.1 + 0.2) << "0.00" << "0,30";
+    QTest::newRow("ganze Zahl") << QVariant(7) << "000" << "007";
+    QTest::newRow("Datum") << QVariant(QDate(2025, 3, 1)) << "dd.MM.yyyy" << "01.03.2025";
+    QTest::newRow("Monatsname") << QVariant(QDate(2025, 3, 1)) << "d. MMMM yyyy" << "1. März 2025";
+    QTest::newRow("Datum ohne Format") << QVariant(QDate(2025, 3, 1)) << "" << "01.03.2025";
+    QTest::newRow("NULL") << QVariant(QMetaType::fromType<int>()) << "0.00" << "";
+    QTest::newRow("Text mit spitzer Klammer") << QVariant(QStringLiteral("a <b> c & d")) << "" << "a <b> c & d";
+    QTest::newRow("HTML") << QVariant(QStringLiteral("<html><body><p>Zeile <i>eins</i></p><p>zwei &amp; drei</p></body></html>"))
+                          << "" << "Zeile eins\nzwei & drei";
+    QTest::newRow("RTF") << QVariant(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\generator X;}"
+                                                    "K\\'e4se \\{1\\}\\par \\u8364? 5\\tab x}"))
+                         << "" << "Käse {1}\n€ 5\tx";
+}
+
+void TstReportEngine::werteAlsText()
+{
+    QFETCH(QVariant, wert);
+    QFETCH(QString, format);
+    QFETCH(QString, text);
+    QCOMPARE(reports::wertText(wert, format), text);
 }
 
 void TstReportEngine::adresslisteAlsPdf()
