@@ -49,7 +49,11 @@ public:
         while (naechstesKind()) {
             if (m_xml.name() != u"Bericht")
                 unbekannt();
-            projekt.berichte << bericht();
+            Bericht b = bericht();
+            for (const Bericht& frueher : std::as_const(projekt.berichte))
+                if (frueher.name.compare(b.name, Qt::CaseInsensitive) == 0)
+                    fehler(QStringLiteral("Den Bericht „%1“ gibt es zweimal.").arg(b.name));
+            projekt.berichte << b;
         }
         return projekt;
     }

@@ -187,6 +187,11 @@ Layout::Layout(const Bericht& bericht, db::Connection* verbindung, db::Transacti
         throw std::runtime_error(QStringLiteral("Der Bericht „%1“ hat keine Datenabfrage.").arg(bericht.name).toStdString());
     m_abfrage->setSql(bericht.sql);
     m_abfrage->prepare();
+    // A definition only reads; a statement that would change data is refused.
+    if (!m_abfrage->isSelect())
+        throw std::runtime_error(QStringLiteral("Die Datenabfrage des Berichts „%1“ muss eine SELECT-Abfrage sein.")
+                                     .arg(bericht.name)
+                                     .toStdString());
     for (const QString& name : m_abfrage->paramNames()) {
         const QString gross = name.toUpper();
         if (!m_parameter.contains(gross))

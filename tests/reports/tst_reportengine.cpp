@@ -89,6 +89,8 @@ void TstReportEngine::laden_data()
                                      << QStringLiteral("Zeile 3, Spalte 18: „Kopf“ ist kein gültiger Wert für „art“");
     QTest::newRow("kaputtes XML") << kopf + "<Band art=\"Detail\">\n<Text>a</Band></Bericht></Projekt>"
                                   << QStringLiteral("Zeile 4, Spalte 14: Die Berichtsdatei ist kein gültiges XML");
+    QTest::newRow("doppelter Name") << kopf + "</Bericht>\n<Bericht name=\"a\"/></Projekt>"
+                                    << QStringLiteral("Zeile 4, Spalte 19: Den Bericht „a“ gibt es zweimal.");
     QTest::newRow("andere Version") << QStringLiteral("<Projekt version=\"2\"/>")
                                     << QStringLiteral("Zeile 1, Spalte 22: Die Version „2“ der Berichtsdatei wird nicht unterstützt.");
 }
@@ -276,6 +278,17 @@ void TstReportEngine::fehlerBeimAusfuehren()
     QVERIFY(!projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei));
     QCOMPARE(projekt.fehler(), QStringLiteral("Der Parameter „ORT“ des Berichts „P“ hat keinen Wert."));
     QVERIFY(!QFile::exists(datei));
+
+    // A statement that would change data is refused before it runs.
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<Projekt version=\"1\"><Bericht name=\"D\"><Daten>DELETE FROM ADRESS</Daten></Bericht></Projekt>");
+    f.close();
+    db.ausfuehren(QStringLiteral("INSERT INTO ADRESS (NUMMER, NAME) VALUES (1, 'A')"));
+    QVERIFY(projekt.oeffnen(ohneWert));
+    QVERIFY(projekt.berichtWaehlen(QStringLiteral("D")));
+    QVERIFY(!projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei));
+    QCOMPARE(projekt.fehler(), QStringLiteral("Die Datenabfrage des Berichts „D“ muss eine SELECT-Abfrage sein."));
+    QCOMPARE(db.wert(QStringLiteral("SELECT COUNT(*) FROM ADRESS")).toInt(), 1);
 
     // An empty report still gives one page.
     QVERIFY(projekt.oeffnen(Beispiel));
