@@ -415,6 +415,21 @@ void Layout::seiteMalen(int index, QPainter& maler) const
     maler.restore();
 }
 
+QImage Layout::seiteAlsBild(int index, int dpi) const
+{
+    const double proMm = dpi / MmProZoll;
+    const QSizeF blatt = m_bericht.quer ? QSizeF(297, 210) : QSizeF(210, 297);
+    QImage bild(qRound(blatt.width() * proMm), qRound(blatt.height() * proMm), QImage::Format_RGB32);
+    bild.setDotsPerMeterX(qRound(proMm * 1000));
+    bild.setDotsPerMeterY(qRound(proMm * 1000));
+    bild.fill(Qt::white);
+    QPainter maler(&bild);
+    maler.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    maler.translate(m_bericht.randLinks * proMm, m_bericht.randOben * proMm);
+    seiteMalen(index, maler);
+    return bild;
+}
+
 ReportProjekt::ReportProjekt() = default;
 ReportProjekt::~ReportProjekt() = default;
 

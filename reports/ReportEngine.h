@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QImage;
 class QPaintDevice;
 class QPainter;
 
@@ -57,6 +58,8 @@ public:
     // Paints page `index` (0-based) onto the device, the page's size being
     // the device's; the report's margins are kept.
     void seiteMalen(int index, QPainter& maler) const;
+    // The whole sheet of page `index` as a white image at `dpi`, margins included.
+    QImage seiteAlsBild(int index, int dpi) const;
 
 private:
     struct Summen

@@ -10,6 +10,7 @@
 #include "tests/support/TestDatenbank.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -246,6 +247,18 @@ void TstReportEngine::adresslisteAlsPdf()
     QVERIFY(layout.weiter());
     QCOMPARE(layout.fertigeSeiten(), 1);
     QVERIFY(!layout.fertig());
+    // Painted as an image: ink inside the margins, none left of them.
+    const QImage bild = layout.seiteAlsBild(0, 50);
+    QCOMPARE(bild.size(), QSize(413, 585));
+    auto tinte = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = 0; y < bild.height(); ++y)
+            for (int x = x0; x < x1; ++x)
+                n += bild.pixel(x, y) != qRgb(255, 255, 255);
+        return n;
+    };
+    QCOMPARE(tinte(0, 38), 0);
+    QVERIFY(tinte(39, bild.width()) > 1000);
 
     // The same run again gives the same text.
     QVERIFY(projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei));
