@@ -195,7 +195,8 @@ private:
             unbekannt();
         Element e;
         e.art = arten[i];
-        e.mm = QRectF(zahl(u"x", 0), zahl(u"y", 0), zahl(u"breite", 0), zahl(u"hoehe", 5));
+        // A line without a height runs level.
+        e.mm = QRectF(zahl(u"x", 0), zahl(u"y", 0), zahl(u"breite", 0), zahl(u"hoehe", e.art == A::Linie ? 0 : 5));
         e.staerke = zahl(u"staerke", e.staerke);
         e.schriftgroesse = zahl(u"groesse", e.schriftgroesse);
         e.fett = janein(u"fett");
