@@ -435,18 +435,20 @@ ReportProjekt::~ReportProjekt() = default;
 
 bool ReportProjekt::oeffnen(const QString& datei)
 {
-    schliessen();
+    // A file that cannot be read leaves the open project as it was.
     QFile f(datei);
     if (!f.open(QIODevice::ReadOnly)) {
         m_fehler = QStringLiteral("Die Berichtsdatei „%1“ kann nicht geöffnet werden.").arg(datei);
         return false;
     }
     QString fehler;
-    m_projekt = projektLesen(f, &fehler);
-    if (!m_projekt) {
+    auto projekt = projektLesen(f, &fehler);
+    if (!projekt) {
         m_fehler = QStringLiteral("Die Berichtsdatei „%1“ ist fehlerhaft. %2").arg(datei, fehler);
         return false;
     }
+    schliessen();
+    m_projekt = std::move(projekt);
     m_datei = datei;
     return true;
 }

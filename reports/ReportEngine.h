@@ -109,7 +109,8 @@ public:
     ReportProjekt();
     ~ReportProjekt();
 
-    // False with a German message in fehler() when the file cannot be read.
+    // False with a German message in fehler() when the file cannot be read;
+    // the project open before stays open then.
     bool oeffnen(const QString& datei);
     void schliessen();
     bool istOffen() const { return m_projekt.has_value(); }

@@ -272,9 +272,11 @@ void TstReportEngine::fehlerBeimAusfuehren()
     QTemporaryDir ordner;
     const QString datei = ordner.filePath(QStringLiteral("a.pdf"));
 
+    QVERIFY(projekt.oeffnen(Beispiel));
     QVERIFY(!projekt.oeffnen(ordner.filePath(QStringLiteral("fehlt.rav"))));
     QVERIFY(projekt.fehler().contains(QStringLiteral("kann nicht geöffnet werden")));
-    QVERIFY(projekt.oeffnen(Beispiel));
+    QCOMPARE(projekt.datei(), Beispiel);
+    QCOMPARE(projekt.berichtNamen().size(), 2);
     QVERIFY(!projekt.berichtWaehlen(QStringLiteral("Gibt es nicht")));
     QVERIFY(!projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei));
     QCOMPARE(projekt.fehler(), QStringLiteral("Es ist kein Bericht ausgewählt."));
