@@ -581,12 +581,16 @@ void TfAufgaben::aufbauen()
         connect(ds, &db::DataSet::afterPost, this, [this, ds] {
             if (FHaupt && FHaupt->IBTransaction1->isActive())
                 FHaupt->IBTransaction1->commitRetaining();
+            // The counters are read after the signal, at the next save.
+            m_aufgabenGeaendert = true;
             (ds == ibAufgabenNeu ? btSpeichernNeu : BtSpeichern)->setEnabled(false);
             knoepfeSetzen();
         });
         connect(ds, &db::DataSet::afterDelete, this, [this] {
             if (FHaupt && FHaupt->IBTransaction1->isActive())
                 FHaupt->IBTransaction1->commitRetaining();
+            // The counters are read after the signal, at the next save.
+            m_aufgabenGeaendert = true;
             knoepfeSetzen();
             zaehlerAktualisieren();
         });
@@ -638,9 +642,17 @@ bool TfAufgaben::speichern(db::DataSet* ds)
 {
     if (_dataGlobal && !_dataGlobal->_QrySpeichern(ds))
         return false;
+    hauptZaehlerLesen();
+    return true;
+}
+
+void TfAufgaben::hauptZaehlerLesen()
+{
+    if (!m_aufgabenGeaendert)
+        return;
+    m_aufgabenGeaendert = false;
     if (FHaupt)
         FHaupt->_Statusanzeige_Termine();
-    return true;
 }
 
 void TfAufgaben::BtFilternClick()
@@ -929,6 +941,8 @@ void TfAufgaben::loeschen(bool neueListe)
             return;
         nummernAusfuehren(QStringLiteral("delete from AUFGABEN where NUMMER"), nummern, {});
         FHaupt->IBTransaction1->commitRetaining();
+        m_aufgabenGeaendert = true;
+        hauptZaehlerLesen();
     } catch (const std::exception& e) {
         befehlFehler(QStringLiteral("FAufgaben.Loeschen"), QStringLiteral("Fehler beim Löschen !"), e);
     }
@@ -976,6 +990,8 @@ void TfAufgaben::erledigteLoeschen()
         q.setParam(QStringLiteral("cEmpfaenger"), FHaupt->UserName);
         q.exec();
         FHaupt->IBTransaction1->commitRetaining();
+        m_aufgabenGeaendert = true;
+        hauptZaehlerLesen();
     } catch (const std::exception& e) {
         befehlFehler(QStringLiteral("FAufgaben.ErledigteLoeschen"), QStringLiteral("Fehler beim Löschen !"), e);
     }
@@ -1002,6 +1018,8 @@ void TfAufgaben::mehrereAendern(bool neueListe)
             nummernAusfuehren(QStringLiteral("update AUFGABEN set TERMIN = :TERMIN where NUMMER"), nummern,
                               {{QStringLiteral("TERMIN"), termin}});
             FHaupt->IBTransaction1->commitRetaining();
+            m_aufgabenGeaendert = true;
+            hauptZaehlerLesen();
         } catch (const std::exception& e) {
             befehlFehler(QStringLiteral("FAufgaben.MehrereAendern"), QStringLiteral("Fehler beim Ändern der Termine!"), e);
         }

@@ -179,6 +179,9 @@ private:
     db::DataSet* liste(bool neueListe) const { return neueListe ? ibAufgabenNeu : ibAufgaben; }
     QTableView* gitter(bool neueListe) const { return neueListe ? grdAufgabenTermineNeu : grdAufgabenTermine; }
     bool speichern(db::DataSet* ds);
+    // Reads the main window's task counters again when the lists posted,
+    // deleted or changed tasks since the last reading.
+    void hauptZaehlerLesen();
     QList<int> markierteNehmen(bool neueListe);
     void hervorheben(TzubCalendar* kalender);
     void kalenderMonat1Geaendert();
@@ -192,6 +195,7 @@ private:
     QMap<QDate, QStringList> m_termine;
     int m_beschaeftigt = 0;
     bool m_aktualisierenOffen = false;
+    bool m_aufgabenGeaendert = false;
     bool m_kalenderAus = false;
     bool m_geoeffnet = false;
     bool m_geschlossen = false;
