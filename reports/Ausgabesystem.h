@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QPageLayout;
+class QPrinter;
 class QWidget;
 
 namespace zv::db {
@@ -15,6 +17,7 @@ namespace zv::reports {
 
 class Layout;
 class ReportProjekt;
+struct Bericht;
 
 // Writes a laid-out report in a file format of its own (RTF, HTML); the
 // output system uses its own PDF when no renderer is set.
@@ -61,7 +64,22 @@ public:
     bool ausfuehren(ReportProjekt& projekt, db::Connection* verbindung, db::Transaction* transaktion);
     QString fehler() const { return m_fehler; }
 
+    // Prints every page of the layout (laying out the rest first) on a
+    // printer set up by the caller, `kopien` times unless the printer makes
+    // the copies itself. The printer route and the preview's "Drucken" both
+    // print here. False with a German message in fehler().
+    bool drucken(Layout& layout, QPrinter& drucker);
+    // A4 with the report's margins and orientation.
+    static QPageLayout seitenformat(const Bericht& bericht);
+
+    // Called on every printer just before its pages print. Tests point it at
+    // a PDF file here, as the build machines have no printers.
+    static std::function<void(QPrinter&)> druckerUmleitung;
+
 private:
+    bool dateiSchreiben(const Bericht& bericht, Layout& layout);
+    bool druckerAusgabe(const Bericht& bericht, Layout& layout);
+
     QString m_fehler;
 };
 

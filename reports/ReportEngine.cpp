@@ -1,5 +1,7 @@
 #include "reports/ReportEngine.h"
 
+#include "reports/Ausgabesystem.h"
+
 #include "database/DatabaseError.h"
 #include "database/Decimal.h"
 #include "database/Query.h"
@@ -10,10 +12,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
-#include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -507,49 +506,13 @@ QVariant ReportProjekt::parameter(const QString& name) const
 
 bool ReportProjekt::pdfSchreiben(db::Connection* verbindung, db::Transaction* transaktion, const QString& datei)
 {
-    const Bericht* b = bericht();
-    if (!b) {
-        m_fehler = QStringLiteral("Es ist kein Bericht ausgewählt.");
-        return false;
-    }
-    try {
-        Layout layout(*b, verbindung, transaktion, m_parameter);
-        while (layout.weiter()) {
-        }
-        // Written through a save file: a failed run leaves an older file intact.
-        QSaveFile ziel(datei);
-        if (!ziel.open(QIODevice::WriteOnly)) {
-            m_fehler = QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden.").arg(datei);
-            return false;
-        }
-        {
-            QPdfWriter pdf(&ziel);
-            pdf.setResolution(Aufloesung);
-            pdf.setTitle(b->name);
-            pdf.setCreator(QStringLiteral("Zelvaris"));
-            pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                          b->quer ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                          QMarginsF(b->randLinks, b->randOben, b->randRechts, b->randUnten),
-                                          QPageLayout::Millimeter));
-            QPainter maler(&pdf);
-            for (int i = 0; i < layout.seiten().size(); ++i) {
-                if (i > 0)
-                    pdf.newPage();
-                layout.seiteMalen(i, maler);
-            }
-        }
-        if (!ziel.commit()) {
-            m_fehler = QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden.").arg(datei);
-            return false;
-        }
-    } catch (const db::DatabaseError& e) {
-        m_fehler = QStringLiteral("Der Bericht „%1“ kann nicht gelesen werden: %2").arg(b->name, e.message());
-        return false;
-    } catch (const std::exception& e) {
-        m_fehler = QString::fromStdString(e.what());
-        return false;
-    }
-    return true;
+    Ausgabesystem ausgabe;
+    ausgabe.ziel = Ausgabesystem::Ziel::Datei;
+    ausgabe.ausgabeDatei = datei;
+    if (ausgabe.ausfuehren(*this, verbindung, transaktion))
+        return true;
+    m_fehler = ausgabe.fehler();
+    return false;
 }
 
 } // namespace zv::reports

@@ -1,0 +1,178 @@
+#include "reports/Ausgabesystem.h"
+
+#include "database/DatabaseError.h"
+#include "platform/Prompt.h"
+#include "reports/ReportEngine.h"
+#include "reports/Vorschau.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace zv::reports {
+
+namespace {
+
+// The resolution the layout measures text at, so that lines break in the
+// PDF where the layout broke them.
+constexpr int PdfAufloesung = 1200;
+
+// Paints every page of a fully laid-out report, `kopien` times in a row.
+// False when the device cannot be painted on.
+bool seitenMalen(const Layout& layout, QPagedPaintDevice& geraet, int kopien)
+{
+    QPainter maler;
+    if (!maler.begin(&geraet))
+        return false;
+    bool erste = true;
+    for (int k = 0; k < kopien; ++k)
+        for (int i = 0; i < layout.seiten().size(); ++i) {
+            if (!erste && !geraet.newPage())
+                return false;
+            erste = false;
+            layout.seiteMalen(i, maler);
+        }
+    return maler.end();
+}
+
+void fertigLegen(Layout& layout)
+{
+    while (layout.weiter()) {
+    }
+}
+
+} // namespace
+
+std::function<void(QPrinter&)> Ausgabesystem::druckerUmleitung;
+
+QPageLayout Ausgabesystem::seitenformat(const Bericht& bericht)
+{
+    return QPageLayout(QPageSize(QPageSize::A4), bericht.quer ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(bericht.randLinks, bericht.randOben, bericht.randRechts, bericht.randUnten),
+                       QPageLayout::Millimeter);
+}
+
+bool Ausgabesystem::ausfuehren(ReportProjekt& projekt, db::Connection* verbindung, db::Transaction* transaktion)
+{
+    m_fehler.clear();
+    const Bericht* b = projekt.bericht();
+    if (!b) {
+        m_fehler = QStringLiteral("Es ist kein Bericht ausgewählt.");
+        return false;
+    }
+    if (ziel == Ziel::Datei && ausgabeDatei.trimmed().isEmpty()) {
+        m_fehler = QStringLiteral("Für den Bericht „%1“ ist keine Ausgabedatei angegeben.").arg(b->name);
+        return false;
+    }
+    if (OnPrint)
+        OnPrint();
+    try {
+        auto layout = std::make_unique<Layout>(*b, verbindung, transaktion, projekt.parameter());
+        switch (ziel) {
+        case Ziel::Datei:
+            if (!dateiSchreiben(*b, *layout))
+                return false;
+            break;
+        case Ziel::Drucker:
+            if (!druckerAusgabe(*b, *layout))
+                return false;
+            break;
+        case Ziel::Vorschau: {
+            // Opens at once; the window lays out the rest while it is open.
+            TFVorschau vorschau(*b, std::move(layout), *this, besitzer);
+            prompts().execDialog(vorschau);
+            return true;
+        }
+        }
+    } catch (const db::DatabaseError& e) {
+        m_fehler = QStringLiteral("Der Bericht „%1“ kann nicht gelesen werden: %2").arg(b->name, e.message());
+        return false;
+    } catch (const std::exception& e) {
+        m_fehler = QString::fromStdString(e.what());
+        return false;
+    }
+    if (OnAfterPrint)
+        OnAfterPrint();
+    return true;
+}
+
+bool Ausgabesystem::dateiSchreiben(const Bericht& bericht, Layout& layout)
+{
+    if (renderer) {
+        QString fehler;
+        if (!renderer->schreiben(layout, ausgabeDatei, &fehler)) {
+            m_fehler = fehler.isEmpty()
+                           ? QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden.").arg(ausgabeDatei)
+                           : fehler;
+            return false;
+        }
+        return true;
+    }
+    fertigLegen(layout);
+    // Written through a save file: a failed run leaves no half file and an
+    // older file of that name intact.
+    QSaveFile datei(ausgabeDatei);
+    bool gut = datei.open(QIODevice::WriteOnly);
+    if (gut) {
+        QPdfWriter pdf(&datei);
+        pdf.setResolution(PdfAufloesung);
+        pdf.setTitle(bericht.name);
+        pdf.setCreator(QStringLiteral("Zelvaris"));
+        pdf.setPageLayout(seitenformat(bericht));
+        gut = seitenMalen(layout, pdf, 1);
+    }
+    if (!gut || !datei.commit()) {
+        datei.cancelWriting();
+        m_fehler = QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden.").arg(ausgabeDatei);
+        return false;
+    }
+    return true;
+}
+
+bool Ausgabesystem::druckerAusgabe(const Bericht& bericht, Layout& layout)
+{
+    QPrinter drucker(QPrinter::HighResolution);
+    if (!druckerName.isEmpty()) {
+        if (!QPrinterInfo::availablePrinterNames().contains(druckerName)) {
+            m_fehler = QStringLiteral("Den Drucker „%1“ gibt es auf diesem Rechner nicht.").arg(druckerName);
+            return false;
+        }
+        drucker.setPrinterName(druckerName);
+    } else if (!druckerUmleitung && QPrinterInfo::defaultPrinter().isNull()) {
+        m_fehler = QStringLiteral("Auf diesem Rechner ist kein Drucker eingerichtet.");
+        return false;
+    }
+    // The paper bin (`schacht`) is chosen by the printing layer above.
+    drucker.setPageLayout(seitenformat(bericht));
+    drucker.setDocName(druckerTitel);
+    drucker.setCopyCount(qMax(1, kopien));
+    return drucken(layout, drucker);
+}
+
+bool Ausgabesystem::drucken(Layout& layout, QPrinter& drucker)
+{
+    m_fehler.clear();
+    try {
+        fertigLegen(layout);
+    } catch (const db::DatabaseError& e) {
+        m_fehler = QStringLiteral("Der Bericht kann nicht gelesen werden: %1").arg(e.message());
+        return false;
+    }
+    if (druckerUmleitung)
+        druckerUmleitung(drucker);
+    // A printer that cannot make copies itself gets every page again.
+    const int kopienSelbst = drucker.supportsMultipleCopies() ? 1 : qMax(1, drucker.copyCount());
+    if (!seitenMalen(layout, drucker, kopienSelbst)) {
+        m_fehler = QStringLiteral("Der Bericht kann nicht auf „%1“ gedruckt werden.")
+                       .arg(drucker.printerName().isEmpty() ? QStringLiteral("dem Drucker") : drucker.printerName());
+        return false;
+    }
+    return true;
+}
+
+} // namespace zv::reports
