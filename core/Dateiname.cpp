@@ -1,5 +1,7 @@
 #include "core/Dateiname.h"
 
+#include <QFileInfo>
+
 namespace zv {
 
 namespace {
@@ -43,6 +45,23 @@ QString dateinamenTeilBereinigen(const QString& teil)
     while (ergebnis.startsWith(QLatin1Char('.')))
         ergebnis.remove(0, 1);
     return ergebnis;
+}
+
+QString freierDateiname(const QString& pfad)
+{
+    if (pfad.isEmpty() || !QFileInfo::exists(pfad))
+        return pfad;
+    const qsizetype trenner = pfad.lastIndexOf(QLatin1Char('/'));
+    qsizetype punkt = pfad.lastIndexOf(QLatin1Char('.'));
+    if (punkt <= trenner + 1)
+        punkt = pfad.size();
+    const QString stamm = pfad.left(punkt);
+    const QString endung = pfad.mid(punkt);
+    for (int n = 1;; ++n) {
+        const QString kandidat = stamm + QLatin1Char('_') + QString::number(n) + endung;
+        if (!QFileInfo::exists(kandidat))
+            return kandidat;
+    }
 }
 
 } // namespace zv

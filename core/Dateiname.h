@@ -23,4 +23,8 @@ QString dateinameVerweigertText(const QString& name);
 // becomes "_"; leading dots are dropped so the piece never forms "..".
 QString dateinamenTeilBereinigen(const QString& teil);
 
+// The path when no file of it exists, else the first free one of "name_1.ext",
+// "name_2.ext", ... (the number before the last extension of the file name).
+QString freierDateiname(const QString& pfad);
+
 } // namespace zv

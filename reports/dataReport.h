@@ -6,6 +6,7 @@
 
 namespace zv {
 
+class TRavePrintDialog;
 class T_dataReport;
 inline T_dataReport* _dataReport = nullptr;
 
@@ -17,6 +18,10 @@ class T_dataReport : public Datenmodul<T_dataReport>
 
 public:
     explicit T_dataReport(QObject* parent = nullptr);
+
+    // Report folder and the logged-in user for a print run ("<Alle>" and
+    // "Allgemein" when no user is logged in).
+    void _RavePrintDialog_Einstellen(TRavePrintDialog& Dialog);
 };
 
 } // namespace zv
