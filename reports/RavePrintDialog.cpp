@@ -806,6 +806,7 @@ bool StandardAusgabewege::DoReport_Vorschau(TRaveReportSettingsObject& Objekt)
     s.statusTitel = Objekt.ReportName + QStringLiteral(" Vorschau ");
     s.ziel = reports::Ausgabesystem::Ziel::Vorschau;
     s.renderer = nullptr;
+    s.besitzer = qobject_cast<QWidget*>(m_dialog.parent());
     if (!m_dialog._ReportPrepare(Objekt))
         return false;
     m_dialog._Parameter_Setzen(QStringLiteral("TmpDruckID"), QString::number(Objekt.DruckID));

@@ -10,9 +10,11 @@
 #include "tests/support/AussenLeser.h"
 #include "tests/support/TestDatenbank.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,6 +165,16 @@ QStringList dateienMit(const QString& ordner, const QByteArray& text)
     return treffer;
 }
 
+QString pdfText(const QString& pdftotext, const QString& datei)
+{
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), datei,
+                        QStringLiteral("-")});
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
 } // namespace
 
 class TstDruckDialog : public QObject
@@ -217,6 +229,7 @@ private slots:
     void ausgabeArt();
     void vorschauBisZumEinstellungsfenster();
     void standardWegeOhnePasswort();
+    void standardWegeVorschauUndDrucker();
     void einstellenUndPlatzieren();
 };
 
@@ -781,11 +794,7 @@ void TstDruckDialog::standardWegeOhnePasswort()
                           "Der Ausgabeweg „E-Mail“ ist noch nicht verfügbar.",
                           "Die Datei wurde in folgendes Verzeichnis exportiert:\r\n\r\n" + datei}));
 
-    QProcess p;
-    p.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), datei,
-                        QStringLiteral("-")});
-    QVERIFY(p.waitForFinished(60000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    const QString text = pdfText(pdftotext, datei);
     QVERIFY2(text.contains(QStringLiteral("ListeA")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Umsatz & Söhne")), qPrintable(text));
 
@@ -796,6 +805,46 @@ void TstDruckDialog::standardWegeOhnePasswort()
     QCOMPARE(dateienMit(l.db.ordner(), passwort.toUtf8()), QStringList());
     QCOMPARE(dateienMit(l.db.ordner(), QByteArray(reinterpret_cast<const char*>(passwort.utf16()), passwort.size() * 2)),
              QStringList());
+}
+
+void TstDruckDialog::standardWegeVorschauUndDrucker()
+{
+    ZV_AUSSENLESER(pdftotext, "pdftotext", "poppler-utils");
+    Lauf l;
+    objekt(l.db, 1, "Liste", "Druckliste", {{"REPORTPARAMETER", "Titel=Gedruckt"}});
+    zeile(l.db, 1, 1, "<Alle>", "<Alle>", {{"ANZEIGEART", "Drucker"}, {"AUTOAUSWAHL", "J"}});
+    l.festschreiben();
+    l.d.Reports << "Liste;1";
+    l.d.setAusgabewege(nullptr);
+    QStringList ereignisse;
+    l.d.OnReportPrint = [&](TRavePrintDialog&, reports::ReportProjekt&, reports::Ausgabesystem&,
+                            TRaveReportSettingsObject& o) { ereignisse << "OnReportPrint " + o.ReportName; };
+    l.d.OnReportAfterPrint = [&](TRavePrintDialog&, reports::ReportProjekt&, reports::Ausgabesystem&,
+                                 TRaveReportSettingsObject& o) { ereignisse << "OnReportAfterPrint " + o.ReportName; };
+    ScriptedPrompts prompts;
+    QStringList fenster;
+    prompts.onDialog = [&](QDialog& d) {
+        fenster << d.windowTitle();
+        return int(QDialog::Rejected);
+    };
+
+    // Without the settings window the report is previewed only.
+    QCOMPARE(int(l.d.Print()), 0);
+    QCOMPARE(fenster, QStringList{"Vorschau"});
+    QCOMPARE(ereignisse, QStringList{"OnReportPrint Druckliste"});
+
+    // Closed with "Ausgabe starten": the ticked printer line prints.
+    const QString pdf = l.db.ordner() + QStringLiteral("/drucker.pdf");
+    reports::Ausgabesystem::druckerUmleitung = [&](QPrinter& p) { p.setOutputFileName(pdf); };
+    l.d.setEinstellungenFabrik([](TRavePrintDialog&) { return std::make_unique<Starten>(); });
+    QCOMPARE(int(l.d.Print()), 0);
+    reports::Ausgabesystem::druckerUmleitung = nullptr;
+    QCOMPARE(fenster.size(), 1);
+    QCOMPARE(ereignisse, QStringList({"OnReportPrint Druckliste", "OnReportPrint Druckliste",
+                                      "OnReportAfterPrint Druckliste"}));
+    QVERIFY(prompts.messages().isEmpty());
+    const QString text = pdfText(pdftotext, pdf);
+    QVERIFY2(text.contains(QStringLiteral("Gedruckt")) && text.contains(QStringLiteral("Druckliste")), qPrintable(text));
 }
 
 void TstDruckDialog::einstellenUndPlatzieren()
