@@ -314,7 +314,8 @@ void TstDruckDialog::laden()
 void TstDruckDialog::objektFelder()
 {
     Lauf l;
-    objekt(l.db, 1, "Liste", "Liste",
+    // A quote in the report name is bound like any other value.
+    objekt(l.db, 1, "D'Artagnan", "Liste",
            {{"PDFSPEICHERN", "J"},
             {"REPORTPARAMETER", "A=1"},
             {"DATEIPFAD", "/archiv"},
@@ -331,7 +332,7 @@ void TstDruckDialog::objektFelder()
            {"DRUCKERNAME", "Laser"},
            {"FAXBETREFF", "Fax-Betreff"}});
     l.festschreiben();
-    l.d.Reports << " Liste ; 7 ";
+    l.d.Reports << " d'artagnan ; 7 ";
     l.d.EMailAdr = QStringLiteral("chef@example.invalid");
     l.d.FaxNr = QStringLiteral(" Zentrale : 0711-12 34/5 ");
     l.d.SprachKZ = QStringLiteral("E");
@@ -590,6 +591,23 @@ void TstDruckDialog::zaehlerUeberAlleZeilen()
     QVERIFY(l.aufrufe[1].istAktuell);
     QVERIFY(!prompts.sawUnexpected);
     QVERIFY(l.d.ReportListe().empty());
+
+    // The same from inside the settings window ("Ausgabe starten" while it stays open).
+    class ImFenster final : public DruckEinstellungen
+    {
+    public:
+        bool Execute(TRavePrintDialog& d, TRaveReportListe&) override
+        {
+            d.Print_InDialog_Execute();
+            return false;
+        }
+    };
+    zaehler.clear();
+    l.aufrufe.clear();
+    l.d.setEinstellungenFabrik([](TRavePrintDialog&) { return std::make_unique<ImFenster>(); });
+    QCOMPARE(int(l.d.Print()), 0);
+    QCOMPARE(zaehler, QStringList({"2 / 2", "5 / 2"}));
+    QCOMPARE(l.aufrufe.size(), 2);
 }
 
 void TstDruckDialog::ungueltigeProjektdateienUebersprungen()
