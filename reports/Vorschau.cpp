@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -82,7 +83,8 @@ void TSeitenAnsicht::setZoom(double prozent)
     if (qFuzzyCompare(prozent, m_zoom))
         return;
     m_zoom = prozent;
-    resize(sizeHint());
+    // The scroll area makes the view at least this large, larger to fill it.
+    setMinimumSize(sizeHint());
     neuMalen();
 }
 
@@ -163,6 +165,7 @@ TFVorschau::TFVorschau(const Bericht& bericht, std::unique_ptr<Layout> layout, A
     scrollSeite = new QScrollArea(this);
     scrollSeite->setObjectName(QStringLiteral("scrollSeite"));
     scrollSeite->setWidget(seitenAnsicht);
+    scrollSeite->setWidgetResizable(true);
     scrollSeite->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scrollSeite->setBackgroundRole(QPalette::Dark);
     scrollSeite->setFocusPolicy(Qt::StrongFocus);
@@ -209,8 +212,7 @@ TFVorschau::TFVorschau(const Bericht& bericht, std::unique_ptr<Layout> layout, A
     connect(m_timer, &QTimer::timeout, this, &TFVorschau::scheibe);
 
     resize(925, 750);
-    seitenAnsicht->setZoom(80);
-    seitenAnsicht->resize(seitenAnsicht->sizeHint());
+    zoomAnwenden();
     // The first page before the window opens; the rest while it is open.
     if (!m_layout->fertig() && m_layout->fertigeSeiten() == 0) {
         try {
@@ -304,16 +306,13 @@ void TFVorschau::zoomAnwenden()
 {
     const QString wahl = cbZoom->currentText();
     const QSize sicht = scrollSeite->maximumViewportSize();
-    const int balken = scrollSeite->verticalScrollBar()->sizeHint().width();
+    const int balken = scrollSeite->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     if (wahl == SeitenbreiteText)
         seitenAnsicht->setZoom(seitenAnsicht->zoomFuer(sicht.width() - balken, 0));
     else if (wahl == GanzeSeiteText)
         seitenAnsicht->setZoom(seitenAnsicht->zoomFuer(sicht.width(), sicht.height()));
     else
         seitenAnsicht->setZoom(cbZoom->currentData().toDouble());
-    // Narrower than the view: as wide as the view, the sheet centred.
-    seitenAnsicht->resize(qMax(seitenAnsicht->sizeHint().width(), sicht.width() - balken),
-                          seitenAnsicht->sizeHint().height());
 }
 
 void TFVorschau::resizeEvent(QResizeEvent* ereignis)

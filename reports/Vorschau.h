@@ -47,7 +47,7 @@ private:
     const Bericht& m_bericht;
     const Layout& m_layout;
     int m_seite = 0;
-    double m_zoom = 80;
+    double m_zoom = 0; // set by the window
     QImage m_bild;
     int m_bildSeite = -1;
 };

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QPrinter>
 #include <QProcess>
@@ -376,10 +377,11 @@ void TstAusgabe::vorschauBilder()
     }
     // "Ganze Seite" fits the sheet into the view; "Seitenbreite" its width.
     vorschau.cbZoom->setCurrentText(QStringLiteral("Ganze Seite"));
-    QVERIFY(vorschau.seitenAnsicht->height() <= vorschau.scrollSeite->viewport()->height());
+    QTRY_VERIFY(!vorschau.scrollSeite->verticalScrollBar()->isVisible());
+    QVERIFY(!vorschau.scrollSeite->horizontalScrollBar()->isVisible());
     vorschau.cbZoom->setCurrentText(QStringLiteral("Seitenbreite"));
-    QVERIFY(vorschau.seitenAnsicht->height() > vorschau.scrollSeite->viewport()->height());
-    QVERIFY(vorschau.seitenAnsicht->width() <= vorschau.scrollSeite->viewport()->width());
+    QTRY_VERIFY(vorschau.scrollSeite->verticalScrollBar()->isVisible());
+    QVERIFY(!vorschau.scrollSeite->horizontalScrollBar()->isVisible());
 }
 
 void TstAusgabe::vorschauAusDemAusgabesystem()
