@@ -5,6 +5,7 @@
 #include "reports/Ausgabesystem.h"
 #include "reports/ReportEngine.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -339,7 +340,10 @@ void TFVorschau::drucken()
     if (prompts().execDialog(dialog) != QDialog::Accepted)
         return;
     m_timer->stop();
+    // The pages not yet laid out follow first.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool gut = m_ausgabe.drucken(*m_layout, drucker);
+    QApplication::restoreOverrideCursor();
     if (!gut)
         m_abgebrochen = !m_layout->fertig();
     seitenAnsicht->neuMalen();
