@@ -34,6 +34,12 @@ constexpr int Rand = 12; // pixels of grey around the sheet
 constexpr int SeitenProScheibe = 25;
 constexpr int MsProScheibe = 40;
 
+QString fehlerText(const std::exception& e)
+{
+    const auto* dbFehler = dynamic_cast<const db::DatabaseError*>(&e);
+    return dbFehler ? dbFehler->message() : QString::fromStdString(e.what());
+}
+
 const QString SeitenbreiteText = QStringLiteral("Seitenbreite");
 const QString GanzeSeiteText = QStringLiteral("Ganze Seite");
 
@@ -218,11 +224,13 @@ TFVorschau::TFVorschau(const Bericht& bericht, std::unique_ptr<Layout> layout, A
     if (!m_layout->fertig() && m_layout->fertigeSeiten() == 0) {
         try {
             m_layout->weiter();
-        } catch (const std::exception&) {
-            m_timer->start(); // the slice reports the failure once the window is up
+        } catch (const std::exception& e) {
+            // Reported once the window is up; the layout is not touched again.
+            m_abgebrochen = true;
+            QTimer::singleShot(0, this, [this, text = fehlerText(e)] { abbruchMelden(text); });
         }
     }
-    if (!m_layout->fertig())
+    if (!m_layout->fertig() && !m_abgebrochen)
         m_timer->start();
     anzeigeAktualisieren();
     scrollSeite->setFocus();
@@ -264,12 +272,7 @@ void TFVorschau::scheibe()
     } catch (const std::exception& e) {
         m_timer->stop();
         m_abgebrochen = true;
-        const auto* dbFehler = dynamic_cast<const db::DatabaseError*>(&e);
-        const QString text = dbFehler ? dbFehler->message() : QString::fromStdString(e.what());
-        anzeigeAktualisieren();
-        error(QStringLiteral("Der Bericht „%1“ kann nicht weiter gelesen werden; die Seiten bis hier bleiben "
-                             "sichtbar.\n\n%2")
-                  .arg(m_bericht.name, text));
+        abbruchMelden(fehlerText(e));
         return;
     }
     if (m_layout->fertig()) {
@@ -280,6 +283,14 @@ void TFVorschau::scheibe()
     if (m_zumEnde)
         m_seite = seitenAnzahl() - 1;
     anzeigeAktualisieren();
+}
+
+void TFVorschau::abbruchMelden(const QString& text)
+{
+    anzeigeAktualisieren();
+    error(QStringLiteral("Der Bericht „%1“ kann nicht weiter gelesen werden; die Seiten bis hier bleiben "
+                         "sichtbar.\n\n%2")
+              .arg(m_bericht.name, text));
 }
 
 void TFVorschau::anzeigeAktualisieren()

@@ -93,6 +93,8 @@ protected:
 private:
     // Lays out up to a bounded number of pages, then returns to the event loop.
     void scheibe();
+    // The layout stopped on an error: the pages so far stay, a message says why.
+    void abbruchMelden(const QString& text);
     void zoomAnwenden();
     void anzeigeAktualisieren();
 
