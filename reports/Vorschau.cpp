@@ -106,7 +106,7 @@ void TSeitenAnsicht::paintEvent(QPaintEvent*)
     QPainter maler(this);
     const QSize blatt = blattPixel(m_zoom).toSize();
     const QRect flaeche(QPoint((width() - blatt.width()) / 2, Rand), blatt);
-    maler.fillRect(flaeche.translated(3, 3), QColor(0x40, 0x40, 0x40));
+    maler.fillRect(flaeche.translated(2, 2), QColor(0x40, 0x40, 0x40));
     if (m_seite >= m_layout.seiten().size()) {
         maler.fillRect(flaeche, Qt::white);
         return;
