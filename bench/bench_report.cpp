@@ -1,7 +1,8 @@
 // The report engine on an address list: N addresses to PDF through the
 // engine, side by side with a plain QPainter loop that writes the same rows
 // in the same font to QPdfWriter; the same for N / 2 to show the growth;
-// the time until the first page is laid out; peak memory.
+// the time until the first page is laid out and until the preview window
+// shows it; peak memory.
 
 #include "bench/BenchHilfen.h"
 #include "bench/Datengenerator.h"
@@ -10,15 +11,16 @@
 #include "database/Schema.h"
 #include "database/Transaction.h"
 #include "platform/Konsole.h"
+#include "reports/Ausgabesystem.h"
 #include "reports/ReportEngine.h"
+#include "reports/Vorschau.h"
 
-#include <QBuffer>
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -99,7 +101,7 @@ void schleife(db::Connection& c, db::Transaction& tr, int bis, const QString& zi
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Misst die Berichtsausgabe einer Adressliste als PDF."));
     p.addHelpOption();
@@ -120,11 +122,8 @@ int main(int argc, char* argv[])
         bench::verbinden(c, datei, kPasswort);
         db::Transaction tr(&c);
         tr.start();
-        QByteArray text(kDefinition);
-        QBuffer puffer(&text);
-        puffer.open(QIODevice::ReadOnly);
         QString fehler;
-        const auto projekt = reports::projektLesen(puffer, &fehler);
+        const auto projekt = reports::projektLesen(QByteArray(kDefinition), &fehler);
         if (!projekt) {
             konsoleFehler() << fehler << Qt::endl;
             return 1;
@@ -145,6 +144,19 @@ int main(int argc, char* argv[])
                 layout.weiter();
             }
             const double ersteSeite = bench::sekunden(uhr);
+
+            // From opening the preview until its first page is painted.
+            uhr.restart();
+            {
+                reports::Ausgabesystem ausgabe;
+                reports::TFVorschau vorschau(projekt->berichte[0],
+                                             std::make_unique<reports::Layout>(projekt->berichte[0], &c, &tr,
+                                                                               QHash<QString, QVariant>{{QStringLiteral("BIS"), n}}),
+                                             ausgabe);
+                vorschau.show();
+                vorschau.seitenAnsicht->grab();
+            }
+            const double ersteVorschauseite = bench::sekunden(uhr);
 
             reports::ReportProjekt rp;
             rp.oeffnen(rav);
@@ -171,7 +183,7 @@ int main(int argc, char* argv[])
                     << Qt::endl;
             engineHalb = engine;
             out << QStringLiteral("  %1 rows: engine %2 s (%3 MB), loop %4 s (%5 MB), ratio %6 (goal <= 1.5); "
-                                  "first page %7 s (goal <= 1); peak RSS %8 MB (goal < 300)")
+                                  "first page %7 s, in the preview %9 s (goal <= 1); peak RSS %8 MB (goal < 300)")
                        .arg(n)
                        .arg(engine, 0, 'f', 2)
                        .arg(QFileInfo(pdfEngine).size() / 1048576.0, 0, 'f', 1)
@@ -180,6 +192,7 @@ int main(int argc, char* argv[])
                        .arg(bench::verhaeltnis(engine, loop))
                        .arg(ersteSeite, 0, 'f', 3)
                        .arg(spitze / 1024.0, 0, 'f', 0)
+                       .arg(ersteVorschauseite, 0, 'f', 3)
                 << Qt::endl;
         }
     } catch (const std::exception& e) {

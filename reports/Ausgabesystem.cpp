@@ -83,7 +83,9 @@ bool Ausgabesystem::ausfuehren(ReportProjekt& projekt, db::Connection* verbindun
                 return false;
             break;
         case Ziel::Vorschau: {
-            // Opens at once; the window lays out the rest while it is open.
+            // The first page before the window opens, so that a report that
+            // cannot be read opens none; the window lays out the rest.
+            layout->weiter();
             TFVorschau vorschau(*b, std::move(layout), *this, besitzer);
             prompts().execDialog(vorschau);
             return true;

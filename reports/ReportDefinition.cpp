@@ -1,5 +1,6 @@
 #include "reports/ReportDefinition.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 
 namespace zv::reports {
@@ -234,6 +235,14 @@ std::optional<Projekt> projektLesen(QIODevice& quelle, QString* fehler)
             *fehler = f.text;
         return std::nullopt;
     }
+}
+
+std::optional<Projekt> projektLesen(const QByteArray& text, QString* fehler)
+{
+    QByteArray kopie = text;
+    QBuffer puffer(&kopie);
+    puffer.open(QIODevice::ReadOnly);
+    return projektLesen(puffer, fehler);
 }
 
 } // namespace zv::reports

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QByteArray;
 class QIODevice;
 
 namespace zv::reports {
@@ -76,5 +77,6 @@ struct Projekt
 // Reads a project from its XML text. On failure returns nothing and puts a
 // German message naming line and column into `fehler`.
 std::optional<Projekt> projektLesen(QIODevice& quelle, QString* fehler);
+std::optional<Projekt> projektLesen(const QByteArray& text, QString* fehler);
 
 } // namespace zv::reports

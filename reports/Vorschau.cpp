@@ -5,6 +5,7 @@
 #include "reports/Ausgabesystem.h"
 #include "reports/ReportEngine.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,6 +33,12 @@ constexpr int Rand = 12; // pixels of grey around the sheet
 // many milliseconds, whichever comes first, so the window stays responsive.
 constexpr int SeitenProScheibe = 25;
 constexpr int MsProScheibe = 40;
+
+QString fehlerText(const std::exception& e)
+{
+    const auto* dbFehler = dynamic_cast<const db::DatabaseError*>(&e);
+    return dbFehler ? dbFehler->message() : QString::fromStdString(e.what());
+}
 
 const QString SeitenbreiteText = QStringLiteral("Seitenbreite");
 const QString GanzeSeiteText = QStringLiteral("Ganze Seite");
@@ -82,7 +90,8 @@ void TSeitenAnsicht::setZoom(double prozent)
     if (qFuzzyCompare(prozent, m_zoom))
         return;
     m_zoom = prozent;
-    resize(sizeHint());
+    // The scroll area makes the view at least this large, larger to fill it.
+    setMinimumSize(sizeHint());
     neuMalen();
 }
 
@@ -97,7 +106,7 @@ void TSeitenAnsicht::paintEvent(QPaintEvent*)
     QPainter maler(this);
     const QSize blatt = blattPixel(m_zoom).toSize();
     const QRect flaeche(QPoint((width() - blatt.width()) / 2, Rand), blatt);
-    maler.fillRect(flaeche.translated(3, 3), QColor(0x40, 0x40, 0x40));
+    maler.fillRect(flaeche.translated(2, 2), QColor(0x40, 0x40, 0x40));
     if (m_seite >= m_layout.seiten().size()) {
         maler.fillRect(flaeche, Qt::white);
         return;
@@ -163,6 +172,7 @@ TFVorschau::TFVorschau(const Bericht& bericht, std::unique_ptr<Layout> layout, A
     scrollSeite = new QScrollArea(this);
     scrollSeite->setObjectName(QStringLiteral("scrollSeite"));
     scrollSeite->setWidget(seitenAnsicht);
+    scrollSeite->setWidgetResizable(true);
     scrollSeite->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scrollSeite->setBackgroundRole(QPalette::Dark);
     scrollSeite->setFocusPolicy(Qt::StrongFocus);
@@ -209,17 +219,18 @@ TFVorschau::TFVorschau(const Bericht& bericht, std::unique_ptr<Layout> layout, A
     connect(m_timer, &QTimer::timeout, this, &TFVorschau::scheibe);
 
     resize(925, 750);
-    seitenAnsicht->setZoom(80);
-    seitenAnsicht->resize(seitenAnsicht->sizeHint());
+    zoomAnwenden();
     // The first page before the window opens; the rest while it is open.
     if (!m_layout->fertig() && m_layout->fertigeSeiten() == 0) {
         try {
             m_layout->weiter();
-        } catch (const std::exception&) {
-            m_timer->start(); // the slice reports the failure once the window is up
+        } catch (const std::exception& e) {
+            // Reported once the window is up; the layout is not touched again.
+            m_abgebrochen = true;
+            QTimer::singleShot(0, this, [this, text = fehlerText(e)] { abbruchMelden(text); });
         }
     }
-    if (!m_layout->fertig())
+    if (!m_layout->fertig() && !m_abgebrochen)
         m_timer->start();
     anzeigeAktualisieren();
     scrollSeite->setFocus();
@@ -261,12 +272,7 @@ void TFVorschau::scheibe()
     } catch (const std::exception& e) {
         m_timer->stop();
         m_abgebrochen = true;
-        const auto* dbFehler = dynamic_cast<const db::DatabaseError*>(&e);
-        const QString text = dbFehler ? dbFehler->message() : QString::fromStdString(e.what());
-        anzeigeAktualisieren();
-        error(QStringLiteral("Der Bericht „%1“ kann nicht weiter gelesen werden; die Seiten bis hier bleiben "
-                             "sichtbar.\n\n%2")
-                  .arg(m_bericht.name, text));
+        abbruchMelden(fehlerText(e));
         return;
     }
     if (m_layout->fertig()) {
@@ -277,6 +283,14 @@ void TFVorschau::scheibe()
     if (m_zumEnde)
         m_seite = seitenAnzahl() - 1;
     anzeigeAktualisieren();
+}
+
+void TFVorschau::abbruchMelden(const QString& text)
+{
+    anzeigeAktualisieren();
+    error(QStringLiteral("Der Bericht „%1“ kann nicht weiter gelesen werden; die Seiten bis hier bleiben "
+                         "sichtbar.\n\n%2")
+              .arg(m_bericht.name, text));
 }
 
 void TFVorschau::anzeigeAktualisieren()
@@ -304,16 +318,13 @@ void TFVorschau::zoomAnwenden()
 {
     const QString wahl = cbZoom->currentText();
     const QSize sicht = scrollSeite->maximumViewportSize();
-    const int balken = scrollSeite->verticalScrollBar()->sizeHint().width();
+    const int balken = scrollSeite->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     if (wahl == SeitenbreiteText)
         seitenAnsicht->setZoom(seitenAnsicht->zoomFuer(sicht.width() - balken, 0));
     else if (wahl == GanzeSeiteText)
         seitenAnsicht->setZoom(seitenAnsicht->zoomFuer(sicht.width(), sicht.height()));
     else
         seitenAnsicht->setZoom(cbZoom->currentData().toDouble());
-    // Narrower than the view: as wide as the view, the sheet centred.
-    seitenAnsicht->resize(qMax(seitenAnsicht->sizeHint().width(), sicht.width() - balken),
-                          seitenAnsicht->sizeHint().height());
 }
 
 void TFVorschau::resizeEvent(QResizeEvent* ereignis)
@@ -340,7 +351,10 @@ void TFVorschau::drucken()
     if (prompts().execDialog(dialog) != QDialog::Accepted)
         return;
     m_timer->stop();
+    // The pages not yet laid out follow first.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool gut = m_ausgabe.drucken(*m_layout, drucker);
+    QApplication::restoreOverrideCursor();
     if (!gut)
         m_abgebrochen = !m_layout->fertig();
     seitenAnsicht->neuMalen();

@@ -47,7 +47,7 @@ private:
     const Bericht& m_bericht;
     const Layout& m_layout;
     int m_seite = 0;
-    double m_zoom = 80;
+    double m_zoom = 0; // set by the window
     QImage m_bild;
     int m_bildSeite = -1;
 };
@@ -93,6 +93,8 @@ protected:
 private:
     // Lays out up to a bounded number of pages, then returns to the event loop.
     void scheibe();
+    // The layout stopped on an error: the pages so far stay, a message says why.
+    void abbruchMelden(const QString& text);
     void zoomAnwenden();
     void anzeigeAktualisieren();
 

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QPrinter>
 #include <QProcess>
@@ -376,10 +377,11 @@ void TstAusgabe::vorschauBilder()
     }
     // "Ganze Seite" fits the sheet into the view; "Seitenbreite" its width.
     vorschau.cbZoom->setCurrentText(QStringLiteral("Ganze Seite"));
-    QVERIFY(vorschau.seitenAnsicht->height() <= vorschau.scrollSeite->viewport()->height());
+    QTRY_VERIFY(!vorschau.scrollSeite->verticalScrollBar()->isVisible());
+    QVERIFY(!vorschau.scrollSeite->horizontalScrollBar()->isVisible());
     vorschau.cbZoom->setCurrentText(QStringLiteral("Seitenbreite"));
-    QVERIFY(vorschau.seitenAnsicht->height() > vorschau.scrollSeite->viewport()->height());
-    QVERIFY(vorschau.seitenAnsicht->width() <= vorschau.scrollSeite->viewport()->width());
+    QTRY_VERIFY(vorschau.scrollSeite->verticalScrollBar()->isVisible());
+    QVERIFY(!vorschau.scrollSeite->horizontalScrollBar()->isVisible());
 }
 
 void TstAusgabe::vorschauAusDemAusgabesystem()
@@ -423,9 +425,27 @@ void TstAusgabe::vorschauAusDemAusgabesystem()
 
 void TstAusgabe::vorschauBeiDatenbankfehler()
 {
-    adressenBis(5000);
-    vorbereiten(QStringLiteral("Abbruch"));
     ScriptedPrompts antworten;
+    // A report that fails on its first row opens no window.
+    vorbereiten(QStringLiteral("Fehler"));
+    m_ausgabe.ziel = reports::Ausgabesystem::Ziel::Vorschau;
+    QVERIFY(!m_ausgabe.ausfuehren(m_projekt, &m_db->verbindung(), &m_db->transaktion()));
+    QVERIFY2(m_ausgabe.fehler().startsWith(QStringLiteral("Der Bericht „Fehler“ kann nicht gelesen werden")),
+             qPrintable(m_ausgabe.fehler()));
+    QVERIFY(antworten.shown.isEmpty());
+    // Opened directly, it says so once and shows an empty sheet.
+    {
+        reports::TFVorschau leer(*m_projekt.bericht(), layout(), m_ausgabe);
+        leer.show();
+        QTRY_COMPARE(antworten.messages().size(), 1);
+        QCOMPARE(leer.lblStatus->text(), QStringLiteral("Seite 0 von 0"));
+        QVERIFY(!leer.btnDrucken->isEnabled() && !leer.btnLetzte->isEnabled());
+    }
+
+    // An error after some pages: those stay viewable.
+    adressenBis(5000);
+    antworten.shown.clear();
+    vorbereiten(QStringLiteral("Abbruch"));
     reports::TFVorschau vorschau(*m_projekt.bericht(), layout(), m_ausgabe);
     vorschau.show();
     vorschau.activateWindow();
