@@ -1,4 +1,5 @@
 #include "reports/RavePrintDialog.h"
+#include "reports/dataReport.h"
 
 #include "core/DB.h"
 #include "core/Dateiname.h"
@@ -916,6 +917,28 @@ TRavePrintDialog* druckDialogPlatzieren(QWidget* fenster, const QStringList& rep
     dialog->IBXDatabase = FHaupt ? FHaupt->IBZelvaris : nullptr;
     dialog->Reports << reportZeilen;
     return dialog;
+}
+
+void druckenFuerFenster(QWidget* fenster, const QStringList& reportZeilen,
+                        std::function<ReportParameterListe(int tag)> parameterJeTag, std::function<void()> beimStart)
+{
+    auto* dialog = fenster->findChild<TRavePrintDialog*>(QStringLiteral("RavePrintDialog"), Qt::FindDirectChildrenOnly);
+    if (!dialog)
+        dialog = druckDialogPlatzieren(fenster, reportZeilen);
+    dialog->OnStarting = [beimStart](TRavePrintDialog&, bool&) {
+        if (beimStart)
+            beimStart();
+    };
+    dialog->OnReportPrepare = [parameterJeTag](TRavePrintDialog& sender, reports::ReportProjekt&, reports::Ausgabesystem&,
+                                               TRaveReportSettingsObject& objekt, bool&) {
+        if (!parameterJeTag)
+            return;
+        for (const auto& [name, wert] : parameterJeTag(objekt.ReportTag))
+            sender._Parameter_Setzen(name, wert);
+    };
+    if (_dataReport)
+        _dataReport->_RavePrintDialog_Einstellen(*dialog);
+    dialog->Print();
 }
 
 } // namespace zv

@@ -350,4 +350,14 @@ private:
 // ("name;tag") after the comment line.
 TRavePrintDialog* druckDialogPlatzieren(QWidget* fenster, const QStringList& reportZeilen);
 
+// Report parameters (name, value) a printing window hands to the report of a tag.
+using ReportParameterListe = QList<QPair<QString, QString>>;
+
+// The print road of a printing window: the window's component (placed on the
+// first call), set up for the logged-in user, run with the parameters the
+// window gives per report tag; `beimStart` opens the data the reports read.
+void druckenFuerFenster(QWidget* fenster, const QStringList& reportZeilen,
+                        std::function<ReportParameterListe(int tag)> parameterJeTag,
+                        std::function<void()> beimStart = {});
+
 } // namespace zv

@@ -23,6 +23,7 @@
 #include "core/dataUser.h"
 #include "core/dataVersion.h"
 #include "database/IndexStatistik.h"
+#include "reports/RavePrintDialog.h"
 #include "reports/dataReport.h"
 
 #include <QApplication>
@@ -94,6 +95,11 @@ bool Programmblock::starten()
     };
     TfAufgaben::OutlookTransfer = [](QTableView* grid, db::DataSet* ds, const QList<int>& markiert) {
         _dataAufg->_Aufgaben_To_Outlook(grid, ds, markiert);
+    };
+    // The task list prints "Aufgabenliste" with its filter texts.
+    TfAufgaben::Drucken = [](TfAufgaben& fenster, const QList<QPair<QString, QString>>& parameter) {
+        druckenFuerFenster(&fenster, {QStringLiteral("Aufgabenliste;1")},
+                           [parameter](int tag) { return tag == 1 ? parameter : ReportParameterListe{}; });
     };
     HauptFenster.Menue[QStringLiteral("Aktionsart1")] = [] { TFAktArt::zeigen(FHaupt); };
     HauptFenster.Menue[QStringLiteral("Reaktionsart1")] = [] { TFReaArt::zeigen(FHaupt); };

@@ -366,7 +366,7 @@ private slots:
         markieren(f, {1});
         QVERIFY(zustand(f->PopupAufgaben, "mnuMehrereAendern"));
         QVERIFY(!zustand(f->PopupAufgaben, "mnuVertretungAnzeigen"));
-        QVERIFY(!f->btnDrucken->isEnabled()); // no report engine yet
+        QVERIFY(f->btnDrucken->isEnabled()); // the program connects printing
         QVERIFY(f->btnOutlookTransfer->isEnabled()); // the program connects the calendar transfer
         // A change in the seen list enables its "Speichern", which saves it.
         QVERIFY(!f->BtSpeichern->isEnabled());
