@@ -1,9 +1,11 @@
 // The report engine: loading definitions, laying a list out over real data
 // and writing it to PDF, read back by pdftotext.
 
+#include "database/DataSet.h"
 #include "database/Decimal.h"
 #include "database/Query.h"
 #include "database/ValueText.h"
+#include "reports/Datenverbindungen.h"
 #include "reports/ReportDefinition.h"
 #include "reports/ReportEngine.h"
 #include "tests/support/AussenLeser.h"
@@ -21,6 +23,7 @@ using namespace zv;
 namespace {
 
 const QString Beispiel = QStringLiteral(ZV_BERICHTE_QUELLE "/Adressliste.rav");
+const QString Unterdaten = QStringLiteral(ZV_BERICHTE_QUELLE "/Unterdaten.rav");
 const QString Ausgeschlossen = QStringLiteral("D'Artagnan & Söhne");
 
 // Text of a PDF by pages, each line with its runs of blanks and tabs made one blank.
@@ -51,6 +54,48 @@ std::optional<reports::Projekt> ausText(const QString& xml, QString* fehler)
     return reports::projektLesen(puffer, fehler);
 }
 
+// The printed lines of a PDF's pages, empty lines left out.
+QStringList pdfZeilen(const QString& pdftotext, const QString& datei)
+{
+    QStringList zeilen;
+    for (const QString& seite : pdfSeiten(pdftotext, datei))
+        for (const QString& z : seite.split(u'\n'))
+            if (!z.isEmpty())
+                zeilen << z;
+    return zeilen;
+}
+
+// Each page of a layout as its bands' kinds.
+QVector<QVector<reports::Band::Art>> bandArten(const reports::Layout& layout)
+{
+    QVector<QVector<reports::Band::Art>> seiten;
+    for (const reports::Seite& s : layout.seiten()) {
+        seiten.append(QVector<reports::Band::Art>{});
+        for (const reports::Platzierung& p : s.baender)
+            seiten.last() << p.band->art;
+    }
+    return seiten;
+}
+
+void adresseAnlegen(test::TestDatenbank& db, int nummer, const QString& name)
+{
+    db::Query q(&db.verbindung(), &db.transaktion());
+    q.setSql(QStringLiteral("INSERT INTO ADRESS (NUMMER, NAME) VALUES (:N, :NAME)"));
+    q.setParam(QStringLiteral("N"), nummer);
+    q.setParam(QStringLiteral("NAME"), name);
+    q.exec();
+}
+
+void ansprechAnlegen(test::TestDatenbank& db, int nummer, const QVariant& adresse, const QString& name)
+{
+    db::Query q(&db.verbindung(), &db.transaktion());
+    q.setSql(QStringLiteral("INSERT INTO ANSPRECH (NUMMER, ADRESSNR, NAME) VALUES (:N, :A, :NAME)"));
+    q.setParam(QStringLiteral("N"), nummer);
+    q.setParam(QStringLiteral("A"), adresse);
+    q.setParam(QStringLiteral("NAME"), name);
+    q.exec();
+}
+
 QString betrag(double wert)
 {
     return db::formatNumber(QStringLiteral("#,##0.00"), db::Decimal::fromDouble(wert, 6));
@@ -70,6 +115,9 @@ private slots:
     void adresslisteAlsPdf();
     void fehlerBeimAusfuehren();
     void gruppenkopfBleibtBeiSeinerZeile();
+    void datenverbindung();
+    void unterdetails();
+    void unterdetailUeberSeitenumbruch();
 };
 
 void TstReportEngine::laden_data()
@@ -82,8 +130,8 @@ void TstReportEngine::laden_data()
                                    "<Band art=\"Detail\"><Feld name=\"x\" breite=\"10\"/></Band>\n</Bericht>\n</Projekt>"
                          << QString();
     QTest::newRow("unbekanntes Element")
-        << kopf + "<Band art=\"Detail\">\n  <Bild/>\n</Band></Bericht></Projekt>"
-        << QStringLiteral("Zeile 4, Spalte 9: Unbekanntes Element „Bild“.");
+        << kopf + "<Band art=\"Detail\">\n  <Kreis/>\n</Band></Bericht></Projekt>"
+        << QStringLiteral("Zeile 4, Spalte 10: Unbekanntes Element „Kreis“.");
     QTest::newRow("falsche Zahl") << kopf + "<Band art=\"Detail\" hoehe=\"5,5\"/></Bericht></Projekt>"
                                   << QStringLiteral("Zeile 3, Spalte 32: „5,5“ ist keine gültige Zahl für „hoehe“.");
     QTest::newRow("falsche Bandart") << kopf + "<Band art=\"Kopf\"/></Bericht></Projekt>"
@@ -92,6 +140,11 @@ void TstReportEngine::laden_data()
                                   << QStringLiteral("Zeile 4, Spalte 14: Die Berichtsdatei ist kein gültiges XML");
     QTest::newRow("doppelter Name") << kopf + "</Bericht>\n<Bericht name=\"a\"/></Projekt>"
                                     << QStringLiteral("Zeile 4, Spalte 19: Den Bericht „a“ gibt es zweimal.");
+    QTest::newRow("Unterband ohne Daten")
+        << kopf + "<Band art=\"Unterdetail\" daten=\"ANSPRECH\"/>\n</Bericht></Projekt>"
+        << QStringLiteral("Zeile 4, Spalte 10: Die Daten „ANSPRECH“ des Berichts „A“ sind nicht beschrieben.");
+    QTest::newRow("Abfrage und Verbindung") << kopf + "<Daten verbindung=\"X\">SELECT 1 FROM RDB$DATABASE</Daten></Bericht></Projekt>"
+                                            << QStringLiteral("Zeile 3, Spalte 56: Daten haben entweder eine Abfrage oder eine Verbindung");
     QTest::newRow("andere Version") << QStringLiteral("<Projekt version=\"2\"/>")
                                     << QStringLiteral("Zeile 1, Spalte 22: Die Version „2“ der Berichtsdatei wird nicht unterstützt.");
 }
@@ -334,6 +387,129 @@ void TstReportEngine::gruppenkopfBleibtBeiSeinerZeile()
     QCOMPARE(layout.seiten()[0].baender.last().band->art, reports::Band::Art::Detail);
     QCOMPARE(layout.seiten()[1].baender.first().band->art, reports::Band::Art::Gruppenkopf);
     QCOMPARE(layout.seiten()[1].baender.first().texte, QStringList{QStringLiteral("B")});
+}
+
+void TstReportEngine::datenverbindung()
+{
+    ZV_AUSSENLESER(pdftotext, "pdftotext", "poppler-utils");
+    test::TestDatenbank db;
+    for (int n = 1; n <= 600; ++n)
+        adresseAnlegen(db, n, QStringLiteral("Adresse %1").arg(n));
+    db::DataSet daten(&db.verbindung(), &db.transaktion());
+    daten.setSelectSql(QStringLiteral("SELECT NUMMER, NAME FROM ADRESS ORDER BY NUMMER"));
+    daten.addCalculatedField(QStringLiteral("GROSS"));
+    daten.setCalcFields([](db::DataSet& d) { d.setValue(QStringLiteral("GROSS"), d.value(QStringLiteral("NAME")).toString().toUpper()); });
+    daten.setIncremental(true, 5);
+    daten.open();
+    QVERIFY(daten.moveTo(3));
+    reports::verbindungRegistrieren(QStringLiteral("RvTestAdressen"), &daten);
+    reports::verbindungRegistrieren(QStringLiteral("RvTestAktuell"), &daten, true);
+
+    reports::ReportProjekt projekt;
+    QVERIFY2(projekt.oeffnen(Unterdaten), qPrintable(projekt.fehler()));
+    QVERIFY(projekt.berichtWaehlen(QStringLiteral("Verbindung")));
+    {
+        // Rows are read on as pages need them, never moving the data set.
+        reports::Layout layout(*projekt.bericht(), &db.verbindung(), &db.transaktion(), {});
+        QVERIFY(layout.weiter());
+        QVERIFY2(!daten.isComplete() && daten.fetchedCount() < 300, qPrintable(QString::number(daten.fetchedCount())));
+        while (layout.weiter()) {
+        }
+        QStringList erste, letzte;
+        int zeilen = 0;
+        for (const reports::Seite& s : layout.seiten())
+            zeilen += int(s.baender.size());
+        QCOMPARE(zeilen, 600);
+        QCOMPARE(layout.seiten().first().baender.first().texte, (QStringList{"1", "ADRESSE 1"}));
+        QCOMPARE(layout.seiten().last().baender.last().texte, (QStringList{"600", "ADRESSE 600"}));
+        QCOMPARE(daten.currentRow(), 3);
+    }
+
+    // Only the current row, as the grid shows it.
+    QTemporaryDir ordner;
+    const QString datei = ordner.filePath(QStringLiteral("a.pdf"));
+    QVERIFY(projekt.berichtWaehlen(QStringLiteral("AktuelleZeile")));
+    QVERIFY2(projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei), qPrintable(projekt.fehler()));
+    QCOMPARE(pdfZeilen(pdftotext, datei), QStringList{QStringLiteral("4 ADRESSE 4")});
+
+    // A closed data set is opened for the run and closed after it.
+    daten.close();
+    daten.setIncremental(false);
+    QVERIFY2(projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei), qPrintable(projekt.fehler()));
+    QCOMPARE(pdfZeilen(pdftotext, datei), QStringList{QStringLiteral("1 ADRESSE 1")});
+    QVERIFY(!daten.isActive());
+
+    QVERIFY(projekt.berichtWaehlen(QStringLiteral("Unbekannt")));
+    QVERIFY(!projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei));
+    QCOMPARE(projekt.fehler(), QStringLiteral("Die Datenverbindung „GibtEsNicht“ ist nicht vorhanden."));
+    reports::verbindungEntfernen(QStringLiteral("RvTestAdressen"), &daten);
+    reports::verbindungEntfernen(QStringLiteral("RvTestAktuell"), &daten);
+}
+
+void TstReportEngine::unterdetails()
+{
+    ZV_AUSSENLESER(pdftotext, "pdftotext", "poppler-utils");
+    test::TestDatenbank db;
+    adresseAnlegen(db, 1, QStringLiteral("Ohne"));
+    adresseAnlegen(db, 2, QStringLiteral("Einer"));
+    adresseAnlegen(db, 3, QStringLiteral("Viele"));
+    ansprechAnlegen(db, 1, 3, QStringLiteral("Anna"));
+    ansprechAnlegen(db, 2, 2, QStringLiteral("Bert"));
+    ansprechAnlegen(db, 3, QVariant(QMetaType::fromType<int>()), QStringLiteral("Niemand"));
+    ansprechAnlegen(db, 4, 3, QStringLiteral("Carl"));
+    ansprechAnlegen(db, 5, 3, QStringLiteral("Dora"));
+
+    reports::ReportProjekt projekt;
+    QVERIFY2(projekt.oeffnen(Unterdaten), qPrintable(projekt.fehler()));
+    QVERIFY(projekt.berichtWaehlen(QStringLiteral("Ansprechpartner")));
+    projekt.setParameter(QStringLiteral("Zusatz"), QStringLiteral("O'Brien"));
+    QTemporaryDir ordner;
+    const QString datei = ordner.filePath(QStringLiteral("a.pdf"));
+    QVERIFY2(projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei), qPrintable(projekt.fehler()));
+    // No contacts: no frame; a contact without address never prints; the
+    // unkeyed note follows every address.
+    QCOMPARE(pdfZeilen(pdftotext, datei), (QStringList{
+                                              "Adresse Ohne",
+                                              "Hinweis O'Brien",
+                                              "Adresse Einer",
+                                              "Ansprechpartner von Einer",
+                                              "- Bert 2",
+                                              "Ende der Liste",
+                                              "Hinweis O'Brien",
+                                              "Adresse Viele",
+                                              "Ansprechpartner von Viele",
+                                              "- Anna 3",
+                                              "- Carl 3",
+                                              "- Dora 3",
+                                              "Ende der Liste",
+                                              "Hinweis O'Brien",
+                                              "Adressen 3",
+                                          }));
+    // The contacts' statement gave each of its five rows once in the run, not once per address.
+    QCOMPARE(db.wert(QStringLiteral("SELECT RDB$GET_CONTEXT('USER_TRANSACTION', 'ZV_GELESEN') FROM RDB$DATABASE")).toInt(), 5);
+}
+
+void TstReportEngine::unterdetailUeberSeitenumbruch()
+{
+    test::TestDatenbank db;
+    adresseAnlegen(db, 1, QStringLiteral("A"));
+    adresseAnlegen(db, 2, QStringLiteral("B"));
+    for (int n = 1; n <= 60; ++n)
+        ansprechAnlegen(db, n, 2, QStringLiteral("Kontakt %1").arg(n));
+    reports::ReportProjekt projekt;
+    QVERIFY2(projekt.oeffnen(Unterdaten), qPrintable(projekt.fehler()));
+    QVERIFY(projekt.berichtWaehlen(QStringLiteral("Umbruch")));
+    reports::Layout layout(*projekt.bericht(), &db.verbindung(), &db.transaktion(), {});
+    while (layout.weiter()) {
+    }
+    using A = reports::Band::Art;
+    // 267 mm a page: the sub header goes over with its first row, 51 rows
+    // follow it, the other 9 and the footer fill the third page.
+    QCOMPARE(bandArten(layout), (QVector<QVector<A>>{{A::Berichtskopf, A::Detail, A::Detail},
+                                                       QVector<A>{A::Unterkopf} + QVector<A>(51, A::Unterdetail),
+                                                       QVector<A>(9, A::Unterdetail) + QVector<A>{A::Unterfuss}}));
+    QCOMPARE(layout.seiten()[1].baender.first().texte, QStringList{QStringLiteral("B")});
+    QCOMPARE(layout.seiten()[2].baender.first().texte, QStringList{QStringLiteral("Kontakt 52")});
 }
 
 QTEST_MAIN(TstReportEngine)
