@@ -24,6 +24,7 @@ namespace {
 
 const QString Beispiel = QStringLiteral(ZV_BERICHTE_QUELLE "/Adressliste.rav");
 const QString Unterdaten = QStringLiteral(ZV_BERICHTE_QUELLE "/Unterdaten.rav");
+const QString EtikettDatei = QStringLiteral(ZV_BERICHTE_QUELLE "/Etiketten.rav");
 const QString Ausgeschlossen = QStringLiteral("D'Artagnan & Söhne");
 
 // Text of a PDF by pages, each line with its runs of blanks and tabs made one blank.
@@ -118,6 +119,7 @@ private slots:
     void datenverbindung();
     void unterdetails();
     void unterdetailUeberSeitenumbruch();
+    void etiketten();
 };
 
 void TstReportEngine::laden_data()
@@ -510,6 +512,51 @@ void TstReportEngine::unterdetailUeberSeitenumbruch()
                                                        QVector<A>(9, A::Unterdetail) + QVector<A>{A::Unterfuss}}));
     QCOMPARE(layout.seiten()[1].baender.first().texte, QStringList{QStringLiteral("B")});
     QCOMPARE(layout.seiten()[2].baender.first().texte, QStringList{QStringLiteral("Kontakt 52")});
+}
+
+void TstReportEngine::etiketten()
+{
+    ZV_AUSSENLESER(pdftotext, "pdftotext", "poppler-utils");
+    test::TestDatenbank db;
+    for (int n = 1; n <= 40; ++n)
+        adresseAnlegen(db, n, QStringLiteral("Adresse %1").arg(n, 2, 10, QLatin1Char('0')));
+    reports::ReportProjekt projekt;
+    QVERIFY2(projekt.oeffnen(EtikettDatei), qPrintable(projekt.fehler()));
+    QVERIFY(projekt.berichtWaehlen(QStringLiteral("Etikett")));
+
+    reports::Layout layout(*projekt.bericht(), &db.verbindung(), &db.transaktion(), {});
+    while (layout.weiter()) {
+    }
+    // 18 labels a page, across and then down; none reaches into the page footer.
+    QCOMPARE(layout.seiten().size(), 3);
+    int n = 0;
+    for (const reports::Seite& s : layout.seiten()) {
+        int aufSeite = 0;
+        for (const reports::Platzierung& p : s.baender) {
+            if (p.band->art != reports::Band::Art::Detail)
+                continue;
+            QCOMPARE(p.texte.first(), QStringLiteral("Adresse %1").arg(++n, 2, 10, QLatin1Char('0')));
+            QCOMPARE(p.x, (aufSeite % 3) * 66.0);
+            QCOMPARE(p.y, 10 + (aufSeite / 3) * 38.1);
+            QVERIFY(p.y + p.hoehe <= 267 - 8);
+            ++aufSeite;
+        }
+        QCOMPARE(aufSeite, n <= 36 ? 18 : 4);
+    }
+    QCOMPARE(n, 40);
+
+    QTemporaryDir ordner;
+    const QString datei = ordner.filePath(QStringLiteral("e.pdf"));
+    QVERIFY2(projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei), qPrintable(projekt.fehler()));
+    const QStringList seiten = pdfSeiten(pdftotext, datei);
+    QCOMPARE(seiten.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(seiten[i].startsWith(QStringLiteral("Etiketten\n")));
+        QVERIFY(seiten[i].contains(QStringLiteral("Seite %1 von 3").arg(i + 1)));
+    }
+    QVERIFY2(seiten[0].contains(QStringLiteral("\nAdresse 01 Adresse 02 Adresse 03\n")), qPrintable(seiten[0]));
+    QVERIFY(seiten[2].contains(QStringLiteral("\nAdresse 37 Adresse 38 Adresse 39\n")));
+    QVERIFY(seiten[2].contains(QStringLiteral("\nAdresse 40\n")));
 }
 
 QTEST_MAIN(TstReportEngine)
