@@ -120,6 +120,7 @@ private slots:
     void unterdetails();
     void unterdetailUeberSeitenumbruch();
     void etiketten();
+    void bilderUndFarben();
 };
 
 void TstReportEngine::laden_data()
@@ -147,6 +148,11 @@ void TstReportEngine::laden_data()
         << QStringLiteral("Zeile 4, Spalte 10: Die Daten „ANSPRECH“ des Berichts „A“ sind nicht beschrieben.");
     QTest::newRow("Abfrage und Verbindung") << kopf + "<Daten verbindung=\"X\">SELECT 1 FROM RDB$DATABASE</Daten></Bericht></Projekt>"
                                             << QStringLiteral("Zeile 3, Spalte 56: Daten haben entweder eine Abfrage oder eine Verbindung");
+    for (const char* name : {"../x.png", "bilder/x.png", "c:\\x.png"})
+        QTest::newRow(name) << kopf + QStringLiteral("<Band art=\"Detail\">\n<Bild datei=\"%1\"/></Band></Bericht></Projekt>").arg(name)
+                            << QStringLiteral("Zeile 4, Spalte %1: Der Bildname „%2“ ist ungültig").arg(16 + strlen(name)).arg(name);
+    QTest::newRow("Farbe") << kopf + "<Band art=\"Detail\"><Linie farbe=\"rot\"/></Band></Bericht></Projekt>"
+                           << QStringLiteral("Zeile 3, Spalte 39: „rot“ ist keine Farbe der Form #rrggbb.");
     QTest::newRow("andere Version") << QStringLiteral("<Projekt version=\"2\"/>")
                                     << QStringLiteral("Zeile 1, Spalte 22: Die Version „2“ der Berichtsdatei wird nicht unterstützt.");
 }
@@ -557,6 +563,86 @@ void TstReportEngine::etiketten()
     QVERIFY2(seiten[0].contains(QStringLiteral("\nAdresse 01 Adresse 02 Adresse 03\n")), qPrintable(seiten[0]));
     QVERIFY(seiten[2].contains(QStringLiteral("\nAdresse 37 Adresse 38 Adresse 39\n")));
     QVERIFY(seiten[2].contains(QStringLiteral("\nAdresse 40\n")));
+}
+
+void TstReportEngine::bilderUndFarben()
+{
+    test::TestDatenbank db;
+    auto png = [](QSize groesse, QColor farbe) {
+        QImage bild(groesse, QImage::Format_RGB32);
+        bild.fill(farbe);
+        QByteArray daten;
+        QBuffer puffer(&daten);
+        puffer.open(QIODevice::WriteOnly);
+        bild.save(&puffer, "PNG");
+        return daten;
+    };
+    db::Query q(&db.verbindung(), &db.transaktion());
+    q.setSql(QStringLiteral("INSERT INTO DOKUARTEN (NUMMER, BILD) VALUES (:N, :BILD)"));
+    const QVariantList bilder = {png({10, 20}, Qt::blue), QByteArray("kein Bild"), QVariant(QMetaType::fromType<QByteArray>())};
+    for (int n = 0; n < bilder.size(); ++n) {
+        q.setParam(QStringLiteral("N"), n + 1);
+        q.setParam(QStringLiteral("BILD"), bilder[n]);
+        q.exec();
+    }
+
+    // The project in a folder of its own with its picture beside it.
+    QTemporaryDir ordner;
+    QFile logo(ordner.filePath(QStringLiteral("logo.png")));
+    QVERIFY(logo.open(QIODevice::WriteOnly));
+    logo.write(png({20, 10}, Qt::red));
+    logo.close();
+    QFile rav(ordner.filePath(QStringLiteral("b.rav")));
+    QVERIFY(rav.open(QIODevice::WriteOnly));
+    rav.write(R"(<Projekt version="1"><Bericht name="B">
+<Daten>SELECT NUMMER, BILD FROM DOKUARTEN ORDER BY NUMMER</Daten>
+<Band art="Berichtskopf" hoehe="50">
+ <Bild datei="logo.png" breite="40" hoehe="40" kennung="Logo"/>
+ <Bild datei="fehlt.png" x="50" breite="40" hoehe="40"/>
+ <Text x="100" breite="60" hoehe="10" groesse="20" fett="ja" farbe="#00c000" kennung="Gruen">Grün</Text>
+</Band>
+<Band art="Detail" hoehe="35"><Bild feld="BILD" breite="30" hoehe="30"/></Band>
+</Bericht></Projekt>)");
+    rav.close();
+
+    reports::ReportProjekt projekt;
+    QVERIFY2(projekt.oeffnen(rav.fileName()), qPrintable(projekt.fehler()));
+    QVERIFY(projekt.berichtWaehlen(QStringLiteral("B")));
+    const auto bildElemente = projekt.elemente(reports::Element::Art::Bild);
+    QCOMPARE(bildElemente.size(), 3);
+    QCOMPARE(bildElemente.first()->kennung, QStringLiteral("Logo"));
+    QCOMPARE(projekt.elemente(reports::Element::Art::Text).first()->kennung, QStringLiteral("Gruen"));
+
+    reports::Layout layout(*projekt.bericht(), &db.verbindung(), &db.transaktion(), {});
+    while (layout.weiter()) {
+    }
+    // 10 pixels a millimetre; the report's margins are 20 mm left and 15 mm top.
+    const QImage seite = layout.seiteAlsBild(0, 254);
+    auto pixel = [&](double x, double y) { return QColor(seite.pixel(qRound((20 + x) * 10), qRound((15 + y) * 10))); };
+    auto tinte = [&](const QRectF& mm) {
+        int n = 0;
+        for (int y = qRound((15 + mm.top()) * 10); y < qRound((15 + mm.bottom()) * 10); ++y)
+            for (int x = qRound((20 + mm.left()) * 10); x < qRound((20 + mm.right()) * 10); ++x)
+                n += seite.pixel(x, y) != qRgb(255, 255, 255);
+        return n;
+    };
+    // 20 x 10 into 40 x 40: 40 x 20, in the middle of the box.
+    QCOMPARE(pixel(20, 20), QColor(Qt::red));
+    QCOMPARE(pixel(20, 7), QColor(Qt::white));
+    QCOMPARE(pixel(20, 33), QColor(Qt::white));
+    QCOMPARE(tinte({50, 0, 40, 40}), 0); // a missing file prints nothing
+    int gruen = 0;
+    for (int y = 150; y < 250; ++y)
+        for (int x = 1200; x < 1800; ++x) {
+            const QColor c(seite.pixel(x, y));
+            gruen += c.green() > 120 && c.red() < 80 && c.blue() < 80;
+        }
+    QVERIFY(gruen > 100);
+    // 10 x 20 from the column into 30 x 30: 15 x 30; bytes that are no picture and NULL print nothing.
+    QCOMPARE(pixel(15, 65), QColor(Qt::blue));
+    QCOMPARE(pixel(5, 65), QColor(Qt::white));
+    QCOMPARE(pixel(25, 65), QColor(Qt::white));
+    QCOMPARE(tinte({0, 85, 40, 70}), 0);
 }
 
 QTEST_MAIN(TstReportEngine)
