@@ -121,6 +121,7 @@ private slots:
     void unterdetailUeberSeitenumbruch();
     void etiketten();
     void bilderUndFarben();
+    void datentextAufSeiteEins();
 };
 
 void TstReportEngine::laden_data()
@@ -643,6 +644,41 @@ void TstReportEngine::bilderUndFarben()
     QCOMPARE(pixel(5, 65), QColor(Qt::white));
     QCOMPARE(pixel(25, 65), QColor(Qt::white));
     QCOMPARE(tinte({0, 85, 40, 70}), 0);
+}
+
+void TstReportEngine::datentextAufSeiteEins()
+{
+    ZV_AUSSENLESER(pdftotext, "pdftotext", "poppler-utils");
+    test::TestDatenbank db;
+    for (int n = 1; n <= 100; ++n)
+        adresseAnlegen(db, n, QStringLiteral("Name %1").arg(n));
+    reports::ReportProjekt projekt;
+    QVERIFY(projekt.oeffnen(Beispiel));
+    QVERIFY(!projekt.datentextHinzufuegen(QStringLiteral("Fehlt"), QStringLiteral("CompoName"), QStringLiteral("Param.X"),
+                                           {}, 10, Qt::red));
+    QVERIFY(projekt.fehler().startsWith(QStringLiteral("Den Bericht „Fehlt“ gibt es")));
+    // The second call reuses the item of the first.
+    const QRectF mm(110, 0, 70, 6);
+    QVERIFY(projekt.datentextHinzufuegen(QStringLiteral("adressliste"), QStringLiteral("CompoName"),
+                                         QStringLiteral("Param.Anders"), mm, 10, Qt::red));
+    QVERIFY(projekt.datentextHinzufuegen(QStringLiteral("Adressliste"), QStringLiteral("CompoName"),
+                                         QStringLiteral("Param.TmpTobitFaxNr"), mm, 10, Qt::red));
+    QVERIFY(projekt.berichtWaehlen(QStringLiteral("Adressliste")));
+    QStringList namen;
+    for (const reports::Element* e : projekt.elemente(reports::Element::Art::Parameter))
+        namen << e->kennung + u'=' + e->name;
+    QCOMPARE(namen, (QStringList{QStringLiteral("=TITEL"), QStringLiteral("CompoName=TMPTOBITFAXNR")}));
+
+    projekt.setParameter(QStringLiteral("Ausser"), QStringLiteral("-"));
+    projekt.setParameter(QStringLiteral("TmpTobitFaxNr"), QStringLiteral("@@number 0711 4711"));
+    QTemporaryDir ordner;
+    const QString datei = ordner.filePath(QStringLiteral("f.pdf"));
+    QVERIFY2(projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei), qPrintable(projekt.fehler()));
+    const QStringList seiten = pdfSeiten(pdftotext, datei);
+    QVERIFY2(seiten.size() >= 2, qPrintable(seiten.join(u'|')));
+    QVERIFY2(seiten[0].startsWith(QStringLiteral("Adressliste @@number 0711 4711\n")), qPrintable(seiten[0]));
+    for (int i = 1; i < seiten.size(); ++i)
+        QVERIFY2(!seiten[i].contains(QStringLiteral("@@number")), qPrintable(seiten[i]));
 }
 
 QTEST_MAIN(TstReportEngine)
