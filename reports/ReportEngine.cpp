@@ -155,6 +155,15 @@ QString wertText(const QVariant& wert, const QString& format)
 {
     if (!wert.isValid() || wert.isNull())
         return {};
+    // Memo bytes (a binary blob holding RTF or text): UTF-8 when they are, else Windows-1252.
+    if (wert.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = wert.toByteArray();
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString text = utf8.decode(bytes);
+        if (utf8.hasError())
+            text = QStringDecoder("windows-1252").decode(bytes);
+        return klartext(text);
+    }
     if (format.isEmpty())
         return wert.typeId() == QMetaType::QString ? klartext(wert.toString()) : db::displayText(wert);
     switch (wert.typeId()) {

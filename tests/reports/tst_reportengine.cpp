@@ -193,6 +193,8 @@ void TstReportEngine::werteAlsText_data()
     QTest::newRow("RTF") << QVariant(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\generator X;}"
                                                     "K\\'e4se \\{1\\}\\par \\u8364? 5\\tab x}"))
                          << "" << "Käse {1}\n€ 5\tx";
+    QTest::newRow("RTF als Bytes") << QVariant(QByteArray("{\\rtf1\\ansi Gr\\'fc\\'dfe\\par}")) << "" << "Grüße";
+    QTest::newRow("Bytes in Windows-1252") << QVariant(QByteArray("Gr\xfc\xdf" "e")) << "" << "Grüße";
 }
 
 void TstReportEngine::werteAlsText()
