@@ -374,7 +374,9 @@ void Layout::unterdetails(const Unterdaten& u, const QVector<QVariant>& haupt)
 {
     const QVector<QVector<QVariant>>* zeilen = &u.alle;
     if (!u.band->hauptfeld.isEmpty()) {
-        const auto it = u.nachSchluessel.constFind(schluesselText(haupt[m_spalten.value(u.band->hauptfeld)]));
+        // A NULL key finds nothing (a null QString would find the empty text's rows).
+        const QString schluessel = schluesselText(haupt[m_spalten.value(u.band->hauptfeld)]);
+        const auto it = schluessel.isNull() ? u.nachSchluessel.cend() : u.nachSchluessel.constFind(schluessel);
         if (it == u.nachSchluessel.cend())
             return;
         zeilen = &*it;
