@@ -251,9 +251,14 @@ Layout::Layout(const Bericht& bericht, db::Connection* verbindung, db::Transacti
     for (const Band& b : bericht.baender) {
         if (b.art != Band::Art::Unterdetail)
             continue;
+        const Daten* daten = bericht.weitere(b.daten);
+        if (!daten)
+            throw std::runtime_error(QStringLiteral("Die Daten „%1“ des Berichts „%2“ sind nicht beschrieben.")
+                                         .arg(b.daten, bericht.name)
+                                         .toStdString());
         Unterdaten u;
         u.band = &b;
-        u.quelle = zeilenquelle(*bericht.weitere(b.daten), bericht.name, verbindung, transaktion, m_parameter);
+        u.quelle = zeilenquelle(*daten, bericht.name, verbindung, transaktion, m_parameter);
         u.spalten = spaltenIndex(u.quelle->spalten());
         if (!b.schluessel.isEmpty()) {
             if (!u.spalten.contains(b.schluessel))
