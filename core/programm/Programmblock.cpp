@@ -2,6 +2,7 @@
 
 #include "activities/Aufgaben.h"
 #include "activities/Bemerk.h"
+#include "activities/GesamtAR.h"
 #include "activities/StdBem.h"
 #include "activities/dataAktRea.h"
 #include "activities/dataAufg.h"
@@ -26,6 +27,7 @@
 #include "reports/dataReport.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 namespace zv {
 
@@ -94,6 +96,18 @@ bool Programmblock::starten()
     };
     TfAufgaben::OutlookTransfer = [](QTableView* grid, db::DataSet* ds, const QList<int>& markiert) {
         _dataAufg->_Aufgaben_To_Outlook(grid, ds, markiert);
+    };
+    // The overview starts with normal rows: its "><" is pressed once.
+    HauptFenster.Menue[QStringLiteral("Vorgangsbersicht1")] = [] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        auto* fenster = new TFGesamtAR(FHaupt);
+        fenster->btnZeileGroesserKleiner->click();
+        QApplication::restoreOverrideCursor();
+        FHaupt->_Kind_Zeigen(fenster);
+    };
+    TFGesamtAR::ProjektAnzeigen = [](QWidget*, int projekt) {
+        auto* fenster = new TFProjekt(nullptr, projekt);
+        FHaupt->_Kind_Zeigen(fenster);
     };
     HauptFenster.Menue[QStringLiteral("Aktionsart1")] = [] { TFAktArt::zeigen(FHaupt); };
     HauptFenster.Menue[QStringLiteral("Reaktionsart1")] = [] { TFReaArt::zeigen(FHaupt); };
