@@ -69,17 +69,27 @@ QPushButton* knopf(QWidget* parent, const char* name, const QString& text)
     return b;
 }
 
-// Selected cells keep the kind's colours readable: their text is black.
-class SchwarzGewaehlt : public QStyledItemDelegate
+// Selected cells show their text in black. Tall rows show the text in
+// lines from the top, normal rows on one line.
+class VorgangsDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    bool hoch = true;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
         option->palette.setColor(QPalette::HighlightedText, Qt::black);
+        if (hoch) {
+            option->displayAlignment = Qt::AlignLeft | Qt::AlignTop;
+            option->features |= QStyleOptionViewItem::WrapText;
+        } else {
+            option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+            option->features &= ~QStyleOptionViewItem::WrapText;
+            option->text = option->text.simplified();
+        }
     }
 };
 
@@ -360,8 +370,7 @@ void TFGesamtAR::aufbauen()
     mdVorgaenge->setKopfBild(QStringLiteral("ImageNr"), Bilder::ImageList1(Bilder::Vorgaenge));
     mdVorgaenge->setKopfBild(QStringLiteral("GemerktVorgang"), Bilder::ImageList1(Bilder::Gemerkt));
     brVorgaenge = lesegitterAnlegen(this, QStringLiteral("brVorgaenge"), mdVorgaenge);
-    brVorgaenge->setItemDelegate(new SchwarzGewaehlt(brVorgaenge));
-    brVorgaenge->setWordWrap(true);
+    brVorgaenge->setItemDelegate(new VorgangsDelegate(brVorgaenge));
     brVorgaenge->horizontalHeader()->setSectionsClickable(true);
     spaltenbreitenSetzen(brVorgaenge);
     // The grid's current row is the data set's: title buttons act on it.
@@ -406,7 +415,12 @@ void TFGesamtAR::aufbauen()
     connect(ibGet_AktRea_Zusammen, &db::DataSet::afterClose, this, [this] { anzahlZeigen(0); });
     for (QLineEdit* e : {edAdressAsp, edVertAsp, cbUsernames->lineEdit()})
         connect(e, &QLineEdit::returnPressed, this, &TFGesamtAR::_Einstellen);
-    resize(1100, 700);
+}
+
+QSize TFGesamtAR::sizeHint() const
+{
+    // The first size of the child window, before a kept layout replaces it.
+    return QSize(1150, 680);
 }
 
 void TFGesamtAR::nachschlagenOeffnen()
@@ -505,6 +519,8 @@ void TFGesamtAR::knoepfeSetzen()
 void TFGesamtAR::zeilenhoeheSetzen(int prozent)
 {
     m_zeilenhoehe = prozent;
+    static_cast<VorgangsDelegate*>(brVorgaenge->itemDelegate())->hoch = prozent > 100;
+    brVorgaenge->viewport()->update();
     const int normal = brVorgaenge->fontMetrics().height() + 6;
     brVorgaenge->verticalHeader()->setMinimumSectionSize(1);
     brVorgaenge->verticalHeader()->setDefaultSectionSize(normal * prozent / 100);

@@ -179,6 +179,8 @@ public:
     // A click on a column title, by the column's field.
     void titelGeklickt(const QString& Feld);
 
+    QSize sizeHint() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -49,7 +49,7 @@ const char* const kFixture[] = {
     "insert into PROJEKT (NUMMER, BEZEICH) values (1, 'Messe')",
     "insert into WERTUNG (NUMMER, TEXT) values (1, 'gut')",
     "insert into AKTION (NUMMER, ADRESSNR, VERTNR, THEMA, TEXT, DATUM, PROJEKT, ANTWORT, WERTUNGNR, AKTARTNR, ADRESSASPNAME, USERNAME) "
-    "values (1, 1, 1, 'Angebot', '<p>Angebot <b>geschickt</b></p>', '2026-03-10 09:00:00', 1, 'J', 1, 1, 'O''Brien', 'Meier')",
+    "values (1, 1, 1, 'Angebot', '<p>Angebot <b>geschickt</b></p><p>Rückfrage in zwei Wochen, Muster liegen bei.</p>', '2026-03-10 09:00:00', 1, 'J', 1, 1, 'O''Brien', 'Meier')",
     "insert into AKTION (NUMMER, ADRESSNR, VERTNR, THEMA, DATUM, ANTWORT, AKTARTNR, ADRESSASPNAME, USERNAME) "
     "values (2, 2, 2, 'Besuch', '2026-03-12 00:00:00', 'N', 2, 'Müller', 'Schulz')",
     "insert into AKTION (NUMMER, ADRESSNR, THEMA, DATUM, ANTWORT, AKTARTNR, ADRESSASPNAME, USERNAME) "
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(f->mdVorgaenge->data(bild, Qt::ForegroundRole).value<QColor>(), QColor(0x00, 0x80, 0x00));
         QCOMPARE(f->mdVorgaenge->data(f->mdVorgaenge->index(4, 0), Qt::ForegroundRole).value<QColor>(), QColor(0x80, 0x00, 0x00));
         QCOMPARE(f->mdVorgaenge->index(4, f->mdVorgaenge->spalteVon(QStringLiteral("CTEXT"))).data().toString(),
-                 QStringLiteral("Angebot geschickt"));
+                 QStringLiteral("Angebot geschickt\nRückfrage in zwei Wochen, Muster liegen bei."));
 
         QVERIFY(f->LCVertfirm->waehlen(1));
         QVERIFY(f->lcProjekt->waehlen(1));
