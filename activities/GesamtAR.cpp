@@ -103,6 +103,11 @@ void TGesamtARAbfrage::binden(db::DataSet& ds) const
         ds.setParam(name, wert);
 }
 
+QString TGesamtARAbfrage::zaehlSql() const
+{
+    return QStringLiteral("select count(*) from (") + Sql.left(Sql.lastIndexOf(QStringLiteral(" order by "))) + QStringLiteral(")");
+}
+
 TGesamtARAbfrage gesamtARAbfrage(const TGesamtARFilter& f, TGesamtARSortierung Sortierung)
 {
     TGesamtARAbfrage a;
@@ -478,8 +483,7 @@ void TFGesamtAR::_Einstellen()
         ds->open();
         // Counted by the engine: the list itself is read as the grid scrolls.
         db::Query zaehlen(FHaupt->IBZelvaris, FHaupt->IBTransaction1);
-        zaehlen.setSql(QStringLiteral("select count(*) from (") + a.Sql.left(a.Sql.lastIndexOf(QStringLiteral(" order by ")))
-                       + QStringLiteral(")"));
+        zaehlen.setSql(a.zaehlSql());
         for (const auto& [name, wert] : a.Parameter)
             zaehlen.setParam(name, wert);
         zaehlen.exec();

@@ -66,6 +66,8 @@ struct TGesamtARAbfrage
     QList<QPair<QString, QVariant>> Parameter;
 
     void binden(db::DataSet& ds) const;
+    // The number of rows of the statement, counted by the engine.
+    QString zaehlSql() const;
 };
 
 TGesamtARAbfrage gesamtARAbfrage(const TGesamtARFilter& Filter, TGesamtARSortierung Sortierung);
