@@ -159,6 +159,7 @@ TNachschlagCombo::TNachschlagCombo(db::DataSet* ds, const QString& anzeigeFeld, 
                                    QWidget* parent)
     : QComboBox(parent)
     , m_ds(ds)
+    , m_anzeigeFeld(anzeigeFeld)
 {
     auto* modell = new db::DataSetModel(ds, this);
     modell->setSpalten(spalten);
@@ -211,6 +212,17 @@ void TNachschlagCombo::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete) {
         leeren();
+        return;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (!m_suchUhr.isValid() || m_suchUhr.elapsed() > QApplication::keyboardInputInterval())
+            m_suche.clear();
+        m_suchUhr.start();
+        m_suche += text;
+        if (m_ds->isActive()
+            && m_ds->locate(m_anzeigeFeld, m_suche, db::DataSet::CaseInsensitive | db::DataSet::PartialKey))
+            setCurrentIndex(m_ds->currentRow());
         return;
     }
     QComboBox::keyPressEvent(event);
@@ -549,8 +561,10 @@ void TFGesamtAR::brVorgaengeDblClick()
         return;
     db::DataSet* ds = ibGet_AktRea_Zusammen;
     const QString art = ds->value(QStringLiteral("CAKTREA")).toString();
-    const auto& bearbeiten = art == kAktion ? AktionBearbeiten : art == kReaktion ? ReaktionBearbeiten : AktionBearbeiten;
-    if ((art != kAktion && art != kReaktion) || !bearbeiten)
+    if (art != kAktion && art != kReaktion)
+        return;
+    const auto& bearbeiten = art == kAktion ? AktionBearbeiten : ReaktionBearbeiten;
+    if (!bearbeiten)
         return;
     // The editor sends to the address's contacts when the entry has an
     // address, else to the firm's.

@@ -6,6 +6,7 @@
 #include <QComboBox>
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -94,6 +95,11 @@ protected:
 
 private:
     db::DataSet* m_ds;
+    QString m_anzeigeFeld;
+    // Typed letters find the first row whose shown field begins with them,
+    // also among rows not read yet.
+    QString m_suche;
+    QElapsedTimer m_suchUhr;
 };
 
 // "Gesamt-Übersicht aller Vorgänge": the actions and reactions of every

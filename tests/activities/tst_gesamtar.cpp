@@ -229,6 +229,12 @@ private slots:
         QCOMPARE(f->mdVorgaenge->index(4, f->mdVorgaenge->spalteVon(QStringLiteral("CTEXT"))).data().toString(),
                  QStringLiteral("Angebot geschickt\nRückfrage in zwei Wochen, Muster liegen bei."));
 
+        // Typed letters choose by the shown name.
+        QTest::keyClicks(f->LCAdress, QStringLiteral("cl"));
+        QCOMPARE(f->LCAdress->nummer(), 2);
+        QCOMPARE(f->LCAdress->currentText(), QStringLiteral("CLAUS"));
+        QTest::keyClick(f->LCAdress, Qt::Key_Delete);
+        QCOMPARE(f->LCAdress->nummer(), 0);
         QVERIFY(f->LCVertfirm->waehlen(1));
         QVERIFY(f->lcProjekt->waehlen(1));
         f->BtStarten->click();
