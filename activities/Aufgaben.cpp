@@ -398,12 +398,7 @@ void TfAufgaben::aufbauen()
         g->setSelectionMode(QAbstractItemView::ExtendedSelection);
         g->horizontalHeader()->setSectionsClickable(true);
         g->horizontalHeader()->setStretchLastSection(false);
-        for (int c = 0; c < modell->columnCount(); ++c) {
-            const int zeichen = modell->headerData(c, Qt::Horizontal, Qt::UserRole).toInt();
-            if (zeichen > 0)
-                g->setColumnWidth(c, std::max(g->fontMetrics().horizontalAdvance(QString(zeichen, QLatin1Char('n'))) + 8,
-                                              g->horizontalHeader()->sectionSizeHint(c)));
-        }
+        spaltenbreitenSetzen(g);
         g->installEventFilter(this);
         gridFolgen(g, ds, [this] { zeileGewechselt(); });
         return g;

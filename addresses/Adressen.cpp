@@ -1,5 +1,7 @@
 #include "addresses/Adressen.h"
 
+#include "activities/Vorgaenge.h"
+
 #include "addresses/AdressFilter.h"
 #include "addresses/AdressStandardfilter.h"
 #include "addresses/Ansprech.h"
@@ -140,32 +142,6 @@ public:
     }
 };
 
-// The activities grid: the kind and the remembered mark as pictures.
-class VorgangsModell : public db::DataSetModel
-{
-public:
-    using DataSetModel::DataSetModel;
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        const int spalte = index.column();
-        if (feldIst(spalte, QStringLiteral("ImageNr")) || feldIst(spalte, QStringLiteral("GemerktVorgang"))) {
-            // The numbers name pictures of the main image list.
-            if (role == Qt::DisplayRole || role == Qt::TextAlignmentRole)
-                return {};
-            if (role == Qt::DecorationRole) {
-                const int bild = DataSetModel::data(index, Qt::EditRole).toInt();
-                return bild > 0 ? QVariant(Bilder::ImageList1(bild)) : QVariant();
-            }
-        }
-        if (feldIst(spalte, QStringLiteral("DDATUM")) && role == Qt::DisplayRole) {
-            const QDateTime d = DataSetModel::data(index, Qt::EditRole).toDateTime();
-            return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-        }
-        return DataSetModel::data(index, role);
-    }
-};
-
 } // namespace
 
 namespace {
@@ -232,13 +208,8 @@ QTableView* gridAnlegen(QWidget* parent, const QString& name, db::DataSetModel* 
     grid->horizontalHeader()->setStretchLastSection(true);
     // Each column as wide as its declared characters (and its title with
     // its picture); a stored layout replaces these at the first show.
+    spaltenbreitenSetzen(grid);
     QHeaderView* kopf = grid->horizontalHeader();
-    for (int c = 0; c < modell->columnCount(); ++c) {
-        const int zeichen = modell->headerData(c, Qt::Horizontal, Qt::UserRole).toInt();
-        if (zeichen > 0)
-            grid->setColumnWidth(c, std::max(grid->fontMetrics().horizontalAdvance(QString(zeichen, QLatin1Char('n'))) + 8,
-                                             kopf->sectionSizeHint(c)));
-    }
     // Three rows at least, however small the window; more when there is room.
     grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     grid->setMinimumHeight(2 * grid->frameWidth() + kopf->sizeHint().height() + 3 * grid->verticalHeader()->defaultSectionSize()
@@ -379,13 +350,7 @@ void TFAdressen::datenmengenAnlegen()
     AufgabenRechenfelder(ibAufgaben, TBetreffListe::Vorgaenge);
 
     ibGet_AktRea_Zusammen = datenmenge(this, QStringLiteral("ibGet_AktRea_Zusammen"), kVorgaengeSql.arg(QString()));
-    ibGet_AktRea_Zusammen->addCalculatedField(QStringLiteral("ImageNr"));
-    ibGet_AktRea_Zusammen->addCalculatedField(QStringLiteral("GemerktVorgang"));
-    ibGet_AktRea_Zusammen->setCalcFields([](db::DataSet& ds) {
-        const QString art = ds.value(QStringLiteral("CAKTREA")).toString();
-        ds.setValue(QStringLiteral("ImageNr"), art == QLatin1String("Aktion") ? 7 : art == QLatin1String("Reaktion") ? 2 : 0);
-        ds.setValue(QStringLiteral("GemerktVorgang"), ds.value(QStringLiteral("CANTWORT")).toString() == QLatin1String("J") ? 24 : 0);
-    });
+    vorgangsRechenfelder(ibGet_AktRea_Zusammen);
 
     ibKategorie = datenmenge(this, QStringLiteral("ibKategorie"), QStringLiteral("select NUMMER, BEZEICHNUNG from KATEGORIE order by BEZEICHNUNG"));
     ibGruppe = datenmenge(this, QStringLiteral("ibGruppe"), QStringLiteral("select NUMMER, BEZEICHNUNG from GRUPPE order by BEZEICHNUNG"));
@@ -729,7 +694,7 @@ void TFAdressen::aufbauen()
     cbFilterVorgang->addItems({QStringLiteral("kein Filter"), QStringLiteral("nur Aktionen"), QStringLiteral("nur Reaktionen")});
     leiste->addWidget(cbFilterVorgang);
     leiste->addStretch();
-    auto* vorgangModell = new VorgangsModell(ibGet_AktRea_Zusammen, this);
+    auto* vorgangModell = new TVorgangsModell(ibGet_AktRea_Zusammen, QStringLiteral("dd.MM.yyyy"), false, this);
     vorgangModell->setSpalten({{QStringLiteral("ImageNr"), QStringLiteral(" "), 3},
                                {QStringLiteral("DDATUM"), QStringLiteral("Datum"), 10},
                                {QStringLiteral("GemerktVorgang"), QStringLiteral(" "), 3},

@@ -94,6 +94,14 @@ QString literal(const QVariant& v)
     }
 }
 
+QString mitLiteralen(QString sql, QList<QPair<QString, QVariant>> parameter)
+{
+    std::sort(parameter.begin(), parameter.end(), [](const auto& x, const auto& y) { return x.first.size() > y.first.size(); });
+    for (const auto& [name, wert] : parameter)
+        sql.replace(QLatin1Char(':') + name, literal(wert));
+    return sql;
+}
+
 void skriptSchreiben(const QString& pfad, const QByteArray& inhalt)
 {
     QFile f(pfad);
@@ -135,6 +143,21 @@ IsqlLauf isqlAusfuehren(const QString& programm, const QString& passwort, const 
     if (!lauf.ok)
         lauf.meldung = QStringLiteral("Exit-Code %1: %2").arg(p.exitCode()).arg(fehler.left(2000));
     return lauf;
+}
+
+double isqlNettoMedian(const QString& programm, const QString& passwort, const QString& datei, const QString& skript,
+                       const QString& leer, int runden)
+{
+    QVector<double> netto;
+    for (int r = 0; r <= runden; ++r) {
+        const auto lauf = isqlAusfuehren(programm, passwort, datei, skript, true);
+        const auto fix = isqlAusfuehren(programm, passwort, datei, leer, true);
+        if (!lauf.ok)
+            konsoleAus() << "isql-fb: " << lauf.meldung << Qt::endl;
+        if (r > 0)
+            netto.append(std::max(0.0, lauf.gesamt - fix.gesamt));
+    }
+    return median(netto);
 }
 
 QString prozessAusgabe(const QString& programm, const QStringList& argumente)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -39,6 +41,9 @@ QString verhaeltnis(double a, double b);
 
 // A value as a literal of an isql-fb script.
 QString literal(const QVariant& v);
+// A statement with its named parameters (":NAME") written as literals, for
+// isql-fb; longer names are replaced first.
+QString mitLiteralen(QString sql, QList<QPair<QString, QVariant>> parameter);
 void skriptSchreiben(const QString& pfad, const QByteArray& inhalt);
 
 // One run of isql-fb as SYSDBA on a script, timed as a whole process.
@@ -52,6 +57,12 @@ struct IsqlLauf
 };
 IsqlLauf isqlAusfuehren(const QString& programm, const QString& passwort, const QString& datei, const QString& skript,
                         bool ausgabeVerwerfen);
+
+// isql-fb's time for a script as a whole process minus a run of `leer` (its
+// fixed cost), median of `runden` runs after one warm-up; a failed run is
+// told on the console.
+double isqlNettoMedian(const QString& programm, const QString& passwort, const QString& datei, const QString& skript,
+                       const QString& leer, int runden);
 
 // Standard output of a short program run, empty after 10 s.
 QString prozessAusgabe(const QString& programm, const QStringList& argumente);

@@ -42,11 +42,7 @@ QString mitLiteralen(const zv::TAufgabenAbfrage& a)
     auto parameter = a.Parameter;
     for (int i = 0; i < a.Empfaenger.Namen.size(); ++i)
         parameter.append({a.Empfaenger.Namen[i], a.Empfaenger.Werte[i]});
-    std::sort(parameter.begin(), parameter.end(), [](const auto& x, const auto& y) { return x.first.size() > y.first.size(); });
-    QString sql = a.Sql;
-    for (const auto& [name, wert] : parameter)
-        sql.replace(QLatin1Char(':') + name, zv::bench::literal(wert));
-    return sql;
+    return zv::bench::mitLiteralen(a.Sql, parameter);
 }
 
 struct Messung
@@ -108,7 +104,7 @@ int main(int argc, char* argv[])
         zv::bench::skriptSchreiben(leer, "select 1 from RDB$DATABASE;\n");
         for (const auto& [name, filter] : {std::pair{QStringLiteral("Standard (unerledigt, bis +60 Tage)"), standard},
                                            std::pair{QStringLiteral("egal (bis +60 Tage)"), egal}}) {
-            QVector<double> erste, gesamt, isql;
+            QVector<double> erste, gesamt;
             Messung m;
             db::Connection c;
             zv::bench::verbinden(c, aufruf.datei, kPasswort);
@@ -122,16 +118,8 @@ int main(int argc, char* argv[])
             c.close();
             const QString skript = skripte.filePath(QStringLiteral("liste.sql"));
             zv::bench::skriptSchreiben(skript, (m.sql + QStringLiteral(";\n")).toUtf8());
-            for (int r = 0; r <= aufruf.runden; ++r) {
-                const auto lauf = zv::bench::isqlAusfuehren(aufruf.isql, kPasswort, aufruf.datei, skript, true);
-                const auto fix = zv::bench::isqlAusfuehren(aufruf.isql, kPasswort, aufruf.datei, leer, true);
-                if (!lauf.ok)
-                    out << "isql-fb: " << lauf.meldung << Qt::endl;
-                if (r > 0)
-                    isql.append(std::max(0.0, lauf.gesamt - fix.gesamt));
-            }
             const double g = median(gesamt);
-            const double i = median(isql);
+            const double i = zv::bench::isqlNettoMedian(aufruf.isql, kPasswort, aufruf.datei, skript, leer, aufruf.runden);
             out << name << ": " << m.zeilen << " Zeilen; erste Zeilen " << QString::number(median(erste), 'f', 3)
                 << " s (Ziel < 0,3 s: " << (median(erste) < 0.3 ? "erreicht" : "verfehlt") << "), alle Zeilen "
                 << QString::number(g, 'f', 3) << " s, isql-fb " << QString::number(i, 'f', 3) << " s, Verhältnis "

@@ -25,6 +25,17 @@ QTableView* lesegitterAnlegen(QWidget* parent, const QString& name, QAbstractIte
     return grid;
 }
 
+void spaltenbreitenSetzen(QTableView* grid)
+{
+    QAbstractItemModel* modell = grid->model();
+    for (int c = 0; c < modell->columnCount(); ++c) {
+        const int zeichen = modell->headerData(c, Qt::Horizontal, Qt::UserRole).toInt();
+        if (zeichen > 0)
+            grid->setColumnWidth(c, std::max(grid->fontMetrics().horizontalAdvance(QString(zeichen, QLatin1Char('n'))) + 8,
+                                             grid->horizontalHeader()->sectionSizeHint(c)));
+    }
+}
+
 void gridFolgen(QTableView* grid, db::DataSet* ds, const std::function<void()>& nachWechsel)
 {
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, ds,

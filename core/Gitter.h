@@ -17,6 +17,11 @@ class DataSet;
 // remark lists show them.
 QTableView* lesegitterAnlegen(QWidget* parent, const QString& name, QAbstractItemModel* modell);
 
+// Each column as wide as the characters its model declares (header data
+// Qt::UserRole) and at least as wide as its title; a stored layout replaces
+// these at the first show.
+void spaltenbreitenSetzen(QTableView* grid);
+
 // The grid's current row and the data set's current row follow each other.
 // Moving the data set may post the row being edited; a refusal goes to the
 // program's error handling. `nachWechsel` runs after each move from the grid.

@@ -153,6 +153,10 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     Statistik1->setObjectName(QStringLiteral("Statistik1"));
     MainMenu1->insertMenu(mnuSystem->menuAction(), Statistik1);
     eintrag(Statistik1, QStringLiteral("Statistik2"), QStringLiteral("Statistik"), &TFHaupt::Statistik2Click);
+    // The overview of all actions and reactions, registered by the program block.
+    QAction* vorgaenge = Statistik1->addAction(QStringLiteral("Vorgangs-Übersicht"));
+    vorgaenge->setObjectName(QStringLiteral("Vorgangsbersicht1"));
+    connect(vorgaenge, &QAction::triggered, this, [] { HauptFenster.menuepunktOeffnen(QStringLiteral("Vorgangsbersicht1")); });
     // "Adressen" stands first in the menu bar and opens the window itself.
     Adressen2 = new QAction(QStringLiteral("&Adressen"), MainMenu1);
     Adressen2->setObjectName(QStringLiteral("Adressen2"));

@@ -919,8 +919,8 @@ TRavePrintDialog* druckDialogPlatzieren(QWidget* fenster, const QStringList& rep
     return dialog;
 }
 
-void druckenFuerFenster(QWidget* fenster, const QStringList& reportZeilen,
-                        std::function<ReportParameterListe(int tag)> parameterJeTag, std::function<void()> beimStart)
+void druckenFuerFenster(QWidget* fenster, const QStringList& reportZeilen, ParameterJeTag parameterJeTag,
+                        std::function<void()> beimStart)
 {
     auto* dialog = fenster->findChild<TRavePrintDialog*>(QStringLiteral("RavePrintDialog"), Qt::FindDirectChildrenOnly);
     if (!dialog)
@@ -930,10 +930,14 @@ void druckenFuerFenster(QWidget* fenster, const QStringList& reportZeilen,
             beimStart();
     };
     dialog->OnReportPrepare = [parameterJeTag](TRavePrintDialog& sender, reports::ReportProjekt&, reports::Ausgabesystem&,
-                                               TRaveReportSettingsObject& objekt, bool&) {
+                                               TRaveReportSettingsObject& objekt, bool& weiter) {
         if (!parameterJeTag)
             return;
-        for (const auto& [name, wert] : parameterJeTag(objekt.ReportTag))
+        ReportParameterListe parameter;
+        weiter = parameterJeTag(objekt.ReportTag, parameter);
+        if (!weiter)
+            return;
+        for (const auto& [name, wert] : std::as_const(parameter))
             sender._Parameter_Setzen(name, wert);
     };
     if (_dataReport)

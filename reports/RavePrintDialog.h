@@ -353,11 +353,13 @@ TRavePrintDialog* druckDialogPlatzieren(QWidget* fenster, const QStringList& rep
 // Report parameters (name, value) a printing window hands to the report of a tag.
 using ReportParameterListe = QList<QPair<QString, QString>>;
 
+// The window's parameters of the report of a tag; false skips that report.
+using ParameterJeTag = std::function<bool(int tag, ReportParameterListe& parameter)>;
+
 // The print road of a printing window: the window's component (placed on the
 // first call), set up for the logged-in user, run with the parameters the
 // window gives per report tag; `beimStart` opens the data the reports read.
-void druckenFuerFenster(QWidget* fenster, const QStringList& reportZeilen,
-                        std::function<ReportParameterListe(int tag)> parameterJeTag,
+void druckenFuerFenster(QWidget* fenster, const QStringList& reportZeilen, ParameterJeTag parameterJeTag,
                         std::function<void()> beimStart = {});
 
 } // namespace zv

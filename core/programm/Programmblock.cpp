@@ -2,6 +2,7 @@
 
 #include "activities/Aufgaben.h"
 #include "activities/Bemerk.h"
+#include "activities/GesamtAR.h"
 #include "activities/StdBem.h"
 #include "activities/dataAktRea.h"
 #include "activities/dataAufg.h"
@@ -27,6 +28,7 @@
 #include "reports/dataReport.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 namespace zv {
 
@@ -98,8 +100,28 @@ bool Programmblock::starten()
     };
     // The task list prints "Aufgabenliste" with its filter texts.
     TfAufgaben::Drucken = [](TfAufgaben& fenster, const QList<QPair<QString, QString>>& parameter) {
-        druckenFuerFenster(&fenster, {QStringLiteral("Aufgabenliste;1")},
-                           [parameter](int tag) { return tag == 1 ? parameter : ReportParameterListe{}; });
+        druckenFuerFenster(&fenster, {QStringLiteral("Aufgabenliste;1")}, [parameter](int tag, ReportParameterListe& p) {
+            if (tag == 1)
+                p = parameter;
+            return true;
+        });
+    };
+    TFGesamtAR::Drucken = [](TFGesamtAR& fenster, const QStringList& reports) {
+        druckenFuerFenster(&fenster, reports, [&fenster](int tag, ReportParameterListe& p) {
+            return fenster.reportParameter(tag, p);
+        });
+    };
+    // The overview starts with normal rows: its "><" is pressed once.
+    HauptFenster.Menue[QStringLiteral("Vorgangsbersicht1")] = [] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        auto* fenster = new TFGesamtAR(FHaupt);
+        fenster->btnZeileGroesserKleiner->click();
+        QApplication::restoreOverrideCursor();
+        FHaupt->_Kind_Zeigen(fenster);
+    };
+    TFGesamtAR::ProjektAnzeigen = [](QWidget*, int projekt) {
+        auto* fenster = new TFProjekt(nullptr, projekt);
+        FHaupt->_Kind_Zeigen(fenster);
     };
     HauptFenster.Menue[QStringLiteral("Aktionsart1")] = [] { TFAktArt::zeigen(FHaupt); };
     HauptFenster.Menue[QStringLiteral("Reaktionsart1")] = [] { TFReaArt::zeigen(FHaupt); };
