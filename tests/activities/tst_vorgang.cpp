@@ -55,7 +55,7 @@ const char* const kFixture[] = {
     "insert into AKTION (NUMMER, ADRESSNR, THEMA, DATUM, DATEI, AKTARTNR, ANTWORT, EMAILANHANG) values "
     "(100, 1, 'Angebot', '2026-12-10 10:00:00', 'alt.docx', 1, 'N', '/tmp/a.pdf' || ascii_char(13) || ascii_char(10) || '/tmp/b.pdf')",
     "insert into REAKTION (NUMMER, ADRESSNR, THEMA, DATUM, DATEI, REAARTNR, EMAILTEXT, ANTWORT) values "
-    "(200, 1, 'Anfrage', '2026-12-11 09:00:00', 'ein.docx', 1, 'Bitte um Angebot', 'N')",
+    "(200, 1, 'Brief', '2026-12-11 09:00:00', 'ein.docx', 2, 'Bitte um Angebot', 'N')",
     "insert into AUFGABEN (NUMMER, ABSENDER, EMPFAENGER, ADRESSNR, AKTIONNR, TERMIN, ART, ERLEDIGT, GESEHEN, ERINNERN) values "
     "(300, 'Admin', 'Admin', 1, 100, '2026-12-15 23:59:59', 'Telefon', 'N', 'N', 'N')",
     "insert into AUFGABEN (NUMMER, ABSENDER, EMPFAENGER, ADRESSNR, AKTIONNR, TERMIN, ART, ERLEDIGT, GESEHEN, ERINNERN) values "
@@ -212,10 +212,11 @@ private slots:
              0,
              "select count(*) from AKTION",
              2},
-            // Opening a stored reaction changes nothing of it.
+            // Opening a stored reaction (its type not the first in the grid)
+            // changes nothing of it.
             {"Reaktion unverändert", false, 200, speichern, 0,
              "select THEMA || '|' || DATEI || '|' || cast(EMAILTEXT as varchar(100)) || '|' || REAARTNR from REAKTION where NUMMER = 200",
-             "Anfrage|ein.docx|Bitte um Angebot|1"},
+             "Brief|ein.docx|Bitte um Angebot|2"},
             {"Reaktion neu, Speichern", false, 0, speichern, -1, "select REAARTNR from REAKTION where NUMMER <> 200", 1},
         };
         for (const Fall& fall : faelle) {
@@ -294,13 +295,13 @@ private slots:
         oeffnen([] { return _dataAktRea->_Reaktion_Bearbeiten(QStringLiteral("Adresse"), 200); },
                 [](TFVorgang& f) {
                     QVERIFY(f.llArt->isEnabled());
-                    QVERIFY(f.ibArt->locate(QStringLiteral("NUMMER"), 2));
+                    QVERIFY(f.ibArt->locate(QStringLiteral("NUMMER"), 1));
                     f.btOK->click();
                 });
         QCOMPARE(gelesen(QStringLiteral("select THEMA || '|' || REAARTNR || '|' || DATEI || '|' || cast(EMAILTEXT as varchar(100)) from REAKTION "
                                         "where NUMMER = 200"))
                      .toString(),
-                 QStringLiteral("Brief|2|ein.docx|Bitte um Angebot"));
+                 QStringLiteral("Anfrage|1|ein.docx|Bitte um Angebot"));
         oeffnen([] { return _dataAktRea->_Aktion_Bearbeiten(QStringLiteral("Adresse"), 100); },
                 [](TFVorgang& f) {
                     QVERIFY(!f.llArt->isEnabled());
