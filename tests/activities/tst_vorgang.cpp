@@ -16,7 +16,9 @@
 #include "platform/Shell.h"
 #include "tests/support/GestartetesProgramm.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -39,8 +41,8 @@ namespace {
 // "Notiz" (built-in editor), reaction types likewise; a stored action and a
 // stored reaction with one open task each.
 const char* const kFixture[] = {
-    "insert into ADRESS (NUMMER, SUCHNAME, NAME, STRASSE, PLZ, ORT, EMAIL) values "
-    "(1, 'MUELLER', 'Müller GmbH', 'Hauptstr. 1', '12345', 'Berlin', 'info@mueller.de')",
+    "insert into ADRESS (NUMMER, SUCHNAME, NAME, STRASSE, PLZ, ORT, EMAIL, HOMEPAGE) values "
+    "(1, 'MUELLER', 'Müller GmbH', 'Hauptstr. 1', '12345', 'Berlin', 'info@mueller.de', 'www.mueller.de')",
     "insert into ADRESS (NUMMER, SUCHNAME, NAME) values (2, 'LEER', 'Leer KG')",
     "insert into ANSPRECH (NUMMER, ADRESSNR, ANREDE, NAME, EMAIL, ASPANSCHR) values (10, 1, 'Frau', 'Zander', 'z@x.de', 'J')",
     "insert into ANSPRECH (NUMMER, ADRESSNR, ANREDE, NAME, EMAIL, ASPANSCHR) values (11, 1, 'Herr', 'Ohne', 'kaputt', 'N')",
@@ -443,6 +445,38 @@ private slots:
                                   + QStringLiteral("\r\nwurde nicht gefunden!\r\nBevor Sie die Datei als eMail versenden können, "
                                                    "muß sie neu erstellt werden!"),
                               dateinameVerweigertText(QStringLiteral("../alt.docx"))}));
+    }
+
+    // Choosing a type hands the chosen address to the clipboard by its
+    // UEBERGABE; the address as text also goes to "Adresse.txt".
+    void uebergabe_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("zwischenablage");
+        QTest::addColumn<QString>("datei");
+        QTest::newRow("0") << 0 << "vorher" << "";
+        QTest::newRow("1 Adresse") << 1 << "Müller GmbH\r\nFrau Zander\r\nHauptstr. 1\r\n12345 Berlin\r\n"
+                                   << "Müller GmbH\r\nHauptstr. 1\r\n12345 Berlin\r\n";
+        QTest::newRow("2 eMail") << 2 << "info@mueller.de\r\n" << "";
+        QTest::newRow("3 Homepage") << 3 << "www.mueller.de\r\n" << "";
+        QTest::newRow("4") << 4 << "vorher" << "";
+    }
+
+    void uebergabe()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, zwischenablage);
+        QFETCH(QString, datei);
+        test::GestartetesProgramm::ausfuehren(QStringLiteral("update AKTART set UEBERGABE = %1").arg(code));
+        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+        const QString alt = QDir::currentPath();
+        QDir::setCurrent(m_ordner->path());
+        oeffnen([] { return _dataAktRea->_Aktion_Neu(QStringLiteral("Adresse"), 1, QStringLiteral("Frau Zander")); },
+                [](TFVorgang& f) { f.BtAbbruch->click(); });
+        QDir::setCurrent(alt);
+        QCOMPARE(QGuiApplication::clipboard()->text(), zwischenablage);
+        QFile f(ordner(QStringLiteral("Adresse.txt")));
+        QCOMPARE(f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString(), datei);
     }
 
     // The task grid: open tasks of the action, red from before yesterday
