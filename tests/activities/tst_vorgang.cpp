@@ -6,6 +6,7 @@
 
 #include "activities/Vorgang.h"
 #include "activities/dataAktRea.h"
+#include "addresses/Adressen.h"
 #include "components/Uhr.h"
 #include "core/Dateiname.h"
 #include "core/Haupt.h"
@@ -22,6 +23,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
@@ -477,6 +480,51 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), zwischenablage);
         QFile f(ordner(QStringLiteral("Adresse.txt")));
         QCOMPARE(f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString(), datei);
+    }
+
+    // The address window's activity buttons and grid open the editors for
+    // the shown address, a new record with the main contact person.
+    void adressfenster()
+    {
+        FHaupt->findChild<QAction*>(QStringLiteral("Adressen2"))->trigger();
+        TFAdressen* f = nullptr;
+        for (QMdiSubWindow* k : FHaupt->MdiArea->subWindowList())
+            if (auto* a = qobject_cast<TFAdressen*>(k->widget()))
+                f = a;
+        QVERIFY(f);
+        QCOMPARE(f->tName->text(), QStringLiteral("Müller GmbH"));
+        QStringList gesehen;
+        m_p->weiter = [&](QDialog& d) {
+            if (auto* v = qobject_cast<TFVorgang*>(&d)) {
+                gesehen << QStringLiteral("%1 %2 %3 %4")
+                               .arg(v->objectName(), v->ibVorgang->value(QStringLiteral("NUMMER")).toString(), v->Herkunft,
+                                    v->lcAdressAsp->currentText());
+                v->btOK->click();
+                return v->result();
+            }
+            return int(QDialog::Rejected);
+        };
+        f->findChild<QPushButton*>(QStringLiteral("btnAktionHinzu"))->click();
+        f->findChild<QPushButton*>(QStringLiteral("btnReaktionHinzu"))->click();
+        const QString aktion = gelesen(QStringLiteral("select NUMMER from AKTION where NUMMER <> 100")).toString();
+        const QString reaktion = gelesen(QStringLiteral("select NUMMER from REAKTION where NUMMER <> 200")).toString();
+        QCOMPARE(f->brVorgaenge->model()->rowCount(), 4);
+        // The stored reaction by double click, the stored action by the button.
+        for (int z = 0; z < 4; ++z) {
+            f->brVorgaenge->setCurrentIndex(f->brVorgaenge->model()->index(z, 0));
+            if (f->ibGet_AktRea_Zusammen->value(QStringLiteral("INUMMER")).toInt() == 200)
+                emit f->brVorgaenge->doubleClicked(f->brVorgaenge->currentIndex());
+        }
+        for (int z = 0; z < 4; ++z) {
+            f->brVorgaenge->setCurrentIndex(f->brVorgaenge->model()->index(z, 0));
+            if (f->ibGet_AktRea_Zusammen->value(QStringLiteral("INUMMER")).toInt() == 100) {
+                f->findChild<QPushButton*>(QStringLiteral("btnVorgangBearbeiten"))->click();
+                break;
+            }
+        }
+        m_p->weiter = {};
+        QCOMPARE(gesehen, (QStringList{"FAktion " + aktion + " Adresse Frau Zander", "FReaktion " + reaktion + " Adresse Frau Zander",
+                                       "FReaktion 200 Adresse ", "FAktion 100 Adresse "}));
     }
 
     // The task grid: open tasks of the action, red from before yesterday
