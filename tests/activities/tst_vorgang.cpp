@@ -47,6 +47,7 @@ const char* const kFixture[] = {
     "insert into ADRESS (NUMMER, SUCHNAME, NAME, STRASSE, PLZ, ORT, EMAIL, HOMEPAGE) values "
     "(1, 'MUELLER', 'Müller GmbH', 'Hauptstr. 1', '12345', 'Berlin', 'info@mueller.de', 'www.mueller.de')",
     "insert into ADRESS (NUMMER, SUCHNAME, NAME) values (2, 'LEER', 'Leer KG')",
+    "insert into PROJEKT (NUMMER, BEZEICH, KOSTEN) values (1, 'Messe', 150)",
     "insert into ANSPRECH (NUMMER, ADRESSNR, ANREDE, NAME, EMAIL, ASPANSCHR) values (10, 1, 'Frau', 'Zander', 'z@x.de', 'J')",
     "insert into ANSPRECH (NUMMER, ADRESSNR, ANREDE, NAME, EMAIL, ASPANSCHR) values (11, 1, 'Herr', 'Ohne', 'kaputt', 'N')",
     "insert into VERTFIRM (NUMMER, NAME, EMAIL) values (5, 'Vertretung AG', 'v@ag.de')",
@@ -294,19 +295,23 @@ private slots:
     }
 
     // A reaction whose type changes keeps its stored document name and its
-    // received e-mail text; a stored action's type cannot change.
+    // received e-mail text, and takes a chosen project's costs; a stored
+    // action's type cannot change.
     void typWechsel()
     {
         oeffnen([] { return _dataAktRea->_Reaktion_Bearbeiten(QStringLiteral("Adresse"), 200); },
                 [](TFVorgang& f) {
                     QVERIFY(f.llArt->isEnabled());
                     QVERIFY(f.ibArt->locate(QStringLiteral("NUMMER"), 1));
+                    f.dbProjekt->setCurrentIndex(f.dbProjekt->findText(QStringLiteral("Messe")));
+                    emit f.dbProjekt->activated(f.dbProjekt->currentIndex());
+                    QCOMPARE(f.dbKosten->text(), QStringLiteral("150,00"));
                     f.btOK->click();
                 });
-        QCOMPARE(gelesen(QStringLiteral("select THEMA || '|' || REAARTNR || '|' || DATEI || '|' || cast(EMAILTEXT as varchar(100)) from REAKTION "
+        QCOMPARE(gelesen(QStringLiteral("select THEMA || '|' || REAARTNR || '|' || DATEI || '|' || cast(EMAILTEXT as varchar(100)) || '|' || cast(KOSTEN as integer) from REAKTION "
                                         "where NUMMER = 200"))
                      .toString(),
-                 QStringLiteral("Anfrage|1|ein.docx|Bitte um Angebot"));
+                 QStringLiteral("Anfrage|1|ein.docx|Bitte um Angebot|150"));
         oeffnen([] { return _dataAktRea->_Aktion_Bearbeiten(QStringLiteral("Adresse"), 100); },
                 [](TFVorgang& f) {
                     QVERIFY(!f.llArt->isEnabled());
