@@ -30,14 +30,18 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QStandardItemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -617,30 +621,51 @@ void TFVorgang::aufbauen()
             _Check_Dokument_Vorhanden();
     });
 
-    // "löschen" on the address and firm lookups clears the link.
-    if (Art.Aktion) {
-        for (auto [combo, feld] : {std::pair{LCAdress, QStringLiteral("ADRESSNR")}, std::pair{LCVertfirm, QStringLiteral("VERTNR")}}) {
-            combo->setContextMenuPolicy(Qt::ActionsContextMenu);
-            auto* loeschen = new QAction(QStringLiteral("löschen"), combo);
-            loeschen->setObjectName(combo->objectName() + QStringLiteral("Loeschen"));
-            combo->addAction(loeschen);
-            connect(loeschen, &QAction::triggered, this, [this, combo, feld] {
-                if (!ibVorgang->isActive() || ibVorgang->value(feld).isNull())
-                    return;
-                ibVorgang->edit();
-                ibVorgang->setValue(feld, QVariant());
-                combo->setCurrentIndex(0);
-            });
-        }
+    // The Delete key on the address and firm lookups, and in the action
+    // editor their menu entry "löschen", clear the link.
+    for (QComboBox* combo : {LCAdress, LCVertfirm}) {
+        combo->installEventFilter(this);
+        if (!Art.Aktion)
+            continue;
+        combo->setContextMenuPolicy(Qt::ActionsContextMenu);
+        auto* loeschen = new QAction(QStringLiteral("löschen"), combo);
+        loeschen->setObjectName(combo->objectName() + QStringLiteral("Loeschen"));
+        combo->addAction(loeschen);
+        connect(loeschen, &QAction::triggered, this, [this, combo] { verknuepfungLoeschen(combo); });
     }
-    resize(sizeHint().expandedTo(QSize(900, 640)));
+    // At its natural size, but never larger than the screen.
+    QSize groesse = sizeHint().expandedTo(QSize(900, 640));
+    if (const QScreen* bildschirm = QGuiApplication::primaryScreen())
+        groesse = groesse.boundedTo(bildschirm->availableGeometry().size() * 9 / 10);
+    resize(groesse);
 }
 
-void TFVorgang::lookupFuellen(QComboBox* combo, db::DataSet* ds, const QStringList& textFelder)
+void TFVorgang::verknuepfungLoeschen(QComboBox* combo)
 {
+    const QString feld = combo == LCAdress ? QStringLiteral("ADRESSNR") : QStringLiteral("VERTNR");
+    if (!ibVorgang->isActive() || ibVorgang->value(feld).isNull())
+        return;
+    ibVorgang->edit();
+    ibVorgang->setValue(feld, QVariant());
+    combo->setCurrentIndex(0);
+}
+
+void TFVorgang::lookupFuellen(QComboBox* combo, db::DataSet* ds, const QStringList& textFelder,
+                              const QList<QPair<QString, QString>>& spalten)
+{
+    // The first column shows in the combo and carries the number; further
+    // columns only in the list.
     const QSignalBlocker block(combo);
-    combo->clear();
-    combo->addItem(QString());
+    const int spaltenzahl = std::max(1, int(spalten.size()));
+    auto* modell = new QStandardItemModel(0, spaltenzahl, combo);
+    QStringList titel;
+    for (const auto& [feld, t] : spalten)
+        titel << t;
+    modell->setHorizontalHeaderLabels(titel);
+    QList<QStandardItem*> leer;
+    for (int c = 0; c < spaltenzahl; ++c)
+        leer << new QStandardItem;
+    modell->appendRow(leer);
     for (ds->first(); !ds->eof(); ds->next()) {
         QString text;
         for (const QString& f : textFelder) {
@@ -648,9 +673,27 @@ void TFVorgang::lookupFuellen(QComboBox* combo, db::DataSet* ds, const QStringLi
             if (!text.isEmpty())
                 break;
         }
-        combo->addItem(text, ds->value(QStringLiteral("NUMMER")).toInt());
+        QList<QStandardItem*> zeile{new QStandardItem(text)};
+        zeile[0]->setData(ds->value(QStringLiteral("NUMMER")).toInt(), Qt::UserRole);
+        for (int c = 1; c < spaltenzahl; ++c)
+            zeile << new QStandardItem(ds->value(spalten[c].first).toString());
+        modell->appendRow(zeile);
     }
     ds->first();
+    combo->setModel(modell);
+    if (spaltenzahl == 1)
+        return;
+    auto* sicht = new QTableView(combo);
+    sicht->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sicht->verticalHeader()->hide();
+    sicht->setWordWrap(false);
+    combo->setView(sicht);
+    int breite = 0;
+    for (int c = 0; c < spaltenzahl; ++c) {
+        sicht->setColumnWidth(c, fontMetrics().horizontalAdvance(QString(c == 0 ? 16 : 14, QLatin1Char('n'))));
+        breite += sicht->columnWidth(c);
+    }
+    sicht->setMinimumWidth(breite + 24);
 }
 
 void TFVorgang::listenOeffnen()
@@ -658,8 +701,16 @@ void TFVorgang::listenOeffnen()
     try {
         for (db::DataSet* ds : {ibAdress, ibArt, ibProjekt, ibWertung, ibStdBem, ibVertFirm})
             ds->open();
-        lookupFuellen(LCAdress, ibAdress, {QStringLiteral("SUCHNAME"), QStringLiteral("NAME")});
-        lookupFuellen(LCVertfirm, ibVertFirm, {QStringLiteral("NAME")});
+        lookupFuellen(LCAdress, ibAdress, {QStringLiteral("SUCHNAME"), QStringLiteral("NAME")},
+                      {{QStringLiteral("SUCHNAME"), QStringLiteral("Suchname")},
+                       {QStringLiteral("NAME"), QStringLiteral("Name")},
+                       {QStringLiteral("BEZEICH"), QStringLiteral("Bezeichnung")},
+                       {QStringLiteral("PLZ"), QStringLiteral("Plz")},
+                       {QStringLiteral("ORT"), QStringLiteral("Ort")}});
+        lookupFuellen(LCVertfirm, ibVertFirm, {QStringLiteral("NAME")},
+                      {{QStringLiteral("NAME"), QStringLiteral("Vertretung")},
+                       {QStringLiteral("BEZEICH"), QStringLiteral("Bezeichnung")},
+                       {QStringLiteral("PLZ_ORT"), QStringLiteral("Plz/Ort")}});
         lookupFuellen(dbProjekt, ibProjekt, {QStringLiteral("BEZEICH")});
         lookupFuellen(lcWertung, ibWertung, {QStringLiteral("TEXT")});
     } catch (const std::exception& e) {
@@ -1259,6 +1310,11 @@ void TFVorgang::aufgabenExport()
 
 bool TFVorgang::eventFilter(QObject* o, QEvent* e)
 {
+    if ((o == LCAdress || o == LCVertfirm) && e->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
+        verknuepfungLoeschen(static_cast<QComboBox*>(o));
+        return true;
+    }
     if (o == brAufgaben) {
         if (e->type() == QEvent::FocusIn)
             AufgabenFokus = true;

@@ -176,7 +176,11 @@ private:
     // e-mail, in name order.
     QList<QPair<QString, QString>> ansprechpartner(bool adresse, int Nummer);
     void ansprechListeLaden(bool adresse, int Nummer);
-    void lookupFuellen(QComboBox* combo, db::DataSet* ds, const QStringList& textFelder);
+    // Items of a lookup combo: the first non-empty of the text fields, the
+    // number as data; with columns (field, title) as a table.
+    void lookupFuellen(QComboBox* combo, db::DataSet* ds, const QStringList& textFelder,
+                       const QList<QPair<QString, QString>>& spalten = {});
+    void verknuepfungLoeschen(QComboBox* combo);
     void artPanels();
     void anhangSchreiben();
     int nummer() const;

@@ -296,7 +296,7 @@ private slots:
 
     // A reaction whose type changes keeps its stored document name and its
     // received e-mail text, and takes a chosen project's costs; a stored
-    // action's type cannot change.
+    // action's type cannot change, its address link can be cleared.
     void typWechsel()
     {
         oeffnen([] { return _dataAktRea->_Reaktion_Bearbeiten(QStringLiteral("Adresse"), 200); },
@@ -317,6 +317,12 @@ private slots:
                     QVERIFY(!f.llArt->isEnabled());
                     f.ibArt->locate(QStringLiteral("NUMMER"), 2);
                     QCOMPARE(f.ibVorgang->state(), db::DataSet::State::Browse);
+                    // The Delete key clears the address link and its contact.
+                    QCOMPARE(f.LCAdress->currentText(), QStringLiteral("MUELLER"));
+                    QTest::keyClick(f.LCAdress, Qt::Key_Delete);
+                    QVERIFY(f.ibVorgang->value(QStringLiteral("ADRESSNR")).isNull());
+                    QCOMPARE(f.LCAdress->currentText(), QString());
+                    QCOMPARE(f.lcAdressAsp->count(), 0);
                     f.BtAbbruch->click();
                 });
     }
