@@ -4,10 +4,12 @@
 // on a fresh database; each editor is driven from the prompt responder while
 // it is shown.
 
+#include "activities/StdBemListe.h"
 #include "activities/Vorgang.h"
 #include "activities/dataAktRea.h"
 #include "addresses/Adressen.h"
 #include "components/Uhr.h"
+#include "components/vqcListBox.h"
 #include "core/Dateiname.h"
 #include "core/Haupt.h"
 #include "core/dataGlobal.h"
@@ -48,6 +50,7 @@ const char* const kFixture[] = {
     "(1, 'MUELLER', 'Müller GmbH', 'Hauptstr. 1', '12345', 'Berlin', 'info@mueller.de', 'www.mueller.de')",
     "insert into ADRESS (NUMMER, SUCHNAME, NAME) values (2, 'LEER', 'Leer KG')",
     "insert into PROJEKT (NUMMER, BEZEICH, KOSTEN) values (1, 'Messe', 150)",
+    "insert into STDBEM (NUMMER, BEMERKUNG, NR) values (7, 'Kunde ruft zurück', 1)",
     "insert into ANSPRECH (NUMMER, ADRESSNR, ANREDE, NAME, EMAIL, ASPANSCHR) values (10, 1, 'Frau', 'Zander', 'z@x.de', 'J')",
     "insert into ANSPRECH (NUMMER, ADRESSNR, ANREDE, NAME, EMAIL, ASPANSCHR) values (11, 1, 'Herr', 'Ohne', 'kaputt', 'N')",
     "insert into VERTFIRM (NUMMER, NAME, EMAIL) values (5, 'Vertretung AG', 'v@ag.de')",
@@ -126,15 +129,19 @@ class TstVorgang : public QObject
 
     QString ordner(const QString& name) const { return QDir(m_ordner->path()).filePath(name); }
 
+    // Other windows shown while an editor is open (closed with Rejected
+    // when unset).
+    std::function<int(QDialog&)> m_sonst;
+
     // Runs an opener; the steps act on the editor while it is shown.
     int oeffnen(const std::function<int()>& opener, const Schritt& schritte)
     {
-        m_p->weiter = [schritte](QDialog& d) {
+        m_p->weiter = [this, schritte](QDialog& d) {
             if (auto* f = qobject_cast<TFVorgang*>(&d)) {
                 schritte(*f);
                 return f->result();
             }
-            return int(QDialog::Rejected);
+            return m_sonst ? m_sonst(d) : int(QDialog::Rejected);
         };
         const int n = opener();
         m_p->weiter = {};
@@ -176,6 +183,7 @@ private slots:
     void cleanup()
     {
         m_ordner.reset();
+        m_sonst = {};
         m_uhr.reset();
         m_p.reset();
     }
@@ -459,6 +467,38 @@ private slots:
                                   + QStringLiteral("\r\nwurde nicht gefunden!\r\nBevor Sie die Datei als eMail versenden können, "
                                                    "muß sie neu erstellt werden!"),
                               dateinameVerweigertText(QStringLiteral("../alt.docx"))}));
+    }
+
+    // A standard remark is appended to the remark; attachments added and
+    // removed are stored one path per line, and count as a change.
+    void bemerkungUndAnhang()
+    {
+        m_p->prompts.answerFile(ordner(QStringLiteral("c.pdf")));
+        m_p->prompts.answerFile(ordner(QStringLiteral("d.pdf")));
+        const int n = oeffnen([] { return _dataAktRea->_Aktion_Bearbeiten(QStringLiteral("Adresse"), 100); },
+                              [&](TFVorgang& f) {
+                                  m_sonst = [](QDialog& d) {
+                                      if (auto* p = qobject_cast<TFStdBemListe*>(&d)) {
+                                          p->AGBtnSpeichernClick();
+                                          return int(QDialog::Accepted);
+                                      }
+                                      return int(QDialog::Rejected);
+                                  };
+                                  f.BtStdBem->click();
+                                  f.anhangHinzufuegen();
+                                  f.anhangHinzufuegen();
+                                  f.lbEmailAnhang->setCurrentRow(0);
+                                  f.anhangEntfernen();
+                                  QVERIFY(f.AnhangGeaendert);
+                                  f.btOK->click();
+                              });
+        QCOMPARE(n, 100);
+        QCOMPARE(gelesen(QStringLiteral("select cast(EMAILANHANG as varchar(200)) from AKTION where NUMMER = 100")).toString(),
+                 QStringLiteral("/tmp/b.pdf\r\n") + ordner(QStringLiteral("c.pdf")) + QStringLiteral("\r\n")
+                     + ordner(QStringLiteral("d.pdf")));
+        QVERIFY(gelesen(QStringLiteral("select cast(TEXT as varchar(2000)) from AKTION where NUMMER = 100"))
+                    .toString()
+                    .contains(QStringLiteral("Kunde ruft zurück")));
     }
 
     // Choosing a type hands the chosen address to the clipboard by its
