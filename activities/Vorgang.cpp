@@ -251,7 +251,6 @@ TFVorgang::TFVorgang(const VorgangArt& art, QWidget* parent)
     : QDialog(parent)
     , Art(art)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     if (Art.Aktion) {
         taVorgang = new db::Transaction(FHaupt->IBZelvaris, this);
         taVorgang->setObjectName(QStringLiteral("ta_Aktion"));
@@ -312,7 +311,6 @@ TFVorgang::TFVorgang(const VorgangArt& art, QWidget* parent)
 
     aufbauen();
     listenOeffnen();
-    QApplication::restoreOverrideCursor();
 }
 
 TFVorgang::~TFVorgang()
@@ -1429,26 +1427,35 @@ int vorgangOeffnen(Fenster*& offen, int& rueckgabe, const std::function<bool(Fen
         offen->activateWindow();
         return 0;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Fenster fenster(FHaupt);
-    offen = &fenster;
+    // Hourglass while the window is made and filled, also when that fails.
+    struct Sanduhr
+    {
+        Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~Sanduhr() { QApplication::restoreOverrideCursor(); }
+        Sanduhr(const Sanduhr&) = delete;
+        Sanduhr& operator=(const Sanduhr&) = delete;
+    };
+    auto sanduhr = std::make_unique<Sanduhr>();
+    std::unique_ptr<Fenster> fenster;
     bool bereit = false;
     try {
-        bereit = vorbereiten(fenster);
+        fenster = std::make_unique<Fenster>(FHaupt);
+        offen = fenster.get();
+        bereit = vorbereiten(*fenster);
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
+        sanduhr.reset();
         offen = nullptr;
         Programm::fehlerBehandeln(e);
         return 0;
     }
-    QApplication::restoreOverrideCursor();
+    sanduhr.reset();
     if (bereit)
-        prompts().execDialog(fenster);
+        prompts().execDialog(*fenster);
     // Closes the data sets and releases the window's transaction when the
     // window did not close itself.
-    fenster.done(fenster.result());
+    fenster->done(fenster->result());
     offen = nullptr;
-    rueckgabe = fenster.Rueckgabe;
+    rueckgabe = fenster->Rueckgabe;
     return rueckgabe;
 }
 
