@@ -93,6 +93,24 @@ class T_dataAktRea : public Datenmodul<T_dataAktRea>
 public:
     explicit T_dataAktRea(QObject* parent = nullptr);
 
+    // --- The editors of actions and reactions ----------------------------------
+
+    // The number an editor hands back to its opener; 0 until it does.
+    int AktionNr_Rueckgabe = 0;
+    int ReaktionNr_Rueckgabe = 0;
+
+    // Open the editor modally and return after it closed. Herkunft is
+    // "Adresse" (Nummer an address) or "Vertretung" (a firm); AspName the
+    // contact person, may be empty. New: the record's number when it was
+    // saved, else 0. Edit: its number when "Speichern" was pressed after the
+    // record (for actions also its tasks) was posted or deleted, else 0. An
+    // empty Herkunft on editing takes "Adresse" when the record has an
+    // address, else "Vertretung".
+    int _Aktion_Neu(const QString& Herkunft, int Nummer, const QString& AspName);
+    int _Aktion_Bearbeiten(const QString& Herkunft, int AktionNr, int Unbenutzt = 0);
+    int _Reaktion_Neu(const QString& Herkunft, int Nummer, const QString& AspName);
+    int _Reaktion_Bearbeiten(const QString& Herkunft, int ReaktionNr, int Unbenutzt = 0);
+
     // Data sets on the main connection and transaction, closed between calls.
     db::DataSet* ibAnsprech;
     db::DataSet* ibAdress;

@@ -5,6 +5,7 @@
 #include "addresses/AdressFilter.h"
 #include "addresses/AdressStandardfilter.h"
 #include "addresses/Ansprech.h"
+#include "activities/dataAktRea.h"
 #include "activities/dataAufg.h"
 #include "components/TextEditor.h"
 #include "components/Uhr.h"
@@ -685,9 +686,12 @@ void TFAdressen::aufbauen()
     };
     QHBoxLayout* leiste = nullptr;
     plVorgaenge = bereich(QStringLiteral("plVorgaenge"), QStringLiteral("Vorgänge:"), leiste);
-    knopf(plVorgaenge, QStringLiteral("btnAktionHinzu"), QStringLiteral("Aktion hinzu"), leiste);
-    knopf(plVorgaenge, QStringLiteral("btnReaktionHinzu"), QStringLiteral("Reaktion hinzu"), leiste);
-    knopf(plVorgaenge, QStringLiteral("btnVorgangBearbeiten"), QStringLiteral("Vorgang bearbeiten"), leiste);
+    connect(knopf(plVorgaenge, QStringLiteral("btnAktionHinzu"), QStringLiteral("Aktion hinzu"), leiste), &QPushButton::clicked,
+            this, &TFAdressen::_Aktion_Hinzu);
+    connect(knopf(plVorgaenge, QStringLiteral("btnReaktionHinzu"), QStringLiteral("Reaktion hinzu"), leiste),
+            &QPushButton::clicked, this, &TFAdressen::_Reaktion_Hinzu);
+    connect(knopf(plVorgaenge, QStringLiteral("btnVorgangBearbeiten"), QStringLiteral("Vorgang bearbeiten"), leiste),
+            &QPushButton::clicked, this, &TFAdressen::_Vorgang_Bearbeiten);
     knopf(plVorgaenge, QStringLiteral("btnVorgangLoeschen"), QStringLiteral("Vorgang löschen"), leiste);
     cbFilterVorgang = new QComboBox(plVorgaenge);
     cbFilterVorgang->setObjectName(QStringLiteral("cbFilterVorgang"));
@@ -708,6 +712,7 @@ void TFAdressen::aufbauen()
     brVorgaenge->setEditTriggers(QAbstractItemView::NoEditTriggers);
     plVorgaenge->layout()->addWidget(brVorgaenge);
     gridFolgen(brVorgaenge, ibGet_AktRea_Zusammen);
+    connect(brVorgaenge, &QAbstractItemView::doubleClicked, this, &TFAdressen::_Vorgang_Bearbeiten);
 
     panAsp = bereich(QStringLiteral("panAsp"), QStringLiteral("Personen:"), leiste);
     connect(knopf(panAsp, QStringLiteral("btnAspNeu"), QStringLiteral("Neu"), leiste), &QPushButton::clicked, this,
@@ -1269,6 +1274,53 @@ bool TFAdressen::_Alles_Speichern()
     for (db::DataSet* ds : {ibAdress, ibAnsprech, ibAufgaben, ibAdrVert, ibTourAdr})
         gespeichert = speichern(ds) && gespeichert;
     return gespeichert;
+}
+
+void TFAdressen::_Aktion_Hinzu()
+{
+    vorgangHinzu(true);
+}
+
+void TFAdressen::_Reaktion_Hinzu()
+{
+    vorgangHinzu(false);
+}
+
+void TFAdressen::vorgangHinzu(bool aktion)
+{
+    if (m_gezeigteNummer <= 0 || !speichern(ibAdress))
+        return;
+    const int adresse = m_gezeigteNummer;
+    // The main contact as salutation and name.
+    QString kontakt;
+    const int haupt = _dataGlobal->_GetAnsprechHauptNr(QStringLiteral("Adresse"), adresse);
+    if (haupt > 0) {
+        QString name, anrede, funktion, telefon, mobil, fax, email;
+        _dataGlobal->_GetAnsprechDataByNummer(haupt, name, anrede, funktion, telefon, mobil, fax, email);
+        kontakt = anrede + QLatin1Char(' ') + name;
+    }
+    const int nummer = aktion ? _dataAktRea->_Aktion_Neu(QStringLiteral("Adresse"), adresse, kontakt)
+                              : _dataAktRea->_Reaktion_Neu(QStringLiteral("Adresse"), adresse, kontakt);
+    if (nummer > 0) {
+        _Details_Aktualisieren();
+        brVorgaenge->setFocus();
+    }
+    _Aktualisieren();
+}
+
+void TFAdressen::_Vorgang_Bearbeiten()
+{
+    if (!ibGet_AktRea_Zusammen->isActive() || ibGet_AktRea_Zusammen->isEmpty())
+        return;
+    const QString art = ibGet_AktRea_Zusammen->value(QStringLiteral("CAKTREA")).toString();
+    const int nummer = ibGet_AktRea_Zusammen->value(QStringLiteral("INUMMER")).toInt();
+    const int artNr = ibGet_AktRea_Zusammen->value(QStringLiteral("IARTNR")).toInt();
+    if (art == QLatin1String("Aktion"))
+        _dataAktRea->_Aktion_Bearbeiten(QStringLiteral("Adresse"), nummer, artNr);
+    else
+        _dataAktRea->_Reaktion_Bearbeiten(QStringLiteral("Adresse"), nummer, artNr);
+    _Aktualisieren();
+    ibGet_AktRea_Zusammen->locate({QStringLiteral("CAKTREA"), QStringLiteral("INUMMER")}, {art, nummer});
 }
 
 void TFAdressen::_Termin_Neu()

@@ -74,6 +74,11 @@ public:
     // reloaded afterwards.
     void _Ansprechpartner_Neu();
     void _Ansprechpartner_oeffnen();
+    // New action or reaction for the shown address, with its main contact;
+    // editing the activity the grid stands on.
+    void _Aktion_Hinzu();
+    void _Reaktion_Hinzu();
+    void _Vorgang_Bearbeiten();
     // Tasks of the shown address in the task editor: a new one, the current
     // one (reloading the tasks, or the whole window), deleting it after a
     // question, a follow-up after the address's turn of days, and the task
@@ -211,6 +216,7 @@ private:
     // Posts a data set and commits; a refusal of the database goes to the
     // application's exception handler. False when it did not save.
     bool speichern(db::DataSet* ds);
+    void vorgangHinzu(bool aktion);
     void ansprechpartnerBearbeiten(int nummer);
     void fokusGewechselt(QWidget* alt, QWidget* neu);
     // The window becomes the active child or stops being it; or the main

@@ -18,7 +18,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -654,6 +656,37 @@ void TFHaupt::_Statusanzeige_Termine()
 {
     if (HauptFenster.AufgabenZaehlen)
         HauptFenster.AufgabenZaehlen(*this);
+}
+
+void TFHaupt::_Adresse_Kopieren()
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const TAdressKopie& a = AdressKopie;
+    QStringList zeilen{a.Name.trimmed()};
+    for (const QString& z : {a.Ansprechpartner, a.Bezeich, a.Abteilung})
+        if (!z.trimmed().isEmpty())
+            zeilen << z.trimmed();
+    zeilen << a.Strasse.trimmed() << a.PlzOrt.trimmed();
+    QGuiApplication::clipboard()->setText(zeilen.join(crlf) + crlf);
+    // The file keeps the values as they are and leaves out the contact.
+    QStringList datei{a.Name};
+    for (const QString& z : {a.Bezeich, a.Abteilung})
+        if (!z.trimmed().isEmpty())
+            datei << z;
+    datei << a.Strasse << a.PlzOrt;
+    QFile f(QStringLiteral("Adresse.txt"));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write((datei.join(crlf) + crlf).toUtf8());
+}
+
+void TFHaupt::_EMail_Kopieren()
+{
+    QGuiApplication::clipboard()->setText(AdressKopie.EMail + QStringLiteral("\r\n"));
+}
+
+void TFHaupt::_Homepage_Kopieren()
+{
+    QGuiApplication::clipboard()->setText(AdressKopie.Homepage + QStringLiteral("\r\n"));
 }
 
 } // namespace zv

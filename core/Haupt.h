@@ -127,6 +127,13 @@ public:
     bool DatenbankOffen = false;
     bool AnwendungLaeuft = false;
 
+    // Clipboard commands on the address block AdressKopie, filled by the
+    // calling window first. _Adresse_Kopieren also writes "Adresse.txt" in
+    // the process's current folder.
+    void _Adresse_Kopieren();
+    void _EMail_Kopieren();
+    void _Homepage_Kopieren();
+
     void _Startparameter_Auslesen(const QStringList& argumente, QString& User, QString& Passwort, QString& AdminPasswort,
                                   QString& KdNr, bool& Lokal, QString& Debug);
     bool _Pfade_Einstellen();

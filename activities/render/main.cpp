@@ -9,6 +9,8 @@
 #include "activities/AufgabenVertret.h"
 #include "activities/OutlookTransfer.h"
 #include "activities/TerminAenderung.h"
+#include "activities/Vorgang.h"
+#include "activities/dataAktRea.h"
 #include "activities/dataAufg.h"
 #include "components/Uhr.h"
 #include "components/zubDatePicker.h"
@@ -24,6 +26,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 
@@ -143,6 +146,35 @@ int main(int argc, char** argv)
         liste->BtFilternClick();
         beideGroessen(liste, ordner, QStringLiteral("aufgabenliste"));
         delete liste;
+    }
+    {
+        // The action and reaction editors: a new action, a stored reaction.
+        for (const char* sql :
+             {"insert into AKTART (NUMMER, BEZEICH, DATEI, INTERNEREDITOR, WORDVERKNUEPFUNG) values (1, 'Angebot', "
+              "'Angebot.docx', 'N', 'J')",
+              "insert into AKTART (NUMMER, BEZEICH, INTERNEREDITOR) values (2, 'Telefonnotiz', 'J')",
+              "insert into REART (NUMMER, BEZEICH, DATEI, INTERNEREDITOR) values (1, 'Anfrage per Brief', 'Anfrage.pdf', 'N')",
+              "insert into REAKTION (NUMMER, ADRESSNR, VERTNR, THEMA, DATUM, DATEI, REAARTNR, TEXT, ANTWORT, USERNAME) values "
+              "(7, 1, 1, 'Anfrage per Brief', '2025-03-11 09:00:00', 'Anfrage_110325.pdf', 1, 'Bitte um Angebot für 20 Pressen', "
+              "'J', 'Meier')",
+              "insert into AUFGABEN (NUMMER, ABSENDER, EMPFAENGER, ADRESSNR, REAKTIONNR, TERMIN, DAUER, ART, BETREFF_KZ, "
+              "BETREFF_TEXT, ERLEDIGT, GESEHEN, ERINNERN) values (40, 'Meier', 'Meier', 1, 7, '2025-03-20 10:00:00', 1, "
+              "'Telefon', 1, 'Rückruf wegen Preisen', 'N', 'N', 'J')"})
+            test::GestartetesProgramm::ausfuehren(QString::fromUtf8(sql));
+        FesteUhr uhr(QDateTime(QDate(2025, 3, 18), QTime(10, 0)));
+        p.weiter = [&](QDialog& d) {
+            if (auto* f = qobject_cast<TFVorgang*>(&d)) {
+                beideGroessen(f, ordner, f->Art.Aktion ? QStringLiteral("aktion-neu") : QStringLiteral("reaktion-bearbeiten"));
+                f->BtAbbruch->click();
+            }
+            return int(QDialog::Rejected);
+        };
+        _dataAktRea->_Aktion_Neu(QStringLiteral("Adresse"), 1, QString());
+        _dataAktRea->_Reaktion_Bearbeiten(QStringLiteral("Adresse"), 7);
+        p.weiter = {};
+        // The editors are reported as shown windows; anything else is a fault.
+        p.fenster.removeAll(QStringLiteral("FAktion"));
+        p.fenster.removeAll(QStringLiteral("FReaktion"));
     }
     for (const QString& t : p.fenster)
         std::fprintf(stderr, "Fenster: %s\n", qPrintable(t));

@@ -95,6 +95,16 @@ bool Programmblock::starten()
             && _dataGlobal->AufgabenFensterAnzahl > 0 && _dataAufg->AufgabenListe_Aktualisieren)
             _dataAufg->AufgabenListe_Aktualisieren();
     };
+    // The task list's address and firm cells open the task's action or reaction.
+    TfAufgaben::AktionBearbeiten = [](const QString& art, int nummer) { _dataAktRea->_Aktion_Bearbeiten(art, nummer); };
+    TfAufgaben::ReaktionBearbeiten = [](const QString& art, int nummer) { _dataAktRea->_Reaktion_Bearbeiten(art, nummer); };
+    // The overview opens the entry's editor; its list is not refreshed afterwards.
+    TFGesamtAR::AktionBearbeiten = [](const QString& herkunft, int nummer, int artNr) {
+        _dataAktRea->_Aktion_Bearbeiten(herkunft, nummer, artNr);
+    };
+    TFGesamtAR::ReaktionBearbeiten = [](const QString& herkunft, int nummer, int artNr) {
+        _dataAktRea->_Reaktion_Bearbeiten(herkunft, nummer, artNr);
+    };
     TfAufgaben::OutlookTransfer = [](QTableView* grid, db::DataSet* ds, const QList<int>& markiert) {
         _dataAufg->_Aufgaben_To_Outlook(grid, ds, markiert);
     };
