@@ -22,7 +22,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -151,81 +150,6 @@ TGesamtARAbfrage gesamtARAbfrage(const TGesamtARFilter& f, TGesamtARSortierung S
     const int s = std::clamp(int(Sortierung), 0, int(std::size(kOrdnungen)) - 1);
     a.Sql += QStringLiteral(" order by ") + kOrdnungen[s];
     return a;
-}
-
-// ---------------------------------------------------------------- lookup combo
-
-TNachschlagCombo::TNachschlagCombo(db::DataSet* ds, const QString& anzeigeFeld, const QVector<db::DataSetModel::Spalte>& spalten,
-                                   QWidget* parent)
-    : QComboBox(parent)
-    , m_ds(ds)
-    , m_anzeigeFeld(anzeigeFeld)
-{
-    auto* modell = new db::DataSetModel(ds, this);
-    modell->setSpalten(spalten);
-    setModel(modell);
-    setModelColumn(std::max(0, modell->spalteVon(anzeigeFeld)));
-    if (spalten.size() > 1) {
-        // Several columns: the drop-down is a small table.
-        auto* tabelle = new QTableView(this);
-        tabelle->setSelectionBehavior(QAbstractItemView::SelectRows);
-        tabelle->horizontalHeader()->hide();
-        tabelle->verticalHeader()->hide();
-        tabelle->setShowGrid(false);
-        tabelle->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-        setView(tabelle);
-        for (int c = 0; c < spalten.size(); ++c)
-            tabelle->setColumnWidth(c, fontMetrics().horizontalAdvance(QString(std::max(4, spalten[c].breite), QLatin1Char('n'))));
-        int breite = 0;
-        for (int c = 0; c < spalten.size(); ++c)
-            breite += tabelle->columnWidth(c);
-        tabelle->setMinimumWidth(breite + 24);
-    }
-    // Long lists are not measured for the width.
-    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    setMinimumContentsLength(12);
-    setMaxVisibleItems(20);
-}
-
-int TNachschlagCombo::nummer() const
-{
-    const int feld = m_ds->isActive() ? m_ds->fieldIndex(QStringLiteral("NUMMER")) : -1;
-    return currentIndex() < 0 || feld < 0 ? 0 : m_ds->valueAt(currentIndex(), feld).toInt();
-}
-
-bool TNachschlagCombo::waehlen(int nummer)
-{
-    if (nummer <= 0 || !m_ds->isActive() || !m_ds->locate(QStringLiteral("NUMMER"), nummer)) {
-        leeren();
-        return false;
-    }
-    setCurrentIndex(m_ds->currentRow());
-    return currentIndex() == m_ds->currentRow();
-}
-
-void TNachschlagCombo::leeren()
-{
-    setCurrentIndex(-1);
-}
-
-void TNachschlagCombo::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Delete) {
-        leeren();
-        return;
-    }
-    const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        if (!m_suchUhr.isValid() || m_suchUhr.elapsed() > QApplication::keyboardInputInterval())
-            m_suche.clear();
-        m_suchUhr.start();
-        m_suche += text;
-        if (m_ds->isActive()
-            && m_ds->locate(m_anzeigeFeld, m_suche, db::DataSet::CaseInsensitive | db::DataSet::PartialKey))
-            setCurrentIndex(m_ds->currentRow());
-        return;
-    }
-    QComboBox::keyPressEvent(event);
 }
 
 // ---------------------------------------------------------------- the window

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "components/NachschlagCombo.h"
 #include "core/VeskForm.h"
 #include "database/ui/DataSetModel.h"
 
 #include <QComboBox>
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -72,35 +72,6 @@ struct TGesamtARAbfrage
 };
 
 TGesamtARAbfrage gesamtARAbfrage(const TGesamtARFilter& Filter, TGesamtARSortierung Sortierung);
-
-// A drop-down over a lookup data set: shows one field, offers the rows with
-// the given columns (a long list is read as it scrolls), "nothing chosen"
-// when its index is -1. Delete clears it.
-class TNachschlagCombo : public QComboBox
-{
-    Q_OBJECT
-
-public:
-    TNachschlagCombo(db::DataSet* ds, const QString& anzeigeFeld, const QVector<db::DataSetModel::Spalte>& spalten,
-                     QWidget* parent = nullptr);
-
-    // NUMMER of the chosen row; 0 when none is chosen.
-    int nummer() const;
-    // Chooses the row of a number; clears the choice when there is none.
-    bool waehlen(int nummer);
-    void leeren();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    db::DataSet* m_ds;
-    QString m_anzeigeFeld;
-    // Typed letters find the first row whose shown field begins with them,
-    // also among rows not read yet.
-    QString m_suche;
-    QElapsedTimer m_suchUhr;
-};
 
 // "Gesamt-Übersicht aller Vorgänge": the actions and reactions of every
 // address and firm in one filtered and sorted list.

@@ -34,8 +34,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QStandardItemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -76,14 +74,16 @@ db::DataSet* menge(QObject* parent, const QString& name, const QString& sql, db:
     return ds;
 }
 
-// A lookup combo on an integer field: the items carry the numbers, the first
-// empty item stands for NULL.
+// A lookup combo on an integer field. A plain combo's items carry the
+// numbers and its first empty item stands for NULL; a TNachschlagCombo
+// chooses by number itself and stands for NULL when nothing is chosen.
 class NachschlageBindung : public QObject
 {
 public:
     NachschlageBindung(QComboBox* combo, db::DataSet* ds, const QString& feld, std::function<void()> nachWahl)
         : QObject(combo)
         , m_combo(combo)
+        , m_nachschlag(qobject_cast<TNachschlagCombo*>(combo))
         , m_ds(ds)
         , m_feld(feld)
     {
@@ -96,7 +96,10 @@ public:
                 anzeigen();
         });
         connect(combo, &QComboBox::activated, this, [this, nachWahl](int i) {
-            schreiben(i > 0 ? m_combo->itemData(i) : QVariant());
+            if (m_nachschlag)
+                schreiben(m_nachschlag->nummer() > 0 ? QVariant(m_nachschlag->nummer()) : QVariant());
+            else
+                schreiben(i > 0 ? m_combo->itemData(i) : QVariant());
             if (nachWahl)
                 nachWahl();
         });
@@ -117,12 +120,22 @@ public:
     void anzeigen()
     {
         const QVariant v = m_ds->isActive() ? m_ds->value(m_feld) : QVariant();
+        if (m_nachschlag) {
+            try {
+                m_nachschlag->waehlen(v.isNull() ? 0 : v.toInt());
+            } catch (const std::exception& e) {
+                m_nachschlag->leeren();
+                Programm::fehlerBehandeln(e);
+            }
+            return;
+        }
         const int i = v.isNull() ? 0 : m_combo->findData(v.toInt());
         m_combo->setCurrentIndex(std::max(i, 0));
     }
 
 private:
     QComboBox* m_combo;
+    TNachschlagCombo* m_nachschlag;
     db::DataSet* m_ds;
     QString m_feld;
 };
@@ -287,12 +300,18 @@ TFVorgang::TFVorgang(const VorgangArt& art, QWidget* parent)
 
     ibArt = menge(this, Art.Aktion ? QStringLiteral("ibAktArt") : QStringLiteral("ibReart"),
                   QStringLiteral("select * from ") + Art.ArtTabelle + QStringLiteral(" order by BEZEICH"));
+    // The address list can be long: it is read as the lookup scrolls, in the
+    // order of the search name index, so the first rows come without sorting
+    // every address. It shows the search name, else the name.
     ibAdress = menge(this, QStringLiteral("ibAdress"),
-                     QStringLiteral("select NUMMER, SUCHNAME, NAME, BEZEICH, ABTEILUNG, STRASSE, PLZ, ORT, TELEFON, FAX, EMAIL, "
-                                    "HOMEPAGE, KUNDENNR from ADRESS order by SUCHNAME, NAME, BEZEICH, PLZ, ORT"));
+                     QStringLiteral("select NUMMER, coalesce(nullif(trim(SUCHNAME), ''), trim(NAME)) as ANZEIGE, SUCHNAME, NAME, "
+                                    "BEZEICH, ABTEILUNG, STRASSE, PLZ, ORT, TELEFON, FAX, EMAIL, HOMEPAGE, KUNDENNR from ADRESS "
+                                    "order by SUCHNAME, NUMMER"));
+    ibAdress->setIncremental(true, 200);
     ibVertFirm = menge(this, QStringLiteral("ibVertFirm"),
                        QStringLiteral("select NUMMER, NAME, BEZEICH, ABTEILUNG, STRASSE, PLZ_ORT, TELEFON, FAX, EMAIL, "
                                       "HOMEPAGE from VERTFIRM order by NAME, BEZEICH, PLZ_ORT"));
+    ibVertFirm->setIncremental(true, 200);
     ibProjekt = menge(this, QStringLiteral("ibProjekt"), QStringLiteral("select NUMMER, BEZEICH, KOSTEN from PROJEKT order by BEZEICH"));
     ibWertung = menge(this, QStringLiteral("ibWertung"), QStringLiteral("select NUMMER, TEXT from WERTUNG order by TEXT"));
     ibStdBem = menge(this, QStringLiteral("ibStdBem"), QStringLiteral("select NUMMER, BEMERKUNG, NR from STDBEM order by NR"));
@@ -368,16 +387,28 @@ void TFVorgang::aufbauen()
 
     gbBetrifft = benannt(new QGroupBox(QStringLiteral(" betrifft "), rechts), QStringLiteral("gbBetrifft"));
     auto* bg = new QGridLayout(gbBetrifft);
-    LCAdress = benannt(new QComboBox(gbBetrifft), QStringLiteral("LCAdress"));
+    LCAdress = benannt(new TNachschlagCombo(ibAdress, QStringLiteral("ANZEIGE"),
+                                            {{QStringLiteral("ANZEIGE"), QStringLiteral("Suchname"), 16},
+                                             {QStringLiteral("NAME"), QStringLiteral("Name"), 14},
+                                             {QStringLiteral("BEZEICH"), QStringLiteral("Bezeichnung"), 14},
+                                             {QStringLiteral("PLZ"), QStringLiteral("Plz"), 14},
+                                             {QStringLiteral("ORT"), QStringLiteral("Ort"), 14}},
+                                            gbBetrifft),
+                       QStringLiteral("LCAdress"));
     LCAdress->setToolTip(QStringLiteral("Vorgang einer Kundenadresse  zuordnen"));
     lcAdressAsp = benannt(new QComboBox(gbBetrifft), QStringLiteral("lcAdressAsp"));
     lcAdressAsp->setEditable(true);
-    LCVertfirm = benannt(new QComboBox(gbBetrifft), QStringLiteral("LCVertfirm"));
+    LCVertfirm = benannt(new TNachschlagCombo(ibVertFirm, QStringLiteral("NAME"),
+                                              {{QStringLiteral("NAME"), QStringLiteral("Vertretung"), 16},
+                                               {QStringLiteral("BEZEICH"), QStringLiteral("Bezeichnung"), 14},
+                                               {QStringLiteral("PLZ_ORT"), QStringLiteral("Plz/Ort"), 14}},
+                                              gbBetrifft),
+                         QStringLiteral("LCVertfirm"));
     LCVertfirm->setToolTip(Art.Aktion ? QStringLiteral("Vorgang einer Vertretungsfirma zuordnen")
                                       : QStringLiteral("Vorgang einer Vertretung  zuordnen"));
     lcVertAsp = benannt(new QComboBox(gbBetrifft), QStringLiteral("lcVertAsp"));
     lcVertAsp->setEditable(true);
-    for (QComboBox* c : {LCAdress, lcAdressAsp, LCVertfirm, lcVertAsp})
+    for (QComboBox* c : std::initializer_list<QComboBox*>{LCAdress, lcAdressAsp, LCVertfirm, lcVertAsp})
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon), c->setMinimumContentsLength(16);
     bg->addWidget(new QLabel(QStringLiteral("Adresse:"), gbBetrifft), 0, 0);
     bg->addWidget(LCAdress, 0, 1);
@@ -621,8 +652,8 @@ void TFVorgang::aufbauen()
 
     // The Delete key on the address and firm lookups, and in the action
     // editor their menu entry "löschen", clear the link.
-    for (QComboBox* combo : {LCAdress, LCVertfirm}) {
-        combo->installEventFilter(this);
+    for (TNachschlagCombo* combo : {LCAdress, LCVertfirm}) {
+        connect(combo, &TNachschlagCombo::geleert, this, [this, combo] { verknuepfungLoeschen(combo); });
         if (!Art.Aktion)
             continue;
         combo->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -638,60 +669,24 @@ void TFVorgang::aufbauen()
     resize(groesse);
 }
 
-void TFVorgang::verknuepfungLoeschen(QComboBox* combo)
+void TFVorgang::verknuepfungLoeschen(TNachschlagCombo* combo)
 {
     const QString feld = combo == LCAdress ? QStringLiteral("ADRESSNR") : QStringLiteral("VERTNR");
     if (!ibVorgang->isActive() || ibVorgang->value(feld).isNull())
         return;
     ibVorgang->edit();
     ibVorgang->setValue(feld, QVariant());
-    combo->setCurrentIndex(0);
+    combo->leeren();
 }
 
-void TFVorgang::lookupFuellen(QComboBox* combo, db::DataSet* ds, const QStringList& textFelder,
-                              const QList<QPair<QString, QString>>& spalten)
+void TFVorgang::lookupFuellen(QComboBox* combo, db::DataSet* ds, const QString& textFeld)
 {
-    // The first column shows in the combo and carries the number; further
-    // columns only in the list.
     const QSignalBlocker block(combo);
-    const int spaltenzahl = std::max(1, int(spalten.size()));
-    auto* modell = new QStandardItemModel(0, spaltenzahl, combo);
-    QStringList titel;
-    for (const auto& [feld, t] : spalten)
-        titel << t;
-    modell->setHorizontalHeaderLabels(titel);
-    QList<QStandardItem*> leer;
-    for (int c = 0; c < spaltenzahl; ++c)
-        leer << new QStandardItem;
-    modell->appendRow(leer);
-    for (ds->first(); !ds->eof(); ds->next()) {
-        QString text;
-        for (const QString& f : textFelder) {
-            text = ds->value(f).toString().trimmed();
-            if (!text.isEmpty())
-                break;
-        }
-        QList<QStandardItem*> zeile{new QStandardItem(text)};
-        zeile[0]->setData(ds->value(QStringLiteral("NUMMER")).toInt(), Qt::UserRole);
-        for (int c = 1; c < spaltenzahl; ++c)
-            zeile << new QStandardItem(ds->value(spalten[c].first).toString());
-        modell->appendRow(zeile);
-    }
+    combo->clear();
+    combo->addItem(QString());
+    for (ds->first(); !ds->eof(); ds->next())
+        combo->addItem(ds->value(textFeld).toString().trimmed(), ds->value(QStringLiteral("NUMMER")).toInt());
     ds->first();
-    combo->setModel(modell);
-    if (spaltenzahl == 1)
-        return;
-    auto* sicht = new QTableView(combo);
-    sicht->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sicht->verticalHeader()->hide();
-    sicht->setWordWrap(false);
-    combo->setView(sicht);
-    int breite = 0;
-    for (int c = 0; c < spaltenzahl; ++c) {
-        sicht->setColumnWidth(c, fontMetrics().horizontalAdvance(QString(c == 0 ? 16 : 14, QLatin1Char('n'))));
-        breite += sicht->columnWidth(c);
-    }
-    sicht->setMinimumWidth(breite + 24);
 }
 
 void TFVorgang::listenOeffnen()
@@ -699,18 +694,10 @@ void TFVorgang::listenOeffnen()
     try {
         for (db::DataSet* ds : {ibAdress, ibArt, ibProjekt, ibWertung, ibStdBem, ibVertFirm})
             ds->open();
-        lookupFuellen(LCAdress, ibAdress, {QStringLiteral("SUCHNAME"), QStringLiteral("NAME")},
-                      {{QStringLiteral("SUCHNAME"), QStringLiteral("Suchname")},
-                       {QStringLiteral("NAME"), QStringLiteral("Name")},
-                       {QStringLiteral("BEZEICH"), QStringLiteral("Bezeichnung")},
-                       {QStringLiteral("PLZ"), QStringLiteral("Plz")},
-                       {QStringLiteral("ORT"), QStringLiteral("Ort")}});
-        lookupFuellen(LCVertfirm, ibVertFirm, {QStringLiteral("NAME")},
-                      {{QStringLiteral("NAME"), QStringLiteral("Vertretung")},
-                       {QStringLiteral("BEZEICH"), QStringLiteral("Bezeichnung")},
-                       {QStringLiteral("PLZ_ORT"), QStringLiteral("Plz/Ort")}});
-        lookupFuellen(dbProjekt, ibProjekt, {QStringLiteral("BEZEICH")});
-        lookupFuellen(lcWertung, ibWertung, {QStringLiteral("TEXT")});
+        for (TNachschlagCombo* c : {LCAdress, LCVertfirm})
+            c->leeren();
+        lookupFuellen(dbProjekt, ibProjekt, QStringLiteral("BEZEICH"));
+        lookupFuellen(lcWertung, ibWertung, QStringLiteral("TEXT"));
     } catch (const std::exception& e) {
         Programm::fehlerBehandeln(e);
     }
@@ -944,8 +931,8 @@ void TFVorgang::_Art_Uebernehmen()
         }
         const int uebergabe = ibArt->value(QStringLiteral("UEBERGABE")).toInt();
         if (uebergabe >= 1 && uebergabe <= 3 && FHaupt) {
-            if (adressNr() > 0 && ibAdress->locate(QStringLiteral("NUMMER"), adressNr()))
-                adressKopieSetzen(*ibAdress, lcAdressAsp->currentText());
+            if (const db::DataSet* z = LCAdress->zeile(adressNr()))
+                adressKopieSetzen(*z, lcAdressAsp->currentText());
             if (uebergabe == 1)
                 FHaupt->_Adresse_Kopieren();
             else if (uebergabe == 2)
@@ -999,10 +986,10 @@ void TFVorgang::_Word_Brief_Fuellen(const QString& Pfad)
     WordBrief brief;
     brief.Thema = dbThema->text();
     brief.Datum = dbDatum->text();
-    if (!LCAdress->currentText().isEmpty())
+    if (!LCAdress->anzeigeText().isEmpty())
         brief.AdressNr = adressNr();
     brief.AdressAspName = lcAdressAsp->currentText();
-    if (!LCVertfirm->currentText().isEmpty())
+    if (!LCVertfirm->anzeigeText().isEmpty())
         brief.VertNr = vertNr();
     brief.VertAspName = lcVertAsp->currentText();
     _dataAktRea->_Word_Brief_Fuellen(Pfad, brief);
@@ -1046,13 +1033,13 @@ void TFVorgang::btnErzeugeDateiClick()
         InternesDokument d;
         d.Vorlage = ibArt->value(QStringLiteral("INTERNEEDITORDATEI")).toString();
         d.Aktion = Art.Aktion;
-        if (!LCAdress->currentText().isEmpty() && ibAdress->locate(QStringLiteral("NUMMER"), adressNr())) {
-            d.Adresse = AdressDaten::ausZeile(*ibAdress);
+        if (const db::DataSet* z = LCAdress->anzeigeText().isEmpty() ? nullptr : LCAdress->zeile(adressNr())) {
+            d.Adresse = AdressDaten::ausZeile(*z);
             d.AdressNr = adressNr();
             d.AdressAspName = lcAdressAsp->currentText();
         }
-        if (!LCVertfirm->currentText().isEmpty() && ibVertFirm->locate(QStringLiteral("NUMMER"), vertNr())) {
-            d.Vertretung = VertretungDaten::ausZeile(*ibVertFirm);
+        if (const db::DataSet* z = LCVertfirm->anzeigeText().isEmpty() ? nullptr : LCVertfirm->zeile(vertNr())) {
+            d.Vertretung = VertretungDaten::ausZeile(*z);
             d.VertNr = vertNr();
             d.VertAspName = lcVertAsp->currentText();
         }
@@ -1245,8 +1232,8 @@ void TFVorgang::BtAdresseExportierenClick()
     if (!FHaupt || !ibVorgang->isActive())
         return;
     const QString asp = ibVorgang->value(QStringLiteral("ADRESSASPNAME")).toString();
-    if (adressNr() > 0 && ibAdress->locate(QStringLiteral("NUMMER"), adressNr()))
-        adressKopieSetzen(*ibAdress, asp);
+    if (const db::DataSet* z = LCAdress->zeile(adressNr()))
+        adressKopieSetzen(*z, asp);
     else
         AdressKopie.Ansprechpartner = asp;
     FHaupt->_Adresse_Kopieren();
@@ -1308,11 +1295,6 @@ void TFVorgang::aufgabenExport()
 
 bool TFVorgang::eventFilter(QObject* o, QEvent* e)
 {
-    if ((o == LCAdress || o == LCVertfirm) && e->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
-        verknuepfungLoeschen(static_cast<QComboBox*>(o));
-        return true;
-    }
     if (o == brAufgaben) {
         if (e->type() == QEvent::FocusIn)
             AufgabenFokus = true;

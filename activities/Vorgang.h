@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/NachschlagCombo.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPair>
@@ -85,9 +87,9 @@ public:
     QLineEdit* dbThema;
     QTableView* llArt;
     QGroupBox* gbBetrifft;
-    QComboBox* LCAdress;
+    TNachschlagCombo* LCAdress;
     QComboBox* lcAdressAsp;
-    QComboBox* LCVertfirm;
+    TNachschlagCombo* LCVertfirm;
     QComboBox* lcVertAsp;
     QTabWidget* pageDokuEmail;
     QWidget* tsEMail;
@@ -176,11 +178,9 @@ private:
     // e-mail, in name order.
     QList<QPair<QString, QString>> ansprechpartner(bool adresse, int Nummer);
     void ansprechListeLaden(bool adresse, int Nummer);
-    // Items of a lookup combo: the first non-empty of the text fields, the
-    // number as data; with columns (field, title) as a table.
-    void lookupFuellen(QComboBox* combo, db::DataSet* ds, const QStringList& textFelder,
-                       const QList<QPair<QString, QString>>& spalten = {});
-    void verknuepfungLoeschen(QComboBox* combo);
+    // Items of a short lookup combo: the text field, the number as data.
+    void lookupFuellen(QComboBox* combo, db::DataSet* ds, const QString& textFeld);
+    void verknuepfungLoeschen(TNachschlagCombo* combo);
     void artPanels();
     void anhangSchreiben();
     int nummer() const;

@@ -335,6 +335,44 @@ private slots:
                 });
     }
 
+    // An address far down the long list: a stored action shows it without the
+    // list being read up to it, copies its data and saves it unchanged; the
+    // opened list stands on it; typed letters find it in a new action.
+    void adresseHintenInDerListe()
+    {
+        for (const char* sql : {"insert into ADRESS (NUMMER, SUCHNAME, NAME) with recursive N as (select 0 as I from RDB$DATABASE "
+                                "union all select I + 1 from N where I < 299) select 1000 + I, 'FUELL' || lpad(I, 4, '0'), 'Füll' from N",
+                                "insert into ADRESS (NUMMER, SUCHNAME, NAME, STRASSE, PLZ, ORT) values "
+                                "(900, 'ZIEGLER', 'Ziegler OHG', 'Am Ende 9', '99999', 'Zell')",
+                                "insert into AKTION (NUMMER, ADRESSNR, THEMA, DATUM, AKTARTNR, ANTWORT) values "
+                                "(101, 900, 'Angebot', '2026-12-10 11:00:00', 1, 'N')"})
+            test::GestartetesProgramm::ausfuehren(QString::fromUtf8(sql));
+        oeffnen([] { return _dataAktRea->_Aktion_Bearbeiten(QStringLiteral("Adresse"), 101); },
+                [](TFVorgang& f) {
+                    QCOMPARE(f.LCAdress->anzeigeText(), QStringLiteral("ZIEGLER"));
+                    QCOMPARE(f.LCAdress->nummer(), 900);
+                    QVERIFY(f.ibAdress->fetchedCount() < 300);
+                    f.BtAdresseExportierenClick();
+                    QCOMPARE(AdressKopie.Name + QLatin1Char('|') + AdressKopie.Strasse, QStringLiteral("Ziegler OHG|Am Ende 9"));
+                    f.LCAdress->showPopup();
+                    QCOMPARE(f.LCAdress->currentText(), QStringLiteral("ZIEGLER"));
+                    QVERIFY(f.LCAdress->currentIndex() >= 300);
+                    f.LCAdress->hidePopup();
+                    QCOMPARE(f.ibVorgang->state(), db::DataSet::State::Browse);
+                    f.btOK->click();
+                });
+        QCOMPARE(gelesen(QStringLiteral("select ADRESSNR || '|' || THEMA from AKTION where NUMMER = 101")).toString(),
+                 QStringLiteral("900|Angebot"));
+        const int n = oeffnen([] { return _dataAktRea->_Aktion_Neu(QStringLiteral("Adresse"), 1, QString()); },
+                              [](TFVorgang& f) {
+                                  QCOMPARE(f.LCAdress->anzeigeText(), QStringLiteral("MUELLER"));
+                                  QTest::keyClicks(f.LCAdress, QStringLiteral("zie"));
+                                  QCOMPARE(f.LCAdress->currentText(), QStringLiteral("ZIEGLER"));
+                                  f.btOK->click();
+                              });
+        QCOMPARE(gelesen(QStringLiteral("select ADRESSNR from AKTION where NUMMER = %1").arg(n)).toInt(), 900);
+    }
+
     // The built-in editor's document: address, firm, subject and date filled.
     void internesDokument()
     {
