@@ -5,11 +5,10 @@
 
 #include "addresses/Adressen.h"
 #include "bench/BenchHilfen.h"
+#include "bench/BenchProgramm.h"
 #include "core/Haupt.h"
-#include "core/PasswortSchluessel.h"
 #include "core/Programm.h"
 #include "core/programm/Programmblock.h"
-#include "database/Connection.h"
 #include "database/DataSet.h"
 #include "platform/Konsole.h"
 #include "platform/Prompt.h"
@@ -18,7 +17,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -28,46 +26,6 @@ using namespace zv;
 namespace {
 
 const QString kPasswort = QStringLiteral("masterkey");
-const int kKundenNr = 4711;
-
-
-// A program folder on a copy of the database, so the original stays as it is.
-void programmordnerEinrichten(const QString& ordner, const QString& quelle)
-{
-    QDir().mkpath(ordner + QStringLiteral("/Daten"));
-    const QString datei = ordner + QStringLiteral("/Daten/Zelvaris.fdb");
-    if (!QFile::copy(quelle, datei))
-        throw std::runtime_error("Datenbank kann nicht kopiert werden");
-    QFile ini(ordner + QStringLiteral("/Zelvaris.ini"));
-    if (!ini.open(QIODevice::WriteOnly))
-        throw std::runtime_error("Zelvaris.ini kann nicht geschrieben werden");
-    ini.write(QStringLiteral("[Hauptfenster]\nKdNr=%1\nPassw=%2\n")
-                  .arg(kKundenNr)
-                  .arg(_Passwort_Verschluesseln(kPasswort, kKundenNr))
-                  .toUtf8());
-    ini.close();
-    db::Connection c;
-    bench::verbinden(c, datei, kPasswort);
-    c.executeImmediate(QStringLiteral("update SYSTEM set INTERNKDNR = %1").arg(kKundenNr));
-    // A database made before the combined activities became a view gets the
-    // view of the current schema.
-    QFile skript(QStringLiteral(":/schema/090_procedures.sql"));
-    if (!skript.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Schema nicht gefunden");
-    const QString text = QString::fromUtf8(skript.readAll());
-    const qsizetype anfang = text.indexOf(QLatin1String("CREATE VIEW GET_AKTREA_ZUSAMMEN"));
-    const QString sicht = text.mid(anfang, text.indexOf(QLatin1Char(';'), anfang) - anfang);
-    try {
-        c.executeImmediate(QStringLiteral("drop procedure GET_AKTREA_ZUSAMMEN"));
-        c.executeImmediate(sicht);
-    } catch (const std::exception&) {
-        // already a view
-    }
-    // The search-name index of the current schema also holds the number.
-    c.executeImmediate(QStringLiteral("drop index IX_ADRESS_SUCHNAME"));
-    c.executeImmediate(QStringLiteral("create index IX_ADRESS_SUCHNAME on ADRESS (SUCHNAME, NUMMER)"));
-    c.close();
-}
 
 } // namespace
 
@@ -76,16 +34,13 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCommandLineParser p;
-    p.addHelpOption();
-    p.addOption({QStringLiteral("datei"), QStringLiteral("Datenbank"), QStringLiteral("datei"),
-                 QStringLiteral("/tmp/zv-adressfilter-bench/adressen-100000.fdb")});
-    p.addOption({QStringLiteral("runden"), QStringLiteral("Runden"), QStringLiteral("n"), QStringLiteral("5")});
+    bench::programmBenchOptionen(p, QStringLiteral("5"));
     p.process(app);
     const int runden = bench::positiveZahl(p, QStringLiteral("runden"));
     bench::sperrordnerSetzen();
 
     QTemporaryDir ordner;
-    programmordnerEinrichten(ordner.path(), p.value(QStringLiteral("datei")));
+    bench::programmordnerEinrichten(ordner.path(), p.value(QStringLiteral("datei")), kPasswort);
     Programm::setOrdner(ordner.path());
     ScriptedPrompts antworten; // the start asks nothing; nothing is shown
 
