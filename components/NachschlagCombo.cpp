@@ -181,6 +181,13 @@ void TNachschlagCombo::keyPressEvent(QKeyEvent* event)
     QComboBox::keyPressEvent(event);
 }
 
+void TNachschlagCombo::wheelEvent(QWheelEvent* event)
+{
+    // The wheel steps from the noted row too.
+    vormerkungEinlesen();
+    QComboBox::wheelEvent(event);
+}
+
 void TNachschlagCombo::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
