@@ -784,6 +784,11 @@ void TFHaupt::mnuPasswortChangeClick()
                               + QStringLiteral("Es wird in der geschützten Einstellungsdatei des Programms verwaltet."));
         return;
     }
+    // The stored rights are read again below; the open editor works on them.
+    if (AppGuard->State() != TAGState::LoggedIn) {
+        prompts().message(PromptKind::Information, QStringLiteral("Bitte schließen Sie zuerst die Sicherheitseinstellung."));
+        return;
+    }
     QString neu;
     {
         TfChangePasswort dialog(this);

@@ -291,6 +291,23 @@ private slots:
         QCOMPARE(m_anmeldeRunden, 2);
     }
 
+    // A user that another workplace removed meanwhile cannot change the
+    // password: the change is reported as failed and nothing is stored.
+    void passwortOhneBenutzer()
+    {
+        m_umgebung->schreibeIni(1, QStringLiteral("masterkey"));
+        starten(QStringLiteral("meier"), QStringLiteral("Sonne-77"));
+        if (QTest::currentTestFailed())
+            return;
+        const QString ohneMeier = QStringLiteral("G~1~ Default~1~\r\n");
+        ausfuehren(QStringLiteral("update APPLICATIONGUARD set APPGUARDDATA = :T"), ohneMeier);
+        m_neuesPasswort = QStringLiteral("Mond-88");
+        FHaupt->findChild<QAction*>(QStringLiteral("mnuPasswortChange"))->trigger();
+        QVERIFY2(m_prompts->messages().contains(QStringLiteral("Das Passwort konnte nicht geändert werden.")),
+                 qPrintable(m_prompts->messages().join(u'|')));
+        QCOMPARE(gespeicherterText(), ohneMeier);
+    }
+
     // The built-in administrator's password is not the rights data's.
     void adminPasswortNichtAenderbar()
     {
