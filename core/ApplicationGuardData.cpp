@@ -624,6 +624,18 @@ bool TApplicationGuardCustomData::LoadFromText(const QString& text)
     return LoadFromStrings(lines);
 }
 
+bool TApplicationGuardCustomData::ReloadFromText(const QString& text)
+{
+    TDataApplicationGuard* data = m_owner->Data();
+    for (TApplicationGuardTable* table :
+         {data->TTabUser, data->TTabFormulare, data->TTabGruppen, data->TTabRechte, data->TTabChildRechte}) {
+        table->Close();
+        table->Open();
+    }
+    m_damaged.clear();
+    return LoadFromText(text);
+}
+
 bool TApplicationGuardCustomData::LoadFromStrings(const QStringList& lines)
 {
     // A line that cannot be read is set aside and the loading goes on, so

@@ -268,6 +268,9 @@ public:
     // True when every line was read; false when a line was set aside
     // (see DamagedLines), the readable lines being loaded all the same.
     bool LoadFromText(const QString& text);
+    // Replaces all rows of the five tables (and the damaged lines) by those
+    // of text, as the first load does.
+    bool ReloadFromText(const QString& text);
     bool LoadFromStrings(const QStringList& lines);
     void SaveToStrings(QStringList& lines);
     void SaveTable(QStringList& lines, const QString& tag, TApplicationGuardTable* table);

@@ -1,17 +1,20 @@
 #include "core/Haupt.h"
 
+#include "core/ChangePasswort.h"
 #include "core/Info.h"
 #include "core/Onlinehilfe.h"
 #include "core/Statistik.h"
 
 #include "core/dataAdmin.h"
 #include "core/dataGlobal.h"
+#include "core/dataUser.h"
 #include "core/dataVersion.h"
 #include "core/ApplicationGuard.h"
 #include "core/Programm.h"
 #include "database/Connection.h"
 #include "database/DataSet.h"
 #include "database/DatabaseError.h"
+#include "database/Query.h"
 #include "database/Transaction.h"
 #include "platform/PasswordHash.h"
 #include "platform/Prompt.h"
@@ -138,6 +141,11 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     AppGuard->OnPrepareComponent = [this](QWidget* form, QObject*& component, bool& weiter) {
         AppGuardPrepareComponent(form, component, weiter);
     };
+    AppGuard->OnUserValidateData = [this](TUserEditRec& rec, bool& weiter) { AppGuardUserValidateData(rec, weiter); };
+    AppGuard->BeforeUserChange = [this](TUserEditRec& rec, bool& weiter) { AppGuardBeforeUserChange(rec, weiter); };
+    AppGuard->AfterUserAdd = [this](TUserEditRec& rec) { AppGuardAfterUserAdd(rec); };
+    AppGuard->AfterUserChange = [this](TUserEditRec& rec) { AppGuardAfterUserChange(rec); };
+    AppGuard->AfterUserDelete = [this](TUserEditRec& rec) { AppGuardAfterUserDelete(rec); };
 
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -171,6 +179,10 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     MainMenu1->insertAction(Statistik1->menuAction(), aufgaben);
     mnuSicherheitseinstellung = eintrag(mnuSystem, QStringLiteral("mnuSicherheitseinstellung"),
                                         QStringLiteral("Sicherheitseinstellung"), &TFHaupt::mnuSicherheitseinstellungClick);
+    mnuPasswortChange = eintrag(mnuSystem, QStringLiteral("mnuPasswortChange"), QStringLiteral("Passwort ändern"),
+                                &TFHaupt::mnuPasswortChangeClick);
+    mnuSystem->addSeparator();
+    mnuAdminModus = eintrag(mnuSystem, QStringLiteral("mnuAdminModus"), QStringLiteral("Admin-Modus"), &TFHaupt::mnuAdminModusClick);
     mnuSystem->addSeparator();
     eintrag(mnuSystem, QStringLiteral("mnuFehlermelden"), QStringLiteral("Fehler melden"), &TFHaupt::mnuFehlermeldenClick);
     Hilfe1 = MainMenu1->addMenu(QStringLiteral("&Hilfe"));
@@ -262,9 +274,8 @@ void TFHaupt::_Startparameter_Auslesen(const QStringList& argumente, QString& Us
             Passwort = arg.mid(2);
         if (arg.startsWith(QLatin1String("/ADMINP"))) {
             AdminPasswort = arg.mid(7);
-            const QString& hash = _dataGlobal->Einstellungen.adminPasswortHash;
             if (_dataAdmin)
-                _dataAdmin->_AdminModus_Setzen(!hash.isEmpty() && PasswordHash::verify(AdminPasswort, hash));
+                _dataAdmin->_AdminModus_Setzen(_dataAdmin->passwortStimmt(AdminPasswort));
         }
         if (arg.startsWith(QLatin1String("/KDNR")))
             KdNr = arg.mid(5);
@@ -470,6 +481,7 @@ void TFHaupt::_AppGuardDaten_Laden()
         if (!tabApplicationGuard->isEmpty())
             text = tabApplicationGuard->field(QStringLiteral("APPGUARDDATA")).asString();
         tabApplicationGuard->close();
+        m_appGuardGelesen = text;
     } catch (const std::exception& e) {
         tabApplicationGuard->close();
         HandleException(e);
@@ -499,12 +511,13 @@ void TFHaupt::_AppGuardDaten_Laden()
     // rely on a number of their own for every user.
     UserNr = user.Nummer;
     UserArbeitsverzeichnis = user.Arbeitsverzeichnis;
-    UserAnrede = zeileGefunden ? ibUserDaten->field(QStringLiteral("NAME")).asString() : user.Name;
+    // The full name of the user row; a row without one (as a new user's
+    // row is) leaves the rights data's name.
+    const QString zeilenName = zeileGefunden ? ibUserDaten->field(QStringLiteral("NAME")).asString() : QString();
+    UserAnrede = zeilenName.isEmpty() ? user.Name : zeilenName;
     // A password of older data was hashed at this login: store it at once.
-    if (AppGuard->CustomData().Modified) {
+    if (AppGuard->CustomData().Modified)
         _AppGuardDaten_Speichern();
-        _TransCommit();
-    }
     // The user's task counters; open tasks that are due bring up the task
     // list (the user is known only now, after the login).
     statusAblauf(QStringLiteral("Check Aufgaben ..."));
@@ -536,28 +549,80 @@ void TFHaupt::_AppGuardDaten_Laden()
     }
 }
 
-void TFHaupt::_AppGuardDaten_Speichern()
+namespace {
+
+// The stored rights row, read in the given transaction; with lock, so that
+// no other workplace writes it before this transaction ends.
+struct Rechtezeile
+{
+    bool vorhanden = false;
+    int nummer = 0;
+    QString text;
+};
+
+Rechtezeile rechtezeileLesen(db::Connection* verbindung, db::Transaction& t, bool sperren)
+{
+    db::Query q(verbindung, &t);
+    q.setSql(sperren ? QStringLiteral("select NUMMER, APPGUARDDATA from APPLICATIONGUARD order by NUMMER rows 1 with lock")
+                     : QStringLiteral("select NUMMER, APPGUARDDATA from APPLICATIONGUARD order by NUMMER rows 1"));
+    q.exec();
+    Rechtezeile z;
+    if (q.next()) {
+        z.vorhanden = true;
+        z.nummer = q.value(0).toInt();
+        z.text = q.value(1).toString();
+    }
+    return z;
+}
+
+} // namespace
+
+TFHaupt::Speichern TFHaupt::_AppGuardDaten_Speichern()
 {
     if (!AppGuard->CustomData().Modified)
-        return;
+        return Speichern::Gespeichert;
     try {
         const QString text = AppGuard->CustomData().SaveToText();
-        if (!ibApplicationGuard->isActive())
-            ibApplicationGuard->open();
-        if (ibApplicationGuard->isEmpty()) {
-            ibApplicationGuard->append();
-        } else {
-            ibApplicationGuard->first();
-            ibApplicationGuard->edit();
-        }
-        ibApplicationGuard->setValue(QStringLiteral("APPGUARDDATA"), text);
-        ibApplicationGuard->post();
-        ibApplicationGuard->close();
+        db::Transaction t(IBZelvaris);
+        db::TransactionGuard guard(t);
+        const Rechtezeile zeile = rechtezeileLesen(IBZelvaris, t, true);
+        if (zeile.text != m_appGuardGelesen)
+            return Speichern::AndererArbeitsplatz;
+        db::Query schreiben(IBZelvaris, &t);
+        schreiben.setSql(zeile.vorhanden ? QStringLiteral("update APPLICATIONGUARD set APPGUARDDATA = :T where NUMMER = :N")
+                                         : QStringLiteral("insert into APPLICATIONGUARD (APPGUARDDATA) values (:T)"));
+        schreiben.setParam(QStringLiteral("T"), text);
+        if (zeile.vorhanden)
+            schreiben.setParam(QStringLiteral("N"), zeile.nummer);
+        schreiben.exec();
+        guard.commit();
+        m_appGuardGelesen = text;
         AppGuard->CustomData().Modified = 0;
+        return Speichern::Gespeichert;
     } catch (const std::exception& e) {
-        ibApplicationGuard->cancel();
-        ibApplicationGuard->close();
         HandleException(e);
+        return Speichern::Fehler;
+    }
+}
+
+bool TFHaupt::_AppGuardDaten_Auffrischen()
+{
+    try {
+        db::Transaction t(IBZelvaris);
+        const Rechtezeile zeile = rechtezeileLesen(IBZelvaris, t, false);
+        t.commit();
+        if (zeile.text == m_appGuardGelesen)
+            return true;
+        if (!AppGuard->CustomData().ReloadFromText(zeile.text))
+            _dataGlobal->_Fehler_Anzeigen(QStringLiteral("FHaupt._AppGuardDaten_Auffrischen"),
+                                          QStringLiteral("Application-Guard-Daten konnten nicht vollständig eingelesen werden!"),
+                                          AppGuard->CustomData().DamageReport(), nullptr);
+        m_appGuardGelesen = zeile.text;
+        AppGuard->CustomData().Modified = 0;
+        return true;
+    } catch (const std::exception& e) {
+        HandleException(e);
+        return false;
     }
 }
 
@@ -618,9 +683,17 @@ void TFHaupt::mnuSicherheitseinstellungClick()
 
 void TFHaupt::AppGuardEndPrepare()
 {
-    _AppGuardDaten_Speichern();
-    // The rights take effect at the next login, also after a crash.
-    _TransCommit();
+    // Committed at once: the rights take effect at the next login, also
+    // after a crash.
+    if (_AppGuardDaten_Speichern() != Speichern::AndererArbeitsplatz)
+        return;
+    // Another workplace stored rights meanwhile: they are kept, and this
+    // workplace goes on with them.
+    prompts().message(PromptKind::Warning,
+                      QStringLiteral("Die Sicherheitseinstellungen wurden inzwischen an einem anderen Arbeitsplatz geändert.") + kCrLf
+                          + QStringLiteral("Ihre Änderungen wurden nicht gespeichert, damit jene nicht überschrieben werden.") + kCrLf
+                          + QStringLiteral("Bitte öffnen Sie die Sicherheitseinstellung erneut und wiederholen Sie Ihre Änderungen."));
+    _AppGuardDaten_Auffrischen();
 }
 
 void TFHaupt::AppGuardPrepareComponent(QWidget* /*Form*/, QObject*& Component, bool& /*AContinue*/)
@@ -687,6 +760,100 @@ void TFHaupt::_EMail_Kopieren()
 void TFHaupt::_Homepage_Kopieren()
 {
     QGuiApplication::clipboard()->setText(AdressKopie.Homepage + QStringLiteral("\r\n"));
+}
+
+void TFHaupt::AppGuardUserValidateData(TUserEditRec& User, bool& AContinue)
+{
+    static const QString verboten = QStringLiteral("üÜäÄöÖ~");
+    const QString name = User.AnmeldeName.trimmed();
+    const bool ungueltig = name.isEmpty() || std::any_of(name.begin(), name.end(), [](QChar c) { return verboten.contains(c); });
+    if (!ungueltig)
+        return;
+    prompts().message(PromptKind::Warning, QStringLiteral("Der Anmeldename wurde nicht angegeben, oder ist nicht korrekt!") + kCrLf
+                                               + QStringLiteral("Bitte vermeiden Sie: ü,ä,ö,~ !"));
+    AContinue = false;
+}
+
+void TFHaupt::AppGuardBeforeUserChange(TUserEditRec& User, bool& /*AContinue*/)
+{
+    AlterBenutzername = User.AnmeldeName;
+}
+
+void TFHaupt::AppGuardAfterUserAdd(TUserEditRec& User)
+{
+    if (_dataGlobal->IBUserAutomatic)
+        _dataUser->_FireBird_User_Add(_dataGlobal->IBServername, User.AnmeldeName, _dataGlobal->Einstellungen.serverUserPasswort);
+    _dataUser->_Userdaten_User_Add(User.AnmeldeName);
+}
+
+void TFHaupt::AppGuardAfterUserChange(TUserEditRec& User)
+{
+    if (User.AnmeldeName == AlterBenutzername)
+        return;
+    if (_dataGlobal->IBUserAutomatic) {
+        // The new account first: when it cannot be added, the old one stays
+        // and the user can still reach the server.
+        const QString& passwort = _dataGlobal->Einstellungen.serverUserPasswort;
+        if (_dataUser->_FireBird_User_Add(_dataGlobal->IBServername, User.AnmeldeName, passwort))
+            _dataUser->FireBird_User_Delete(_dataGlobal->IBServername, AlterBenutzername, passwort);
+    }
+    _dataUser->_Userdaten_User_Change(AlterBenutzername, User.AnmeldeName);
+}
+
+void TFHaupt::AppGuardAfterUserDelete(TUserEditRec& User)
+{
+    if (_dataGlobal->IBUserAutomatic)
+        _dataUser->FireBird_User_Delete(_dataGlobal->IBServername, User.AnmeldeName, _dataGlobal->Einstellungen.serverUserPasswort);
+    _dataUser->_Userdaten_User_Delete(User.AnmeldeName);
+}
+
+void TFHaupt::mnuPasswortChangeClick()
+{
+    // The built-in administrator's password is kept in the protected
+    // settings file, not in the rights data.
+    if (AppGuard->User().IsAdmin) {
+        prompts().message(PromptKind::Information,
+                          QStringLiteral("Das Passwort des Administrators kann hier nicht geändert werden.") + kCrLf
+                              + QStringLiteral("Es wird in der geschützten Einstellungsdatei des Programms verwaltet."));
+        return;
+    }
+    // The stored rights are read again below; the open editor works on them.
+    if (AppGuard->State() != TAGState::LoggedIn) {
+        prompts().message(PromptKind::Information, QStringLiteral("Bitte schließen Sie zuerst die Sicherheitseinstellung."));
+        return;
+    }
+    QString neu;
+    {
+        TfChangePasswort dialog(this);
+        if (prompts().execDialog(dialog) != QDialog::Accepted)
+            return;
+        neu = dialog.NeuesPasswort;
+    }
+    // The change goes onto the rights data as stored now, so that what
+    // another workplace stored meanwhile is kept.
+    const auto fehlgeschlagen = [] {
+        prompts().message(PromptKind::Error, QStringLiteral("Das Passwort konnte nicht geändert werden."));
+    };
+    for (int versuch = 0; versuch < 3; ++versuch) {
+        if (!_AppGuardDaten_Auffrischen())
+            return;
+        if (!AppGuard->User().SetPassword(neu))
+            return fehlgeschlagen();
+        switch (_AppGuardDaten_Speichern()) {
+        case Speichern::Gespeichert:
+        case Speichern::Fehler:
+            return;
+        case Speichern::AndererArbeitsplatz:
+            break; // read again and repeat the change
+        }
+    }
+    fehlgeschlagen();
+}
+
+void TFHaupt::mnuAdminModusClick()
+{
+    if (_dataAdmin)
+        _dataAdmin->_AdminFenster_Zeigen();
 }
 
 } // namespace zv

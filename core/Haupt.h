@@ -27,6 +27,7 @@ class Transaction;
 // The frame's empty area: white, with the program's picture in the centre.
 class THauptFlaeche;
 class TApplicationGuard;
+struct TUserEditRec;
 
 // Values of the command line, set once at start.
 inline QString Start_User;
@@ -40,6 +41,8 @@ inline QString Start_Debug;
 inline int AdressNr_Anzeigen = 0;
 inline int VertNr_Anzeigen = 0;
 inline QString Dialog_Rueckgabe;
+// The login name of the user being changed in the rights editor, before the change.
+inline QString AlterBenutzername;
 
 struct TAdressKopie
 {
@@ -109,6 +112,8 @@ public:
     QMenu* mnuSystem;
     QMenu* Hilfe1;
     QAction* mnuSicherheitseinstellung;
+    QAction* mnuPasswortChange;
+    QAction* mnuAdminModus;
     QTimer* AufgabenTimer;
     QWidget* panStatusleiste;
     QLabel* lStatusUser;
@@ -143,8 +148,25 @@ public:
     bool _Userdaten_Holen();
     // The login, started once after the first show.
     void _AppGuardDaten_Laden();
-    // Stores the rights data when it has unsaved changes.
-    void _AppGuardDaten_Speichern();
+    // Stores the rights data when it has unsaved changes, committed at once.
+    // Rights data that another workplace stored since this one read it is
+    // never overwritten: then nothing is written.
+    enum class Speichern { Gespeichert, AndererArbeitsplatz, Fehler };
+    Speichern _AppGuardDaten_Speichern();
+    // Reads the stored rights data again when another workplace changed it
+    // since this one read it; true when the data in memory is current.
+    bool _AppGuardDaten_Auffrischen();
+    // The rights editor's user events: the login name check, the old name
+    // before a change, and USERDATEN rows and server accounts in step.
+    void AppGuardUserValidateData(TUserEditRec& User, bool& AContinue);
+    void AppGuardBeforeUserChange(TUserEditRec& User, bool& AContinue);
+    void AppGuardAfterUserAdd(TUserEditRec& User);
+    void AppGuardAfterUserChange(TUserEditRec& User);
+    void AppGuardAfterUserDelete(TUserEditRec& User);
+    // "Passwort ändern": the logged-in user's password.
+    void mnuPasswortChangeClick();
+    // "Admin-Modus": the administrator mode dialog.
+    void mnuAdminModusClick();
     void AppGuardLogInFailure(bool& AContinue);
     // Rights editor: opening it, its end (saves and commits the rights
     // data) and the choice of a component (a radio button stands for its
@@ -178,6 +200,8 @@ private:
     void statusAblauf(const QString& text);
     void programmBeenden();
 
+    // The rights data as last read from or written to the database.
+    QString m_appGuardGelesen;
     bool m_ersteAnzeige = true;
     bool m_anmeldungWartet = false;
 };

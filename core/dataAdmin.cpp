@@ -1,6 +1,10 @@
 #include "core/dataAdmin.h"
 
+#include "core/Admin.h"
 #include "core/Haupt.h"
+#include "core/dataGlobal.h"
+#include "platform/PasswordHash.h"
+#include "platform/Prompt.h"
 
 #include <QAction>
 #include <QLabel>
@@ -10,6 +14,19 @@ namespace zv {
 T_dataAdmin::T_dataAdmin(QObject* parent)
     : Datenmodul(this, _dataAdmin, QStringLiteral("_dataAdmin"), parent)
 {
+    if (_dataGlobal)
+        AdminPasswort = _dataGlobal->Einstellungen.adminPasswortHash;
+}
+
+bool T_dataAdmin::passwortStimmt(const QString& text) const
+{
+    return !text.isEmpty() && PasswordHash::verify(text, AdminPasswort);
+}
+
+int T_dataAdmin::_AdminFenster_Zeigen()
+{
+    TFAdmin fenster(FHaupt);
+    return prompts().execDialog(fenster);
 }
 
 void T_dataAdmin::_AdminModus_Setzen(bool Ein)

@@ -7,11 +7,14 @@
 #include "addresses/AktArt.h"
 #include "bench/BenchHilfen.h"
 #include "bench/Datengenerator.h"
+#include "core/Admin.h"
 #include "core/ApplicationGuardPWDlg.h"
+#include "core/ChangePasswort.h"
 #include "core/Haupt.h"
 #include "core/PasswortSchluessel.h"
 #include "core/Programm.h"
 #include "core/Symbol.h"
+#include "core/dataAdmin.h"
 #include "core/programm/Programmblock.h"
 #include "database/Connection.h"
 #include "database/DatabaseError.h"
@@ -213,6 +216,18 @@ void fensterZeichnen(const QString& ordner)
     };
     artFenster(TFAktArt::zeigen(), QStringLiteral("aktionsarten"));
     artFenster(TFReaArt::zeigen(), QStringLiteral("reaktionsarten"));
+    // The password change and the administrator mode dialog (off and on) at their first size.
+    const auto dialog = [&](QDialog&& d, const QString& name) {
+        d.show();
+        warten([] { return false; }, 100);
+        speichern(d.grab().toImage(), QDir(ordner).filePath(name + QStringLiteral(".png")));
+        d.close();
+    };
+    dialog(TfChangePasswort(FHaupt), QStringLiteral("passwort-aendern"));
+    dialog(TFAdmin(FHaupt), QStringLiteral("admin-modus-aus"));
+    _dataAdmin->_AdminModus_Setzen(true);
+    dialog(TFAdmin(FHaupt), QStringLiteral("admin-modus-ein"));
+    _dataAdmin->_AdminModus_Setzen(false);
     for (const QString& text : antworten.messages())
         fehler(QStringLiteral("Unerwartete Meldung: ") + text);
     FHaupt->close();

@@ -17,6 +17,7 @@
 #include "platform/GeschuetzteEinstellungen.h"
 #include "platform/PasswordHash.h"
 #include "platform/Prompt.h"
+#include "tests/support/ServerKontenAttrappe.h"
 #include "tests/support/TestDatenbank.h"
 #include "tests/support/TestUmgebung.h"
 
@@ -42,6 +43,8 @@ class TstRechteeditorStart : public QObject
 
     std::unique_ptr<test::TestUmgebung> m_umgebung;
     std::unique_ptr<ScriptedPrompts> m_prompts;
+    // Users added here get no account on a real database server.
+    test::ServerKontenAttrappe m_serverKonten;
     QStringList m_anmeldungen; // "name|password" for the next login dialogs
     int m_anmeldeRunden = 0;
 
