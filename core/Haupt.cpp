@@ -1,5 +1,6 @@
 #include "core/Haupt.h"
 
+#include "core/Einstell.h"
 #include "core/Info.h"
 #include "core/Onlinehilfe.h"
 #include "core/Statistik.h"
@@ -167,6 +168,8 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     aufgaben->setObjectName(QStringLiteral("mnuAufgabenTermine"));
     connect(aufgaben, &QAction::triggered, this, [] { HauptFenster.menuepunktOeffnen(QStringLiteral("mnuAufgabenTermine")); });
     MainMenu1->insertAction(Statistik1->menuAction(), aufgaben);
+    mnuEinstellungen = eintrag(mnuSystem, QStringLiteral("mnuEinstellungen"), QStringLiteral("Einstellungen"), &TFHaupt::mnuEinstellungenClick);
+    mnuSystem->addSeparator();
     mnuSicherheitseinstellung = eintrag(mnuSystem, QStringLiteral("mnuSicherheitseinstellung"),
                                         QStringLiteral("Sicherheitseinstellung"), &TFHaupt::mnuSicherheitseinstellungClick);
     mnuSystem->addSeparator();
@@ -607,6 +610,19 @@ void TFHaupt::OnlineUntersttzung1Click()
 void TFHaupt::Info1Click()
 {
     TFInfo::anzeigen(this);
+}
+
+void TFHaupt::mnuEinstellungenClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        _Kind_Zeigen(new TFEinstell);
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        HandleException(e);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void TFHaupt::mnuSicherheitseinstellungClick()
