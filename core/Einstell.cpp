@@ -46,6 +46,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -211,7 +212,8 @@ QTableView* gitter(QWidget* eltern, const char* name, db::DataSet* ds, const QVe
     grid->horizontalHeader()->setStretchLastSection(true);
     for (int c = 0; c < spalten.size(); ++c)
         if (spalten[c].breite > 0)
-            grid->setColumnWidth(c, grid->fontMetrics().horizontalAdvance(QString(spalten[c].breite, QLatin1Char('n'))) + 8);
+            grid->setColumnWidth(c, std::max(grid->fontMetrics().horizontalAdvance(QString(spalten[c].breite, QLatin1Char('n'))) + 8,
+                                             grid->horizontalHeader()->sectionSizeHint(c)));
     gridFolgen(grid, ds);
     return grid;
 }
@@ -332,7 +334,7 @@ QWidget* TFEinstell::seiteDefaultAufbauen()
     betreff->setObjectName(QStringLiteral("grpBetreff"));
     auto* bl = new QVBoxLayout(betreff);
     grdBetreff = gitter(betreff, "grdBetreff", ibBetreff,
-                        {spalte("BETREFF_BEZEICHNUNG", QStringLiteral("Bezeichnung"), 30), spalte("BETREFF_KZ", QStringLiteral("Kennzeichen"), 10)});
+                        {spalte("BETREFF_BEZEICHNUNG", QStringLiteral("Bezeichnung"), 24), spalte("BETREFF_KZ", QStringLiteral("Kennzeichen"), 6)});
     bl->addWidget(grdBetreff, 1);
     const Knopfleiste k = knopfleiste(betreff, "AGBtnLoeschen", "AGBtnNeu", "AGBtnAktualisieren");
     AGBtnLoeschen = k.loeschen;
@@ -401,6 +403,7 @@ QWidget* TFEinstell::seiteDefaultAufbauen()
     layout->addWidget(kdnr, 4, 1);
     layout->setRowStretch(5, 1);
     layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
     return seite;
 }
 
@@ -618,6 +621,7 @@ QWidget* TFEinstell::seiteReportAufbauen()
     cbReport2->setObjectName(QStringLiteral("cbReport2"));
     cbReport2->setEditable(true);
     cbReport2->setInsertPolicy(QComboBox::NoInsert);
+    cbReport2->setMinimumContentsLength(18);
     rep->addWidget(cbReport2, 1);
     btnRaveReportDatei = knopf(seite, rep, "btnRaveReportDatei", QStringLiteral("Reportdatei..."));
     zf->addRow(QStringLiteral("Report"), rep);
@@ -707,7 +711,7 @@ QWidget* TFEinstell::seiteReportAufbauen()
     reportZeile(fax, faf, QStringLiteral("Betreff"), "FAXBETREFF");
     PageControlReport->addTab(fax, QStringLiteral("Fax"));
     connect(PageControlReport, &QTabWidget::currentChanged, this, &TFEinstell::PageControlChange);
-    zeile->addWidget(PageControlReport, 2);
+    zeile->addWidget(PageControlReport, 1);
     layout->addLayout(zeile);
 
     const Knopfleiste k = knopfleiste(seite, "AGBtnReportDelete", "AGBtnReportNeu", "AGBtnReportAktualisieren");
