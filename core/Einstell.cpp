@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -834,6 +835,20 @@ QWidget* TFEinstell::seiteDokumenteAufbauen()
     af->addRow(QStringLiteral("Ablagepfad"), pfad);
     edDateiFilter = artZeile("edDateiFilter", "DATEIFILTER");
     af->addRow(QStringLiteral("Dateifilter"), edDateiFilter);
+    // The kind's 16 × 16 symbol as stored.
+    auto* bild = new QLabel(m_artRahmen);
+    bild->setObjectName(QStringLiteral("imgBild"));
+    bild->setFixedSize(kBildGroesse + 4, kBildGroesse + 4);
+    bild->setFrameShape(QFrame::StyledPanel);
+    af->addRow(QStringLiteral("Symbol"), bild);
+    auto bildZeigen = [this, bild] {
+        QPixmap p;
+        if (hatZeile(tabDokuArten))
+            p.loadFromData(tabDokuArten->value(QStringLiteral("BILD")).toByteArray());
+        bild->setPixmap(p);
+    };
+    for (auto signal : {&db::DataSet::afterOpen, &db::DataSet::afterScroll, &db::DataSet::afterPost, &db::DataSet::afterCancel})
+        connect(tabDokuArten, signal, bild, bildZeigen);
     al->addWidget(m_artRahmen, 2, 0, 1, 2);
     PageControlDokumente->addTab(arten, QStringLiteral("Dokumentenarten"));
     layout->addWidget(PageControlDokumente, 1);
@@ -1102,14 +1117,11 @@ void TFEinstell::btnNeu_BenutzerClick()
 
 void TFEinstell::btnSignatuEditorClick()
 {
+    // The full editor on the current user's signature; saved text goes into
+    // the row, which "Speichern" stores.
     components::TFTextEditor editor(QStringLiteral("Vorgang bearbeiten"), this);
     editor.setObjectName(QStringLiteral("SignaturEditor"));
-    sicher([this, &editor] {
-        if (!ibUserDaten->isActive())
-            ibUserDaten->open();
-        if (hatZeile(ibUserDaten))
-            editor.bearbeiten(reSignatur);
-    });
+    editor.bearbeiten(ibUserDaten, QStringLiteral("USER_SIGNATUR"));
 }
 
 void TFEinstell::btnTapilineTestClick()

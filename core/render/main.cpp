@@ -33,6 +33,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <cstdio>
 #include <functional>
@@ -246,6 +247,18 @@ void fensterZeichnen(const QString& ordner)
                           QDir(ordner).filePath(QStringLiteral("einstellungen-%1-%2.png")
                                                     .arg(einstell->PageControl->widget(seite)->objectName(),
                                                          maximiert ? QStringLiteral("maximiert") : QStringLiteral("fenster"))));
+                // The further pages of its inner pager, at the first size.
+                auto* seitenWidget = einstell->PageControl->widget(seite);
+                for (auto* innen : seitenWidget->findChildren<QTabWidget*>()) {
+                    for (int i = 1; !maximiert && i < innen->count(); ++i) {
+                        innen->setCurrentIndex(i);
+                        warten([] { return false; }, 200);
+                        speichern(kind->grab().toImage(),
+                                  QDir(ordner).filePath(QStringLiteral("einstellungen-%1-%2-fenster.png")
+                                                            .arg(seitenWidget->objectName(), innen->widget(i)->objectName())));
+                    }
+                    innen->setCurrentIndex(0);
+                }
             }
         }
         kind->close();

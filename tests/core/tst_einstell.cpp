@@ -3,6 +3,7 @@
 // with their filters, objects and printers, the users' rows and the
 // document catalogue.
 
+#include "components/TextEditor.h"
 #include "core/Drucker.h"
 #include "core/Einstell.h"
 #include "core/Haupt.h"
@@ -18,10 +19,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 
 #include <memory>
 
@@ -183,6 +186,31 @@ private slots:
         f->AGBtnSpeichern->click();
         QCOMPARE(gelesen(QStringLiteral("select USERTELEFON || WAHLART from USERDATEN")).toString(), QStringLiteral("0711 123T"));
         QCOMPARE(f->cbTapiDevice->itemText(0), QStringLiteral("- None -"));
+    }
+
+    // The signature's full editor writes into the user's row; "Speichern"
+    // stores it on the window's own transaction.
+    void signatur()
+    {
+        m_p->ausfuehren(QStringLiteral("insert into USERDATEN (NUMMER, USERNAME) values (0, 'Anna')"));
+        m_p->weiter = [](QDialog& d) {
+            auto* editor = qobject_cast<components::TFTextEditor*>(&d);
+            if (!editor)
+                return int(QDialog::Rejected);
+            d.show();
+            editor->setzeHtml(QStringLiteral("<p>Mit freundlichen <b>Grüßen</b></p>"));
+            editor->aktionSpeichernSchliessen()->trigger();
+            return d.result();
+        };
+        auto f = oeffnen();
+        f->PageControl->setCurrentWidget(f->PageBenutzer);
+        f->btnSignatuEditor->click();
+        QCOMPARE(m_p->fenster, QStringList{QStringLiteral("SignaturEditor")});
+        QVERIFY(f->reSignatur->toPlainText().contains(QStringLiteral("Grüßen")));
+        f->AGBtnSpeichern->click();
+        const QString html = gelesen(QStringLiteral("select USER_SIGNATUR from USERDATEN where USERNAME = 'Anna'")).toString();
+        QVERIFY(Qt::mightBeRichText(html));
+        QVERIFY(html.contains(QStringLiteral("Grüßen")));
     }
 
     // Filters are bound values, quotes included; "<Alle>" is a value like any
@@ -441,8 +469,10 @@ private slots:
         QCOMPARE(gelesen(QStringLiteral("select ARTBEZ || DATEIFILTER || ABLAGEPFAD from DOKUARTEN")).toString(),
                  QStringLiteral("Bezeichnung*.*/srv/ablage/"));
         const QByteArray gespeichert = gelesen(QStringLiteral("select BILD from DOKUARTEN")).toByteArray();
-        if (meldung.isEmpty())
+        if (meldung.isEmpty()) {
             QCOMPARE(QImage::fromData(gespeichert).size(), QSize(16, 16));
+            QCOMPARE(f->findChild<QLabel*>(QStringLiteral("imgBild"))->pixmap().size(), QSize(16, 16));
+        }
         else
             QVERIFY(gespeichert.isEmpty());
     }
