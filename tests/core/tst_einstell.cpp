@@ -147,6 +147,17 @@ private slots:
         QVERIFY(m_p->prompts.messages().isEmpty());
     }
 
+    // "Beenden" drops what was not saved and closes the window.
+    void beendenVerwirft()
+    {
+        auto f = oeffnen();
+        QTest::keyClicks(f->edWaehrung, QStringLiteral("\b\b\bCHF"));
+        QCOMPARE(f->ibSystem->state(), db::DataSet::State::Edit);
+        f->AGBtnBeenden->click();
+        QVERIFY(!f->isVisible());
+        QCOMPARE(m_p->gesehen(QStringLiteral("select WAEHRUNG from SYSTEM")).toString(), QStringLiteral("EUR"));
+    }
+
     // The subject labels: a new one is stored with the number the database
     // gives; deleting asks first.
     void betreff()
