@@ -1,6 +1,7 @@
 #include "core/Haupt.h"
 
 #include "core/ChangePasswort.h"
+#include "core/Einstell.h"
 #include "core/Info.h"
 #include "core/Onlinehilfe.h"
 #include "core/Statistik.h"
@@ -177,6 +178,8 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     aufgaben->setObjectName(QStringLiteral("mnuAufgabenTermine"));
     connect(aufgaben, &QAction::triggered, this, [] { HauptFenster.menuepunktOeffnen(QStringLiteral("mnuAufgabenTermine")); });
     MainMenu1->insertAction(Statistik1->menuAction(), aufgaben);
+    mnuEinstellungen = eintrag(mnuSystem, QStringLiteral("mnuEinstellungen"), QStringLiteral("Einstellungen"), &TFHaupt::mnuEinstellungenClick);
+    mnuSystem->addSeparator();
     mnuSicherheitseinstellung = eintrag(mnuSystem, QStringLiteral("mnuSicherheitseinstellung"),
                                         QStringLiteral("Sicherheitseinstellung"), &TFHaupt::mnuSicherheitseinstellungClick);
     mnuPasswortChange = eintrag(mnuSystem, QStringLiteral("mnuPasswortChange"), QStringLiteral("Passwort ändern"),
@@ -674,6 +677,19 @@ void TFHaupt::OnlineUntersttzung1Click()
 void TFHaupt::Info1Click()
 {
     TFInfo::anzeigen(this);
+}
+
+void TFHaupt::mnuEinstellungenClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        _Kind_Zeigen(new TFEinstell);
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        HandleException(e);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void TFHaupt::mnuSicherheitseinstellungClick()

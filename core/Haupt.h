@@ -111,6 +111,7 @@ public:
     QMenu* Statistik1;
     QMenu* mnuSystem;
     QMenu* Hilfe1;
+    QAction* mnuEinstellungen;
     QAction* mnuSicherheitseinstellung;
     QAction* mnuPasswortChange;
     QAction* mnuAdminModus;
@@ -172,6 +173,8 @@ public:
     // data) and the choice of a component (a radio button stands for its
     // radio group).
     void mnuSicherheitseinstellungClick();
+    // "Einstellungen": the settings window as a child.
+    void mnuEinstellungenClick();
     // "Adressen": no second address window from the menu.
     void Adressen2Click();
     void Statistik2Click();

@@ -15,6 +15,7 @@
 #include "components/TextEditor.h"
 #include "addresses/Nachschlagefenster.h"
 #include "addresses/dataAdress.h"
+#include "core/Einstell.h"
 #include "core/Haupt.h"
 #include "core/HauptDM.h"
 #include "core/Programm.h"
@@ -145,6 +146,15 @@ bool Programmblock::starten()
     // The project window's remark cell opens the remark editor on the project's row.
     TFProjekt::BemerkungOeffnen = [](TFProjekt& fenster, db::DataSet& projekt) {
         TFBemerk::bearbeiten(&projekt, QStringLiteral("BEMERKUNG"), &fenster);
+    };
+    // The settings window lists the reports of a project file.
+    TFEinstell::ReportNamen = [](const QString& datei) {
+        reports::ReportProjekt projekt;
+        if (!projekt.oeffnen(datei))
+            return QStringList();
+        const QStringList namen = projekt.berichtNamen();
+        projekt.schliessen();
+        return namen;
     };
     m_module.append(new TFHaupt(m_argumente));
 

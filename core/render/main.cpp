@@ -10,6 +10,7 @@
 #include "core/Admin.h"
 #include "core/ApplicationGuardPWDlg.h"
 #include "core/ChangePasswort.h"
+#include "core/Einstell.h"
 #include "core/Haupt.h"
 #include "core/PasswortSchluessel.h"
 #include "core/Programm.h"
@@ -35,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <cstdio>
 #include <functional>
@@ -106,6 +108,24 @@ void programmordnerAnlegen(const QString& ordner)
                                   "'Rückruf', null, 'N', 'N', 1", "'Bestellung', 'bestellung.doc', 'N', 'J', 3"})
             c.executeImmediate(QStringLiteral("insert into REART (BEZEICH, DATEI, INTERNEREDITOR, WORDVERKNUEPFUNG, UEBERGABE, EINMALIG) "
                                               "values (%1, 'J')").arg(QString::fromUtf8(zeile)));
+        // The settings window's lists.
+        for (const char* satz :
+             {"insert into BETREFF (NUMMER, BETREFF_BEZEICHNUNG, BETREFF_KZ) values (0, 'Rückruf', 1)",
+              "insert into BETREFF (NUMMER, BETREFF_BEZEICHNUNG, BETREFF_KZ) values (0, 'Angebot nachfassen', 2)",
+              "insert into USERDATEN (NUMMER, USERNAME, NAME, USERTELEFON, USEREMAIL, AUFGABENTIMER, AUFGABENERINNERUNGSTON, WAHLART, MODPORT) "
+              "values (0, 'Anna', 'Frau Anna Müller', '0711 12345-0', 'anna@example.invalid', 300, 'J', 'T', '2')",
+              "insert into REPORTOBJEKTE (NUMMER, REPORTDATEI, REPORT, REPORTNAME, PDFSPEICHERN) values (1, 'Adressen.rav', 'Adressliste', 'Adressliste', 'N')",
+              "insert into REPORTLISTE (NUMMER, AKTIV, USERNAME, REPORT, REPORTDATEI, REPORTNAME, ANZAHLKOPIEN, EXPORTFORMAT, ANZEIGEART, "
+              "AUTOAUSWAHL, REPORTOBJEKTNR) values (0, 'J', 'Admin', 'Adressliste', 'Adressen.rav', 'Adressliste', 1, 'PDF', 'Drucker', 'J', 1)",
+              "insert into REPORTLISTE (NUMMER, AKTIV, USERNAME, REPORT, REPORTDATEI, REPORTNAME, ANZAHLKOPIEN, AUTOAUSWAHL, REPORTOBJEKTNR) "
+              "values (0, 'J', '<Alle>', 'Adressliste', 'Adressen.rav', 'Adressliste', 2, 'N', 1)",
+              "insert into DOKUFORMULARE (NUMMER, FORMULARCLASSNAME, FORMULARBEZ, DEFAULTIDKZ) values (1, 'TFAdressen', 'Adressen', 'AD')",
+              "insert into DOKURUBRIKEN (FORMULARNR, RUBRIKNR, RUBRIKBEZ, RHFLGNR, RUBRIKIDKZ, POSERLAUBT) values (1, 0, 'Verträge', 1, 'AD', 'J')",
+              "insert into DOKURUBRIKEN (FORMULARNR, RUBRIKNR, RUBRIKBEZ, RHFLGNR, RUBRIKIDKZ, POSERLAUBT) values (1, 0, 'Korrespondenz', 2, 'AD', 'N')",
+              "insert into DOKUARTEN (NUMMER, ARTBEZ, ABLAGEPFAD, DATEIFILTER) values (0, 'Brief', '/srv/ablage/briefe/', '*.odt')",
+              "insert into DOKUMENTE (NUMMER, FORMULARNR, RUBRIKNR, DOKUID, DOKUBEZ, DATEINAME, BEARBEITER) "
+              "values (0, 1, 1, 'AD-1', 'Rahmenvertrag 2026', 'vertrag.pdf', 'Admin')"})
+            c.executeImmediate(QString::fromUtf8(satz));
         c.close();
     }
     IniDatei ini(ordner + QStringLiteral("/Zelvaris.ini"));
@@ -228,6 +248,38 @@ void fensterZeichnen(const QString& ordner)
     _dataAdmin->_AdminModus_Setzen(true);
     dialog(TFAdmin(FHaupt), QStringLiteral("admin-modus-ein"));
     _dataAdmin->_AdminModus_Setzen(false);
+    // The settings window through the menu: every page at the first size and maximised.
+    FHaupt->findChild<QAction*>(QStringLiteral("mnuEinstellungen"))->trigger();
+    if (auto* einstell = FHaupt->findChild<TFEinstell*>(); einstell && FHaupt->MdiArea->activeSubWindow()) {
+        QMdiSubWindow* kind = FHaupt->MdiArea->activeSubWindow();
+        for (const bool maximiert : {false, true}) {
+            if (maximiert)
+                kind->showMaximized();
+            for (int seite = 0; seite < einstell->PageControl->count(); ++seite) {
+                einstell->PageControl->setCurrentIndex(seite);
+                warten([] { return false; }, 300);
+                speichern((maximiert ? FHaupt->grab() : kind->grab()).toImage(),
+                          QDir(ordner).filePath(QStringLiteral("einstellungen-%1-%2.png")
+                                                    .arg(einstell->PageControl->widget(seite)->objectName(),
+                                                         maximiert ? QStringLiteral("maximiert") : QStringLiteral("fenster"))));
+                // The further pages of its inner pager, at the first size.
+                auto* seitenWidget = einstell->PageControl->widget(seite);
+                for (auto* innen : seitenWidget->findChildren<QTabWidget*>()) {
+                    for (int i = 1; !maximiert && i < innen->count(); ++i) {
+                        innen->setCurrentIndex(i);
+                        warten([] { return false; }, 200);
+                        speichern(kind->grab().toImage(),
+                                  QDir(ordner).filePath(QStringLiteral("einstellungen-%1-%2-fenster.png")
+                                                            .arg(seitenWidget->objectName(), innen->widget(i)->objectName())));
+                    }
+                    innen->setCurrentIndex(0);
+                }
+            }
+        }
+        kind->close();
+    } else {
+        fehler(QStringLiteral("Das Einstellungsfenster wurde nicht geöffnet."));
+    }
     for (const QString& text : antworten.messages())
         fehler(QStringLiteral("Unerwartete Meldung: ") + text);
     FHaupt->close();

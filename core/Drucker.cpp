@@ -1,0 +1,38 @@
+#include "core/Drucker.h"
+
+#include <QPrinterInfo>
+
+namespace zv {
+
+namespace {
+
+DruckerAuskunft* g_installiert = nullptr;
+
+} // namespace
+
+DruckerAuskunft::~DruckerAuskunft() = default;
+
+DruckerAuskunft* DruckerAuskunft::install(DruckerAuskunft* auskunft)
+{
+    DruckerAuskunft* vorher = g_installiert;
+    g_installiert = auskunft;
+    return vorher;
+}
+
+DruckerAuskunft& druckerAuskunft()
+{
+    static QtDruckerAuskunft standard;
+    return g_installiert ? *g_installiert : standard;
+}
+
+QStringList QtDruckerAuskunft::drucker() const
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QStringList QtDruckerAuskunft::schaechte(const QString& /*drucker*/) const
+{
+    return {};
+}
+
+} // namespace zv
