@@ -288,6 +288,7 @@ private:
     QPointer<TApplicationGuardHintWindow> m_hintWindow;
     QPointer<QObject> m_hintControl;
     QString m_hintText;
+    QRect m_hintRect;
     QPointer<QWidget> m_pendingModal;
     QList<QPointer<QWidget>> m_modalHosts; // forms the rights window was moved onto, innermost last
     bool m_modalTimerConnected = false;

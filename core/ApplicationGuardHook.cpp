@@ -207,10 +207,16 @@ QRect TApplicationGuardHintWindow::CalcHintRect(const QString& text, const QPoin
 
 void TApplicationGuardHintWindow::ActivateHint(const QRect& rect, const QString& text)
 {
-    setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-    setGeometry(rect);
-    show();
-    raise();
+    // Called on every mouse move: only what changed is touched.
+    const QString shown = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (shown != this->text())
+        setText(shown);
+    if (rect != geometry())
+        setGeometry(rect);
+    if (!isVisible()) {
+        show();
+        raise();
+    }
 }
 
 // ---- the rights component's form watching -------------------------------------
@@ -345,16 +351,18 @@ bool TApplicationGuard::menuCommand(QMenu* menu, QAction* action)
 
 void TApplicationGuard::showPrepareHint(QWidget* form, const QPoint& globalPos)
 {
+    if (!m_hintWindow)
+        m_hintWindow = new TApplicationGuardHintWindow(m_hintOptions.Color);
+    const QPoint topLeft = globalPos + QPoint(TApplicationGuardHintWindow::CursorOffset, 0);
     QWidget* control = controlAt(form, globalPos);
     if (control != m_hintControl.data()) {
         HideHint();
         m_hintControl = control;
         GetPrepareHintText(control, m_hintText);
+        m_hintRect = m_hintWindow->CalcHintRect(m_hintText, topLeft); // the size changes with the text only
     }
-    if (!m_hintWindow)
-        m_hintWindow = new TApplicationGuardHintWindow(m_hintOptions.Color);
-    const QPoint topLeft = globalPos + QPoint(TApplicationGuardHintWindow::CursorOffset, 0);
-    m_hintWindow->ActivateHint(m_hintWindow->CalcHintRect(m_hintText, topLeft), m_hintText);
+    m_hintRect.moveTopLeft(topLeft);
+    m_hintWindow->ActivateHint(m_hintRect, m_hintText);
 }
 
 bool TApplicationGuard::eventFilter(QObject* watched, QEvent* event)
