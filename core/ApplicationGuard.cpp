@@ -73,7 +73,7 @@ TApplicationGuard::~TApplicationGuard()
     }
     m_destroying = true;
     try {
-        if (m_appHooked || m_popupHooked)
+        if ((m_appHooked || m_popupHooked) && qApp)
             qApp->removeEventFilter(this);
         delete m_hintWindow.data();
         ClosePrepareWindow();
@@ -379,9 +379,8 @@ QList<QWidget*> TApplicationGuard::ScreenForms() const
 {
     QList<QWidget*> forms;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        const Qt::WindowType type = window->windowType();
-        if (type != Qt::Window && type != Qt::Dialog)
-            continue; // pop-up menus, tool tips and the like
+        if (!AGIsForm(window))
+            continue; // pop-up menus, tool tips, tool windows and the like
         forms.append(window);
         for (const QMdiArea* area : window->findChildren<QMdiArea*>()) {
             for (const QMdiSubWindow* sub : area->subWindowList()) {

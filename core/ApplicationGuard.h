@@ -277,6 +277,7 @@ private:
     void selectByClick(QWidget* form, const QPoint& globalPos);
     bool menuCommand(QMenu* menu, QAction* action);
     void showPrepareHint(QWidget* form, const QPoint& globalPos);
+    void formActivated(QWidget* form); // prepare mode: the editor shows it
     void hookFailed(QWidget* widget, const QString& what);
     void moveRightsWindow(QWidget* host);
     void modalFormHidden(QWidget* form);

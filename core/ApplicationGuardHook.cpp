@@ -27,7 +27,12 @@ bool AGIsForm(const QWidget* widget)
         return false;
     if (widget->isWindow()) {
         const Qt::WindowType type = widget->windowType();
-        return type == Qt::Window || type == Qt::Dialog;
+        if (type != Qt::Window && type != Qt::Dialog)
+            return false;
+        // Qt's own helper windows (the MDI controls waiting for a menu bar)
+        // live in Qt's namespaces.
+        const QLatin1StringView klasse(widget->metaObject()->className());
+        return !(klasse.startsWith(u'Q') && klasse.contains(QLatin1String("::")));
     }
     return qobject_cast<const QMdiSubWindow*>(widget->parentWidget()) != nullptr;
 }
@@ -372,6 +377,7 @@ bool TApplicationGuard::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::WindowActivate:
+    case QEvent::WindowStateChange:
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -410,16 +416,20 @@ bool TApplicationGuard::hookEvent(QWidget* widget, QEvent* event)
     case QEvent::WindowActivate: {
         if (!prepare || !AGIsForm(widget))
             return false;
-        TApplicationGuardFactoryForm* record = m_factory.Record(widget);
-        if (!record)
-            return false;
         // Activating the main window tells every MDI child; the active one
         // is meant.
         if (auto* sub = qobject_cast<QMdiSubWindow*>(widget->parentWidget());
             sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub)
             return false;
-        HideHint();
-        DoEvent(19, record);
+        formActivated(widget);
+        return false;
+    }
+    case QEvent::WindowStateChange: {
+        // An MDI child becomes the active one inside its area.
+        auto* sub = qobject_cast<QMdiSubWindow*>(widget);
+        if (prepare && sub && sub->widget() && sub->windowState().testFlag(Qt::WindowActive)
+            && !static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowActive))
+            formActivated(sub->widget());
         return false;
     }
     case QEvent::MouseMove: {
@@ -470,6 +480,14 @@ bool TApplicationGuard::hookEvent(QWidget* widget, QEvent* event)
     }
     default:
         return false;
+    }
+}
+
+void TApplicationGuard::formActivated(QWidget* form)
+{
+    if (TApplicationGuardFactoryForm* record = m_factory.Record(form)) {
+        HideHint();
+        DoEvent(19, record);
     }
 }
 

@@ -362,6 +362,37 @@ private slots:
         QVERIFY(!hint->isVisible());
     }
 
+    void editorFolgtDemAktivenFenster()
+    {
+        QWidget haupt;
+        auto* bereich = new QMdiArea(&haupt);
+        bereich->resize(800, 600);
+        haupt.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&haupt));
+        auto* erstes = new TFKunden;
+        auto* zweites = new TFKunden;
+        QMdiSubWindow* sub1 = bereich->addSubWindow(erstes);
+        QMdiSubWindow* sub2 = bereich->addSubWindow(zweites);
+        sub1->show();
+        sub2->show();
+        vorbereiten(true);
+        QCOMPARE(m_guard->Factory().Count(), 3);
+
+        bereich->setActiveSubWindow(sub1);
+        QCOMPARE(editor()->ShownForm(), static_cast<QWidget*>(erstes));
+        bereich->setActiveSubWindow(sub2);
+        QCOMPARE(editor()->ShownForm(), static_cast<QWidget*>(zweites));
+
+        // The shown form goes with its record; the editor follows the one
+        // active now, and shows none when the last has gone.
+        delete sub2;
+        QCOMPARE(m_guard->Factory().Count(), 2);
+        QCOMPARE(editor()->ShownForm(), static_cast<QWidget*>(erstes));
+        delete sub1;
+        QCOMPARE(m_guard->Factory().Count(), 1);
+        QCOMPARE(editor()->ShownForm(), nullptr);
+    }
+
     void fehlerImHakenNurEinmal()
     {
         TFKunden form;
