@@ -29,27 +29,10 @@ const QString kExcluded = QStringLiteral(
 
 bool isForm(const QObject* object)
 {
-    return object && object->isWidgetType() && static_cast<const QWidget*>(object)->isWindow();
+    return object && object->isWidgetType() && AGIsForm(static_cast<const QWidget*>(object));
 }
 
 } // namespace
-
-// ---- TApplicationGuardFactory -----------------------------------------
-
-int TApplicationGuardFactory::IndexOf(const QWidget* form) const
-{
-    for (std::size_t i = 0; i < m_forms.size(); ++i) {
-        if (m_forms[i]->Form == form)
-            return int(i);
-    }
-    return -1;
-}
-
-TApplicationGuardFactoryForm* TApplicationGuardFactory::AddForm(QWidget* form)
-{
-    m_forms.push_back(std::make_unique<TApplicationGuardFactoryForm>(form));
-    return m_forms.back().get();
-}
 
 // ---- TApplicationGuard ------------------------------------------------
 
@@ -74,6 +57,11 @@ TApplicationGuard::TApplicationGuard(QObject* parent)
         m_ownsData = true;
     }
     m_data = DataApplicationGuard;
+    // A destroyed form leaves the editor too.
+    m_factory.OnFormDestroyed = [this] {
+        if (!m_destroying)
+            DoEvent(19, static_cast<TApplicationGuardFactoryForm*>(nullptr));
+    };
 }
 
 TApplicationGuard::~TApplicationGuard()
@@ -85,6 +73,9 @@ TApplicationGuard::~TApplicationGuard()
     }
     m_destroying = true;
     try {
+        if ((m_appHooked || m_popupHooked) && qApp)
+            qApp->removeEventFilter(this);
+        delete m_hintWindow.data();
         ClosePrepareWindow();
         m_factory.Clear();
         if (m_ownsData && m_data) {
@@ -388,9 +379,8 @@ QList<QWidget*> TApplicationGuard::ScreenForms() const
 {
     QList<QWidget*> forms;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        const Qt::WindowType type = window->windowType();
-        if (type != Qt::Window && type != Qt::Dialog)
-            continue; // pop-up menus, tool tips and the like
+        if (!AGIsForm(window))
+            continue; // pop-up menus, tool tips, tool windows and the like
         forms.append(window);
         for (const QMdiArea* area : window->findChildren<QMdiArea*>()) {
             for (const QMdiSubWindow* sub : area->subWindowList()) {
@@ -400,24 +390,6 @@ QList<QWidget*> TApplicationGuard::ScreenForms() const
         }
     }
     return forms;
-}
-
-void TApplicationGuard::HookForms()
-{
-    if (!Active())
-        return;
-    m_factory.Clear();
-    for (QWidget* form : ScreenForms())
-        HookForm(form);
-}
-
-void TApplicationGuard::HookForm(QWidget* form)
-{
-    if (!form || m_factory.IndexOf(form) >= 0 || IsExcluded(form) || !Active())
-        return;
-    TApplicationGuardFactoryForm* record = m_factory.AddForm(form);
-    if (m_state == TAGState::LoggedIn || m_state == TAGState::Test)
-        SetFormAccess(record);
 }
 
 bool TApplicationGuard::IsExcluded(const QObject* component) const
@@ -487,7 +459,7 @@ void TApplicationGuard::SetComponentAccess(TApplicationGuardFactoryForm* record,
         access.Visible = !widget->isHidden();
     }
     if (record)
-        record->Access.append(access);
+        record->AddAccess(access);
 
     if (action) {
         if (right == TAGRight::Disable)

@@ -8,6 +8,7 @@
 // veto gets a bool& AContinue that starts true.
 
 #include "core/ApplicationGuardData.h"
+#include "core/ApplicationGuardHook.h"
 
 #include <QColor>
 #include <QMap>
@@ -21,47 +22,10 @@
 #include <memory>
 #include <vector>
 
+class QAction;
+class QMenu;
+
 namespace zv {
-
-// What one applied right changed, so that it can be taken back.
-struct TAGFactoryFormAccess
-{
-    QPointer<QObject> Component;
-    QString ColumnFieldName; // "" for a whole component
-    bool Enabled = true;
-    bool Visible = true;
-};
-
-// The record of one form that the rights component looks after, with the
-// restrictions applied to it.
-class TApplicationGuardFactoryForm
-{
-public:
-    explicit TApplicationGuardFactoryForm(QWidget* form)
-        : Form(form)
-    {
-    }
-
-    QPointer<QWidget> Form;
-    QList<TAGFactoryFormAccess> Access;
-
-    void FreeAccess() { Access.clear(); }
-};
-
-// The forms the rights component looks after. Watching the forms' events
-// (new forms, destroyed forms, prepare-mode selection) builds on this.
-class TApplicationGuardFactory
-{
-public:
-    void Clear() { m_forms.clear(); }
-    int IndexOf(const QWidget* form) const;
-    TApplicationGuardFactoryForm* AddForm(QWidget* form);
-    int Count() const { return int(m_forms.size()); }
-    TApplicationGuardFactoryForm* Items(int index) const { return m_forms.at(std::size_t(index)).get(); }
-
-private:
-    std::vector<std::unique_ptr<TApplicationGuardFactoryForm>> m_forms;
-};
 
 struct TAGPrepareWindowOptions
 {
@@ -191,8 +155,25 @@ public:
 
     // Looks after every form of the program and, when logged in or in test
     // mode, applies the current group's rights to it. Only when Active.
+    // Hooked forms are also those shown later (and the children of MDI
+    // areas); a destroyed form's record is dropped.
     virtual void HookForms();
     virtual void HookForm(QWidget* form);
+    // What a watched form reports: a form shown is hooked.
+    void ApplicationMessage(QObject* component, QEvent* event);
+    // Prepare mode: the editor shows the form and selects the component.
+    void ComponentSelected(QWidget* form, QObject* component);
+    // A component that is going away leaves its form's access records.
+    void RemoveComponent(QObject* component);
+    // A modal form in prepare or test mode gets the rights window, so that
+    // the window stays usable while the form runs; ModalFormTimer does it
+    // from inside the form's message loop.
+    void PrepareModalForm(TApplicationGuardFactoryForm* form);
+    void ModalFormTimer();
+    // The hint window of prepare mode (null until first shown) and the
+    // control it was computed for last.
+    TApplicationGuardHintWindow* HintWindow() const { return m_hintWindow; }
+    QObject* HintControl() const { return m_hintControl; }
     // Applies the current group's rights to a form; takes them back.
     void SetFormAccess(TApplicationGuardFactoryForm* form);
     void ResetFormAccess(TApplicationGuardFactoryForm* form);
@@ -241,8 +222,13 @@ protected:
     virtual void HidePrepareWindow();
     virtual void ClosePrepareWindow();          // on destruction
     virtual void PrepareShowForm(QWidget* form); // the editor shows a form (or none)
-    virtual void HookPopupList() {}
-    virtual void HideHint() {}
+    // Starts watching the program's events (once; stays until the end).
+    void HookApplication();
+    // Ctrl with a menu command selects it in prepare mode, whether forms
+    // are hooked or not.
+    virtual void HookPopupList();
+    virtual void HideHint();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class TApplicationGuardUsers;
@@ -282,6 +268,31 @@ private:
     QPointer<TFrameApplicationGuardWindow> m_frame;
     QPointer<TFrmApplicationGuardWindow> m_window;
     QMap<QString, QPixmap> m_classPictures; // upper-cased class name
+
+    // Form watching.
+    void watchEvents(bool& hooked);
+    bool hookEvent(QWidget* widget, QEvent* event);
+    bool selectKeyDown(Qt::KeyboardModifiers modifiers) const;
+    QWidget* controlAt(QWidget* form, const QPoint& globalPos) const;
+    void selectByClick(QWidget* form, const QPoint& globalPos);
+    bool menuCommand(QMenu* menu, QAction* action);
+    void showPrepareHint(QWidget* form, const QPoint& globalPos);
+    void formActivated(QWidget* form); // prepare mode: the editor shows it
+    void hookFailed(QWidget* widget, const QString& what);
+    void moveRightsWindow(QWidget* host);
+    void modalFormHidden(QWidget* form);
+    bool m_appHooked = false;
+    bool m_popupHooked = false;
+    bool m_eatRelease = false;
+    bool m_swallowing = false; // the event being handled is eaten even when handling fails
+    bool m_popupErrorShown = false;
+    QPointer<TApplicationGuardHintWindow> m_hintWindow;
+    QPointer<QObject> m_hintControl;
+    QString m_hintText;
+    QRect m_hintRect;
+    QPointer<QWidget> m_pendingModal;
+    QList<QPointer<QWidget>> m_modalHosts; // forms the rights window was moved onto, innermost last
+    bool m_modalTimerConnected = false;
 };
 
 } // namespace zv
