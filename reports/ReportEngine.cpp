@@ -183,6 +183,9 @@ Layout::Layout(const Bericht& bericht, db::Connection* verbindung, db::Transacti
 {
     for (auto it = parameter.begin(); it != parameter.end(); ++it)
         m_parameter.insert(it.key().toUpper(), it.value());
+    // Every report can print the day it was made without the caller's help.
+    if (!m_parameter.contains(QStringLiteral("DRUCKDATUM")))
+        m_parameter.insert(QStringLiteral("DRUCKDATUM"), QDate::currentDate());
     if (bericht.sql.isEmpty())
         throw std::runtime_error(QStringLiteral("Der Bericht „%1“ hat keine Datenabfrage.").arg(bericht.name).toStdString());
     m_abfrage->setSql(bericht.sql);

@@ -11,7 +11,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,26 +21,6 @@ namespace {
 
 const QString Beispiel = QStringLiteral(ZV_BERICHTE_QUELLE "/Adressliste.rav");
 const QString Ausgeschlossen = QStringLiteral("D'Artagnan & Söhne");
-
-// Text of a PDF by pages, each line with its runs of blanks and tabs made one blank.
-QStringList pdfSeiten(const QString& pdftotext, const QString& datei)
-{
-    QProcess p;
-    p.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), datei,
-                        QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {};
-    QStringList seiten;
-    for (const QString& seite : QString::fromUtf8(p.readAllStandardOutput()).split(u'\f')) {
-        QStringList zeilen;
-        for (const QString& z : seite.split(u'\n'))
-            zeilen << z.simplified();
-        seiten << zeilen.join(u'\n');
-    }
-    if (!seiten.isEmpty() && seiten.last().trimmed().isEmpty())
-        seiten.removeLast();
-    return seiten;
-}
 
 std::optional<reports::Projekt> ausText(const QString& xml, QString* fehler)
 {
@@ -179,7 +158,7 @@ void TstReportEngine::adresslisteAlsPdf()
     const QString datei = ordner.filePath(QStringLiteral("liste.pdf"));
     QVERIFY2(projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei), qPrintable(projekt.fehler()));
 
-    const QStringList seiten = pdfSeiten(pdftotext, datei);
+    const QStringList seiten = test::pdfSeiten(pdftotext, datei);
     QVERIFY(seiten.size() >= 4);
     const QString alles = seiten.join(u'\n');
     for (int i = 0; i < seiten.size(); ++i) {
@@ -262,7 +241,7 @@ void TstReportEngine::adresslisteAlsPdf()
 
     // The same run again gives the same text.
     QVERIFY(projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei));
-    QCOMPARE(pdfSeiten(pdftotext, datei).join(u'\n'), alles);
+    QCOMPARE(test::pdfSeiten(pdftotext, datei).join(u'\n'), alles);
 }
 
 void TstReportEngine::fehlerBeimAusfuehren()
