@@ -2,10 +2,13 @@
 // database with the parameters its window sets, written to PDF and read back
 // by pdftotext.
 
+#include "database/DataSet.h"
 #include "database/Decimal.h"
 #include "database/Query.h"
 #include "database/ValueText.h"
+#include "reports/Datenverbindungen.h"
 #include "reports/ReportEngine.h"
+#include "reports/dataReport.h"
 #include "tests/support/AussenLeser.h"
 #include "tests/support/TestDatenbank.h"
 
@@ -60,6 +63,7 @@ private slots:
     void initTestCase();
     void berichte_data();
     void berichte();
+    void datenDesBerichtsmoduls();
 
 private:
     void fixtureAnlegen();
@@ -337,6 +341,50 @@ void TstBerichte::berichte()
         QVERIFY(seiten.last().contains(QStringLiteral("Müller & Söhne 250")));
         QVERIFY(!seiten[seiten.size() - 2].contains(QStringLiteral("Müller & Söhne 250")));
     }
+}
+
+void TstBerichte::datenDesBerichtsmoduls()
+{
+    db::Transaction lesen(&m_db->verbindung());
+    auto spalte = [](db::DataSet* ds, const char* name) {
+        QStringList werte;
+        for (ds->first(); !ds->eof(); ds->next())
+            werte << ds->value(QLatin1String(name)).toString();
+        return werte;
+    };
+    {
+        T_dataReport modul;
+        const QList<QPair<QString, db::DataSet*>> namen = {{"RvDataAdrVertReport", modul.ibAdrVert},
+                                                           {"RvDataTourAdrReport", modul.ibTourAdr},
+                                                           {"RvDataibGet_AktRea_Zusammen", modul.ibGet_AktRea_Zusammen},
+                                                           {"RvDataVertretung", modul.ibVertFirm}};
+        for (const auto& [name, ds] : namen) {
+            QCOMPARE(reports::verbindung(name)->daten.data(), ds);
+            ds->setConnection(&m_db->verbindung());
+            ds->setTransaction(&lesen);
+        }
+
+        modul._Datenmenge_Oeffnen(modul.ibAdrVert, QStringLiteral("AdressNr"), 1);
+        QCOMPARE(spalte(modul.ibAdrVert, "NAME"), (QStringList{"Alpha & Co. GmbH", "Büromöbel Süd KG"}));
+        modul._Datenmenge_Oeffnen(modul.ibTourAdr, QStringLiteral("AdressNr"), 3);
+        QCOMPARE(spalte(modul.ibTourAdr, "NAME"), QStringList{"Nord-Tour"});
+        QCOMPARE(spalte(modul.ibTourAdr, "FOLGENR"), QStringList{"2"});
+        modul._Datenmenge_Oeffnen(modul.ibVertFirm, QStringLiteral("VertNr"), 2);
+        QCOMPARE(spalte(modul.ibVertFirm, "PLZ_ORT"), QStringList{"80331 München"});
+
+        // One address's or one firm's entries, oldest first; the calculated fields stay empty.
+        modul._dataReport_GetAktRea_Zusammen(QStringLiteral("Adresse"), 1);
+        QCOMPARE(spalte(modul.ibGet_AktRea_Zusammen, "CTHEMA"),
+                 (QStringList{"Messe & Vorführung", "Angebot geschickt", "Rückruf erbeten"}));
+        QVERIFY(modul.ibGet_AktRea_Zusammen->fieldIndex(QStringLiteral("ImageNr")) >= 0);
+        QVERIFY(modul.ibGet_AktRea_Zusammen->value(QStringLiteral("GemerktVorgang")).isNull());
+        modul._dataReport_GetAktRea_Zusammen(QStringLiteral("Vertretung"), 1);
+        QCOMPARE(spalte(modul.ibGet_AktRea_Zusammen, "CTHEMA"), QStringList{"Preisliste Alpha"});
+        modul._dataReport_GetAktRea_Zusammen(QStringLiteral("Sonstwas"), 1);
+        QCOMPARE(modul.ibGet_AktRea_Zusammen->recordCount(), 4);
+    }
+    QVERIFY(!reports::verbindung(QStringLiteral("RvDataVertretung")));
+    lesen.commit();
 }
 
 QTEST_MAIN(TstBerichte)
