@@ -1,5 +1,8 @@
 #include "reports/ReportDefinition.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace zv::reports {
@@ -22,6 +25,22 @@ const Band* Bericht::band(Band::Art art, const QString& gruppenfeld) const
     return nullptr;
 }
 
+const Band* Bericht::unterband(Band::Art art, const QString& daten) const
+{
+    for (const Band& b : baender)
+        if (b.art == art && b.daten == daten)
+            return &b;
+    return nullptr;
+}
+
+const Daten* Bericht::weitere(const QString& name) const
+{
+    for (const Daten& d : weitereDaten)
+        if (d.name == name)
+            return &d;
+    return nullptr;
+}
+
 namespace {
 
 // Stops the load with a German message at the reader's position.
@@ -33,8 +52,9 @@ struct LadeFehler
 class Leser
 {
 public:
-    explicit Leser(QIODevice& quelle)
+    Leser(QIODevice& quelle, const QString& ordner)
         : m_xml(&quelle)
+        , m_ordner(ordner)
     {
     }
 
@@ -153,15 +173,58 @@ private:
                 b.parameter.insert(pflicht(u"name").toUpper(), text(u"standard"));
                 m_xml.skipCurrentElement();
             } else if (n == u"Daten") {
-                b.sql = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).trimmed();
-                xmlPruefen();
+                daten(b);
+            } else if (n == u"Etiketten") {
+                Etiketten e;
+                e.spalten = int(zahl(u"spalten", 1));
+                e.breite = zahl(u"breite", 0);
+                e.hoehe = zahl(u"hoehe", 0);
+                e.abstandX = zahl(u"abstandX", 0);
+                e.abstandY = zahl(u"abstandY", 0);
+                if (e.spalten < 1 || e.breite <= 0 || e.hoehe <= 0)
+                    fehler(QStringLiteral("Etiketten brauchen mindestens eine Spalte und eine Breite und Höhe über 0."));
+                b.etiketten = e;
+                m_xml.skipCurrentElement();
             } else if (n == u"Band") {
                 b.baender << band();
             } else {
                 unbekannt();
             }
         }
+        b.ordner = m_ordner;
+        for (const Band& band : std::as_const(b.baender)) {
+            if (band.daten.isEmpty())
+                continue;
+            if (!b.weitere(band.daten))
+                fehler(QStringLiteral("Die Daten „%1“ des Berichts „%2“ sind nicht beschrieben.").arg(band.daten, b.name));
+            if (b.etiketten)
+                fehler(QStringLiteral("Der Bericht „%1“ druckt Etiketten; Unterbänder sind dabei nicht möglich.").arg(b.name));
+        }
         return b;
+    }
+
+    // <Daten>SELECT ...</Daten>, <Daten verbindung="..."/>, each optionally with a name.
+    void daten(Bericht& b)
+    {
+        Daten d;
+        d.name = text(u"name").toUpper();
+        d.verbindung = text(u"verbindung");
+        d.sql = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).trimmed();
+        xmlPruefen();
+        if (!d.verbindung.isEmpty() && !d.sql.isEmpty())
+            fehler(QStringLiteral("Daten haben entweder eine Abfrage oder eine Verbindung, nicht beides."));
+        if (d.name.isEmpty()) {
+            if (!b.hauptdaten().leer())
+                fehler(QStringLiteral("Der Bericht „%1“ hat schon Daten ohne Namen.").arg(b.name));
+            b.sql = d.sql;
+            b.verbindung = d.verbindung;
+            return;
+        }
+        if (d.leer())
+            fehler(QStringLiteral("Die Daten „%1“ haben weder eine Abfrage noch eine Verbindung.").arg(d.name));
+        if (d.name.startsWith(u"HAUPT.") || b.weitere(d.name))
+            fehler(QStringLiteral("Den Datennamen „%1“ gibt es zweimal.").arg(d.name));
+        b.weitereDaten << d;
     }
 
     Band band()
@@ -171,13 +234,22 @@ private:
         b.art = auswahl<A>(u"art",
                            {QStringLiteral("Berichtskopf"), QStringLiteral("Seitenkopf"), QStringLiteral("Gruppenkopf"),
                             QStringLiteral("Detail"), QStringLiteral("Gruppenfuss"), QStringLiteral("Seitenfuss"),
-                            QStringLiteral("Berichtsfuss")},
+                            QStringLiteral("Berichtsfuss"), QStringLiteral("Unterkopf"), QStringLiteral("Unterdetail"),
+                            QStringLiteral("Unterfuss")},
                            {A::Berichtskopf, A::Seitenkopf, A::Gruppenkopf, A::Detail, A::Gruppenfuss, A::Seitenfuss,
-                            A::Berichtsfuss},
+                            A::Berichtsfuss, A::Unterkopf, A::Unterdetail, A::Unterfuss},
                            {});
         b.hoehe = zahl(u"hoehe", b.hoehe);
         if (b.art == A::Gruppenkopf || b.art == A::Gruppenfuss)
             b.gruppenfeld = pflicht(u"feld").toUpper();
+        if (b.art == A::Unterkopf || b.art == A::Unterdetail || b.art == A::Unterfuss)
+            b.daten = pflicht(u"daten").toUpper();
+        if (b.art == A::Unterdetail) {
+            b.schluessel = text(u"schluessel").toUpper();
+            b.hauptfeld = text(u"feld").toUpper();
+            if (b.schluessel.isEmpty() != b.hauptfeld.isEmpty())
+                fehler(QStringLiteral("Ein Unterdetail braucht „schluessel“ und „feld“ zusammen."));
+        }
         while (naechstesKind())
             b.elemente << element();
         return b;
@@ -188,8 +260,9 @@ private:
         using A = Element::Art;
         static const QStringList namen = {QStringLiteral("Text"),   QStringLiteral("Feld"),       QStringLiteral("Param"),
                                           QStringLiteral("Summe"),  QStringLiteral("Anzahl"),     QStringLiteral("Seitenzahl"),
-                                          QStringLiteral("Linie"),  QStringLiteral("Rahmen")};
-        static const QVector<A> arten = {A::Text, A::Feld, A::Parameter, A::Summe, A::Anzahl, A::Seitenzahl, A::Linie, A::Rahmen};
+                                          QStringLiteral("Linie"),  QStringLiteral("Rahmen"),     QStringLiteral("Bild")};
+        static const QVector<A> arten = {A::Text,  A::Feld,  A::Parameter, A::Summe, A::Anzahl,
+                                         A::Seitenzahl, A::Linie, A::Rahmen, A::Bild};
         const int i = namen.indexOf(m_xml.name().toString());
         if (i < 0)
             unbekannt();
@@ -208,8 +281,24 @@ private:
         e.bereich = auswahl<Element::Bereich>(u"bereich", {QStringLiteral("Gruppe"), QStringLiteral("Bericht")},
                                               {Element::Bereich::Gruppe, Element::Bereich::Bericht},
                                               QStringLiteral("Gruppe"));
+        e.kennung = text(u"kennung");
+        const QString farbe = text(u"farbe", QStringLiteral("#000000"));
+        static const QRegularExpression rgb(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+        if (!rgb.match(farbe).hasMatch())
+            fehler(QStringLiteral("„%1“ ist keine Farbe der Form #rrggbb.").arg(farbe));
+        e.farbe = QColor(farbe);
         if (e.art == A::Feld || e.art == A::Parameter || e.art == A::Summe)
             e.name = pflicht(u"name").toUpper();
+        if (e.art == A::Bild) {
+            e.datei = text(u"datei");
+            e.name = text(u"feld").toUpper();
+            if (e.datei.isEmpty() == e.name.isEmpty())
+                fehler(QStringLiteral("Ein Bild hat entweder „datei“ oder „feld“."));
+            // Only a file beside the project: no folder, no way out of it.
+            if (e.datei.contains(u'/') || e.datei.contains(u'\\') || e.datei.contains(QStringLiteral("..")))
+                fehler(QStringLiteral("Der Bildname „%1“ ist ungültig: erlaubt ist nur ein Dateiname im Ordner der Berichtsdatei.")
+                           .arg(e.datei));
+        }
         if (e.art == A::Text) {
             e.text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
             xmlPruefen();
@@ -220,14 +309,19 @@ private:
     }
 
     QXmlStreamReader m_xml;
+    QString m_ordner;
 };
 
 } // namespace
 
-std::optional<Projekt> projektLesen(QIODevice& quelle, QString* fehler)
+std::optional<Projekt> projektLesen(QIODevice& quelle, QString* fehler, const QString& ordner)
 {
+    QString bildordner = ordner;
+    if (bildordner.isEmpty())
+        if (const auto* datei = qobject_cast<const QFile*>(&quelle))
+            bildordner = QFileInfo(datei->fileName()).absolutePath();
     try {
-        Leser leser(quelle);
+        Leser leser(quelle, bildordner);
         return leser.lesen();
     } catch (const LadeFehler& f) {
         if (fehler)

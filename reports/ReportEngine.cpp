@@ -4,8 +4,10 @@
 #include "database/Decimal.h"
 #include "database/Query.h"
 #include "database/ValueText.h"
+#include "reports/Zeilenquelle.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
@@ -153,6 +155,15 @@ QString wertText(const QVariant& wert, const QString& format)
 {
     if (!wert.isValid() || wert.isNull())
         return {};
+    // Memo bytes (a binary blob holding RTF or text): UTF-8 when they are, else Windows-1252.
+    if (wert.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = wert.toByteArray();
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString text = utf8.decode(bytes);
+        if (utf8.hasError())
+            text = QStringDecoder("windows-1252").decode(bytes);
+        return klartext(text);
+    }
     if (format.isEmpty())
         return wert.typeId() == QMetaType::QString ? klartext(wert.toString()) : db::displayText(wert);
     switch (wert.typeId()) {
@@ -175,10 +186,45 @@ QString wertText(const QVariant& wert, const QString& format)
     return klartext(wert.toString());
 }
 
+namespace {
+
+// A key as text, so that an INTEGER key finds a BIGINT or NUMERIC column of
+// the same value and a CHAR key its padded twin; NULL finds nothing.
+QString schluesselText(const QVariant& wert)
+{
+    if (!wert.isValid() || wert.isNull())
+        return {};
+    if (wert.metaType() == QMetaType::fromType<db::Decimal>() || db::isNumber(wert))
+        return QString::number(zahlWert(wert), 'g', 17);
+    switch (wert.typeId()) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+        return db::displayText(wert);
+    default:
+        break;
+    }
+    QString text = wert.toString();
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
+QHash<QString, int> spaltenIndex(const QStringList& spalten)
+{
+    QHash<QString, int> index;
+    for (int i = 0; i < spalten.size(); ++i)
+        index.insert(spalten[i], i);
+    return index;
+}
+
+const QString HauptPraefix = QStringLiteral("HAUPT.");
+
+} // namespace
+
 Layout::Layout(const Bericht& bericht, db::Connection* verbindung, db::Transaction* transaktion,
                const QHash<QString, QVariant>& parameter)
     : m_bericht(bericht)
-    , m_abfrage(std::make_unique<db::Query>(verbindung, transaktion))
     , m_gruppen(bericht.gruppen())
 {
     for (auto it = parameter.begin(); it != parameter.end(); ++it)
@@ -186,42 +232,61 @@ Layout::Layout(const Bericht& bericht, db::Connection* verbindung, db::Transacti
     // Every report can print the day it was made without the caller's help.
     if (!m_parameter.contains(QStringLiteral("DRUCKDATUM")))
         m_parameter.insert(QStringLiteral("DRUCKDATUM"), QDate::currentDate());
-    if (bericht.sql.isEmpty())
-        throw std::runtime_error(QStringLiteral("Der Bericht „%1“ hat keine Datenabfrage.").arg(bericht.name).toStdString());
-    m_abfrage->setSql(bericht.sql);
-    m_abfrage->prepare();
-    // A definition only reads; a statement that would change data is refused.
-    if (!m_abfrage->isSelect())
-        throw std::runtime_error(QStringLiteral("Die Datenabfrage des Berichts „%1“ muss eine SELECT-Abfrage sein.")
-                                     .arg(bericht.name)
-                                     .toStdString());
-    for (const QString& name : m_abfrage->paramNames()) {
-        const QString gross = name.toUpper();
-        if (!m_parameter.contains(gross))
-            throw std::runtime_error(QStringLiteral("Der Parameter „%1“ des Berichts „%2“ hat keinen Wert.")
-                                         .arg(name, bericht.name)
-                                         .toStdString());
-        m_abfrage->setParam(name, m_parameter.value(gross));
-    }
-    const auto& spalten = m_abfrage->columns();
-    for (int i = 0; i < spalten.size(); ++i)
-        m_spalten.insert(spalten[i].name.toUpper(), i);
+    m_quelle = zeilenquelle(bericht.hauptdaten(), bericht.name, verbindung, transaktion, m_parameter);
+    m_spalten = spaltenIndex(m_quelle->spalten());
+
+    auto fehlt = [&](const QString& name, const QString& daten) {
+        return std::runtime_error(
+            (daten.isEmpty() ? QStringLiteral("Das Feld „%1“ fehlt in den Daten des Berichts „%2“.").arg(name, bericht.name)
+                             : QStringLiteral("Das Feld „%1“ fehlt in den Daten „%2“ des Berichts „%3“.")
+                                   .arg(name, daten, bericht.name))
+                .toStdString());
+    };
     auto spalte = [&](const QString& name) {
         if (!m_spalten.contains(name))
-            throw std::runtime_error(QStringLiteral("Das Feld „%1“ fehlt in den Daten des Berichts „%2“.")
-                                         .arg(name, bericht.name)
-                                         .toStdString());
+            throw fehlt(name, {});
         return m_spalten.value(name);
     };
     for (const QString& g : std::as_const(m_gruppen))
         m_gruppenSpalte << spalte(g);
-    for (const Band& b : bericht.baender)
-        for (const Element& e : b.elemente)
-            if (e.art == Element::Art::Feld || e.art == Element::Art::Summe) {
-                spalte(e.name);
+
+    // Sub-detail bands with their further data; errors show before the run.
+    for (const Band& b : bericht.baender) {
+        if (b.art != Band::Art::Unterdetail)
+            continue;
+        Unterdaten u;
+        u.band = &b;
+        u.quelle = zeilenquelle(*bericht.weitere(b.daten), bericht.name, verbindung, transaktion, m_parameter);
+        u.spalten = spaltenIndex(u.quelle->spalten());
+        if (!b.schluessel.isEmpty()) {
+            if (!u.spalten.contains(b.schluessel))
+                throw fehlt(b.schluessel, b.daten);
+            spalte(b.hauptfeld);
+        }
+        m_unter.push_back(std::move(u));
+    }
+    for (const Band& b : bericht.baender) {
+        const Unterdaten* unter = nullptr;
+        for (const Unterdaten& u : m_unter)
+            if (!b.daten.isEmpty() && u.band->daten == b.daten)
+                unter = &u;
+        for (const Element& e : b.elemente) {
+            if (e.art == Element::Art::Bild && !e.datei.isEmpty()) {
+                // Unreadable pictures print as nothing.
+                m_bilder.insert(&e, QImage(QDir(bericht.ordner).filePath(e.datei)));
+                continue;
+            }
+            const bool feld = e.art == Element::Art::Feld || (e.art == Element::Art::Bild && !e.name.isEmpty());
+            if (feld && unter && !e.name.startsWith(HauptPraefix)) {
+                if (!unter->spalten.contains(e.name))
+                    throw fehlt(e.name, b.daten);
+            } else if (feld || e.art == Element::Art::Summe) {
+                spalte(feld && unter ? e.name.mid(HauptPraefix.size()) : e.name);
                 if (e.art == Element::Art::Summe && !m_summenFelder.contains(e.name))
                     m_summenFelder << e.name;
             }
+        }
+    }
     m_summen.resize(m_gruppen.size() + 1);
 }
 
@@ -232,6 +297,25 @@ double Layout::nutzhoehe() const
     return (m_bericht.quer ? 210.0 : 297.0) - m_bericht.randOben - m_bericht.randUnten;
 }
 
+void Layout::unterdatenLesen()
+{
+    for (Unterdaten& u : m_unter) {
+        const int schluessel = u.band->schluessel.isEmpty() ? -1 : u.spalten.value(u.band->schluessel);
+        QVector<QVariant> zeile;
+        u.quelle->starten();
+        while (u.quelle->naechste(zeile)) {
+            if (schluessel < 0) {
+                u.alle << zeile;
+                continue;
+            }
+            const QString k = schluesselText(zeile[schluessel]);
+            if (!k.isNull())
+                u.nachSchluessel[k] << zeile;
+        }
+        u.quelle.reset();
+    }
+}
+
 bool Layout::weiter()
 {
     if (m_fertig)
@@ -239,22 +323,24 @@ bool Layout::weiter()
     const int ziel = m_fertigeSeiten + 1;
     if (!m_begonnen) {
         m_begonnen = true;
-        m_abfrage->exec();
+        unterdatenLesen();
+        m_quelle->starten();
         neueSeite();
-        platzieren(m_bericht.band(Band::Art::Berichtskopf), {}, -1);
+        platzieren(m_bericht.band(Band::Art::Berichtskopf), QVector<QVariant>{}, -1);
     }
     const Band* detail = m_bericht.band(Band::Art::Detail);
+    const double detailHoehe = m_bericht.etiketten ? m_bericht.etiketten->hoehe : detail ? detail->hoehe : 0;
+    QVector<QVariant> zeile;
     while (m_fertigeSeiten < ziel) {
-        if (!m_abfrage->next()) {
+        if (!m_quelle->naechste(zeile)) {
             if (m_hatZeile)
                 gruppenfuesse(0);
             platzieren(m_bericht.band(Band::Art::Berichtsfuss), m_letzteZeile, -1);
             seiteAbschliessen();
-            m_abfrage->close();
+            m_quelle.reset();
             m_fertig = true;
             return true;
         }
-        const QVector<QVariant> zeile = m_abfrage->row();
         int wechsel = m_hatZeile ? -1 : 0;
         for (int i = 0; m_hatZeile && i < m_gruppen.size(); ++i) {
             const int s = m_gruppenSpalte[i];
@@ -263,11 +349,13 @@ bool Layout::weiter()
                 break;
             }
         }
+        if (!m_hatZeile)
+            m_ersteZeile = zeile;
         if (wechsel >= 0) {
             if (m_hatZeile)
                 gruppenfuesse(wechsel);
             // Group headers stay on one page with their first row.
-            double bedarf = detail ? detail->hoehe : 0;
+            double bedarf = detailHoehe;
             for (int i = wechsel; i < m_gruppen.size(); ++i)
                 if (const Band* kopf = m_bericht.band(Band::Art::Gruppenkopf, m_gruppen[i]))
                     bedarf += kopf->hoehe;
@@ -277,10 +365,32 @@ bool Layout::weiter()
         }
         zeileZaehlen(zeile);
         platzieren(detail, zeile, int(m_gruppen.size()));
+        for (const Unterdaten& u : m_unter)
+            unterdetails(u, zeile);
         m_letzteZeile = zeile;
         m_hatZeile = true;
     }
     return true;
+}
+
+void Layout::unterdetails(const Unterdaten& u, const QVector<QVariant>& haupt)
+{
+    const QVector<QVector<QVariant>>* zeilen = &u.alle;
+    if (!u.band->hauptfeld.isEmpty()) {
+        const auto it = u.nachSchluessel.constFind(schluesselText(haupt[m_spalten.value(u.band->hauptfeld)]));
+        if (it == u.nachSchluessel.cend())
+            return;
+        zeilen = &*it;
+    }
+    if (zeilen->isEmpty())
+        return;
+    // The sub header moves to the next page together with the first sub row.
+    const Band* kopf = m_bericht.unterband(Band::Art::Unterkopf, u.band->daten);
+    platzSchaffen((kopf ? kopf->hoehe : 0) + u.band->hoehe);
+    platzieren(kopf, Zeile{&zeilen->first(), &u.spalten, &haupt}, -1);
+    for (const QVector<QVariant>& z : *zeilen)
+        platzieren(u.band, Zeile{&z, &u.spalten, &haupt}, -1);
+    platzieren(m_bericht.unterband(Band::Art::Unterfuss, u.band->daten), Zeile{&zeilen->last(), &u.spalten, &haupt}, -1);
 }
 
 void Layout::gruppenfuesse(int abStufe)
@@ -304,37 +414,79 @@ void Layout::neueSeite()
 {
     m_seiten.append(Seite{});
     m_y = 0;
-    const Band* kopf = m_bericht.band(Band::Art::Seitenkopf);
-    if (kopf) {
-        Platzierung p{kopf, 0, kopf->hoehe, {}};
-        for (const Element& e : kopf->elemente)
-            p.texte << elementText(e, m_letzteZeile, -1);
-        m_seiten.last().baender << p;
+    m_etikettSpalte = 0;
+    if (const Band* kopf = m_bericht.band(Band::Art::Seitenkopf)) {
+        platzieren(kopf, m_letzteZeile, -1);
+        m_seiten.last().baender.last().y = 0;
         m_y = kopf->hoehe;
     }
 }
 
 void Layout::seiteAbschliessen()
 {
+    // The program's own items of the first page show the first row's values.
+    if (m_fertigeSeiten == 0)
+        if (const Band* erste = m_bericht.band(Band::Art::ErsteSeite)) {
+            platzieren(erste, m_ersteZeile, -1);
+            m_seiten.last().baender.last().y = 0;
+        }
     if (const Band* fuss = m_bericht.band(Band::Art::Seitenfuss)) {
-        Platzierung p{fuss, nutzhoehe() - fuss->hoehe, fuss->hoehe, {}};
-        for (const Element& e : fuss->elemente)
-            p.texte << elementText(e, m_letzteZeile, -1);
-        m_seiten.last().baender << p;
+        platzieren(fuss, m_letzteZeile, -1);
+        m_seiten.last().baender.last().y = nutzhoehe() - fuss->hoehe;
     }
     ++m_fertigeSeiten;
 }
 
 void Layout::platzieren(const Band* band, const QVector<QVariant>& zeile, int gruppenStufe)
 {
+    platzieren(band, Zeile{&zeile, &m_spalten, nullptr}, gruppenStufe);
+}
+
+void Layout::platzieren(const Band* band, const Zeile& zeile, int gruppenStufe)
+{
     if (!band)
         return;
-    Platzierung p{band, 0, band->hoehe, {}};
-    for (const Element& e : band->elemente) {
+    Platzierung p;
+    p.band = band;
+    p.hoehe = band->hoehe;
+    for (int i = 0; i < band->elemente.size(); ++i) {
+        const Element& e = band->elemente[i];
+        if (e.art == Element::Art::Bild) {
+            p.texte << QString();
+            if (!e.name.isEmpty()) {
+                p.bilder.resize(band->elemente.size());
+                p.bilder[i] = feldWert(e, zeile).toByteArray();
+            }
+            continue;
+        }
         p.texte << elementText(e, zeile, gruppenStufe);
         if (e.wachsend && e.istText())
             p.hoehe = qMax(p.hoehe, e.mm.y() + textHoehe(e, p.texte.last()));
     }
+    // Page bands and the program's first-page items take their places themselves.
+    const bool seitenband = band->art == Band::Art::Seitenkopf || band->art == Band::Art::Seitenfuss
+                            || band->art == Band::Art::ErsteSeite;
+    if (seitenband) {
+        m_seiten.last().baender << p;
+        return;
+    }
+    if (band->art == Band::Art::Detail && m_bericht.etiketten) {
+        // Labels: across the columns, then down; a row of labels that does
+        // not fit starts the next page, so a label is never cut.
+        const Etiketten& et = *m_bericht.etiketten;
+        if (m_etikettSpalte == 0) {
+            platzSchaffen(et.hoehe);
+            m_etikettY = m_y;
+            m_y += et.hoehe + et.abstandY;
+        }
+        p.x = m_etikettSpalte * (et.breite + et.abstandX);
+        p.y = m_etikettY;
+        p.hoehe = et.hoehe;
+        m_etikettSpalte = (m_etikettSpalte + 1) % et.spalten;
+        m_seiten.last().baender << p;
+        return;
+    }
+    m_etikettSpalte = 0;
     platzSchaffen(p.hoehe);
     p.y = m_y;
     m_y += p.hoehe;
@@ -355,7 +507,21 @@ void Layout::platzSchaffen(double hoehe)
     }
 }
 
-QString Layout::elementText(const Element& e, const QVector<QVariant>& zeile, int gruppenStufe) const
+QVariant Layout::feldWert(const Element& e, const Zeile& zeile) const
+{
+    const QVector<QVariant>* werte = zeile.werte;
+    const QHash<QString, int>* spalten = zeile.spalten;
+    QString name = e.name;
+    if (zeile.haupt && name.startsWith(HauptPraefix)) {
+        werte = zeile.haupt;
+        spalten = &m_spalten;
+        name = name.mid(HauptPraefix.size());
+    }
+    const int i = spalten ? spalten->value(name, -1) : -1;
+    return werte && i >= 0 && i < werte->size() ? werte->at(i) : QVariant();
+}
+
+QString Layout::elementText(const Element& e, const Zeile& zeile, int gruppenStufe) const
 {
     using A = Element::Art;
     const int stufe = (e.bereich == Element::Bereich::Bericht || gruppenStufe < 0 || gruppenStufe >= m_gruppen.size())
@@ -364,10 +530,8 @@ QString Layout::elementText(const Element& e, const QVector<QVariant>& zeile, in
     switch (e.art) {
     case A::Text:
         return e.text;
-    case A::Feld: {
-        const int i = m_spalten.value(e.name, -1);
-        return i >= 0 && i < zeile.size() ? wertText(zeile[i], e.format) : QString();
-    }
+    case A::Feld:
+        return wertText(feldWert(e, zeile), e.format);
     case A::Parameter:
         return wertText(m_parameter.value(e.name), e.format);
     case A::Summe:
@@ -377,6 +541,7 @@ QString Layout::elementText(const Element& e, const QVector<QVariant>& zeile, in
     case A::Seitenzahl:
     case A::Linie:
     case A::Rahmen:
+    case A::Bild:
         break;
     }
     return {};
@@ -387,17 +552,26 @@ void Layout::seiteMalen(int index, QPainter& maler) const
     if (index < 0 || index >= m_seiten.size())
         return;
     const double proMm = maler.device()->logicalDpiY() / MmProZoll;
-    auto px = [proMm](const QRectF& mm, double y) {
-        return QRectF(mm.x() * proMm, (mm.y() + y) * proMm, mm.width() * proMm, mm.height() * proMm);
+    auto px = [proMm](const QRectF& mm, double x, double y) {
+        return QRectF((mm.x() + x) * proMm, (mm.y() + y) * proMm, mm.width() * proMm, mm.height() * proMm);
     };
     const QString seiten = m_fertig ? QString::number(m_seiten.size()) : QStringLiteral("…");
     maler.save();
     for (const Platzierung& p : m_seiten[index].baender) {
         for (int i = 0; i < p.band->elemente.size(); ++i) {
             const Element& e = p.band->elemente[i];
-            QRectF r = px(e.mm, p.y);
+            QRectF r = px(e.mm, p.x, p.y);
+            if (e.art == Element::Art::Bild) {
+                const QImage bild = e.datei.isEmpty() ? QImage::fromData(p.bilder.value(i)) : m_bilder.value(&e);
+                if (bild.isNull())
+                    continue;
+                // Scaled into its box, keeping its proportions, in the middle of it.
+                const QSizeF groesse = QSizeF(bild.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                maler.drawImage(QRectF(r.center() - QPointF(groesse.width() / 2, groesse.height() / 2), groesse), bild);
+                continue;
+            }
             if (e.art == Element::Art::Linie || e.art == Element::Art::Rahmen) {
-                maler.setPen(QPen(Qt::black, e.staerke * proMm));
+                maler.setPen(QPen(e.farbe, e.staerke * proMm));
                 maler.setBrush(Qt::NoBrush);
                 if (e.art == Element::Art::Linie)
                     maler.drawLine(r.topLeft(), r.bottomRight());
@@ -410,7 +584,7 @@ void Layout::seiteMalen(int index, QPainter& maler) const
             const QString text = e.art == Element::Art::Seitenzahl
                                      ? QStringLiteral("Seite %1 von %2").arg(index + 1).arg(seiten)
                                      : p.texte.value(i);
-            maler.setPen(Qt::black);
+            maler.setPen(e.farbe);
             maler.setFont(schrift(e));
             maler.drawText(r, textFlags(e), text);
         }
@@ -506,6 +680,59 @@ void ReportProjekt::setParameter(const QString& name, const QVariant& wert)
 QVariant ReportProjekt::parameter(const QString& name) const
 {
     return m_parameter.value(name.toUpper());
+}
+
+QVector<const Element*> ReportProjekt::elemente(Element::Art art) const
+{
+    QVector<const Element*> liste;
+    if (const Bericht* b = bericht())
+        for (const Band& band : b->baender)
+            for (const Element& e : band.elemente)
+                if (e.art == art)
+                    liste << &e;
+    return liste;
+}
+
+bool ReportProjekt::datentextHinzufuegen(const QString& bericht, const QString& kennung, const QString& feld, QRectF mm,
+                                         double groesse, QColor farbe)
+{
+    Bericht* ziel = nullptr;
+    if (m_projekt)
+        for (Bericht& b : m_projekt->berichte)
+            if (b.name.compare(bericht, Qt::CaseInsensitive) == 0)
+                ziel = &b;
+    if (!ziel) {
+        m_fehler = QStringLiteral("Den Bericht „%1“ gibt es in „%2“ nicht.").arg(bericht, m_datei);
+        return false;
+    }
+    Element* text = nullptr;
+    for (Band& band : ziel->baender)
+        for (Element& e : band.elemente)
+            if (!kennung.isEmpty() && e.kennung.compare(kennung, Qt::CaseInsensitive) == 0)
+                text = &e;
+    if (!text) {
+        Band* erste = nullptr;
+        for (Band& band : ziel->baender)
+            if (band.art == Band::Art::ErsteSeite)
+                erste = &band;
+        if (!erste) {
+            ziel->baender << Band{};
+            erste = &ziel->baender.last();
+            erste->art = Band::Art::ErsteSeite;
+            erste->hoehe = 0;
+        }
+        erste->elemente << Element{};
+        text = &erste->elemente.last();
+        text->kennung = kennung;
+    }
+    static const QString param = QStringLiteral("Param.");
+    const bool istParameter = feld.startsWith(param, Qt::CaseInsensitive);
+    text->art = istParameter ? Element::Art::Parameter : Element::Art::Feld;
+    text->name = (istParameter ? feld.mid(param.size()) : feld).toUpper();
+    text->mm = mm;
+    text->schriftgroesse = groesse;
+    text->farbe = farbe;
+    return true;
 }
 
 bool ReportProjekt::pdfSchreiben(db::Connection* verbindung, db::Transaction* transaktion, const QString& datei)

@@ -3,13 +3,14 @@
 #include "reports/ReportDefinition.h"
 
 #include <QHash>
+#include <QImage>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
-class QImage;
 class QPaintDevice;
 class QPainter;
 
@@ -21,6 +22,8 @@ class Transaction;
 
 namespace zv::reports {
 
+class Zeilenquelle;
+
 // A band placed on a page with the texts of its items as they print.
 // Millimetres from the top of the printable area.
 struct Platzierung
@@ -28,7 +31,10 @@ struct Platzierung
     const Band* band = nullptr;
     double y = 0;
     double hoehe = 0;
-    QStringList texte; // one per element; empty for lines and boxes
+    QStringList texte; // one per element; empty for lines, boxes and pictures
+    double x = 0;      // labels: the left edge of the label
+    // Pictures from a column: the bytes by element; empty when the band has none.
+    QVector<QByteArray> bilder;
 };
 
 struct Seite
@@ -68,25 +74,53 @@ private:
         qint64 anzahl = 0;
     };
 
+    // The further data of one sub-detail band, read once per run: by key,
+    // or every row when the band has no key.
+    struct Unterdaten
+    {
+        const Band* band = nullptr;
+        std::unique_ptr<Zeilenquelle> quelle;
+        QHash<QString, int> spalten;
+        QHash<QString, QVector<QVector<QVariant>>> nachSchluessel;
+        QVector<QVector<QVariant>> alle;
+    };
+
+    // A row with the columns it is read by; sub bands also reach the main row.
+    struct Zeile
+    {
+        const QVector<QVariant>* werte = nullptr;
+        const QHash<QString, int>* spalten = nullptr;
+        const QVector<QVariant>* haupt = nullptr;
+    };
+
     double nutzhoehe() const;
     void neueSeite();
     void seiteAbschliessen();
     // Starts a new page when `hoehe` mm no longer fit on this one.
     void platzSchaffen(double hoehe);
+    void platzieren(const Band* band, const Zeile& zeile, int gruppenStufe);
     void platzieren(const Band* band, const QVector<QVariant>& zeile, int gruppenStufe);
-    QString elementText(const Element& e, const QVector<QVariant>& zeile, int gruppenStufe) const;
+    QVariant feldWert(const Element& e, const Zeile& zeile) const;
+    QString elementText(const Element& e, const Zeile& zeile, int gruppenStufe) const;
     void zeileZaehlen(const QVector<QVariant>& zeile);
     void gruppenfuesse(int abStufe);
+    void unterdatenLesen();
+    void unterdetails(const Unterdaten& u, const QVector<QVariant>& haupt);
 
     const Bericht& m_bericht;
     QHash<QString, QVariant> m_parameter;
-    std::unique_ptr<db::Query> m_abfrage;
+    std::unique_ptr<Zeilenquelle> m_quelle;
+    std::vector<Unterdaten> m_unter;
+    QHash<const Element*, QImage> m_bilder; // pictures from files, read once
     QHash<QString, int> m_spalten;
     QStringList m_gruppen;
     QStringList m_summenFelder;
     QVector<int> m_gruppenSpalte;
     QVector<Summen> m_summen; // per group level, the last one for the whole report
     QVector<QVariant> m_letzteZeile;
+    QVector<QVariant> m_ersteZeile;
+    int m_etikettSpalte = 0; // the column of the next label; 0 starts a new row of labels
+    double m_etikettY = 0;   // top of the current row of labels
     bool m_hatZeile = false;
     bool m_begonnen = false;
     bool m_fertig = false;
@@ -127,6 +161,20 @@ public:
     QVariant parameter(const QString& name) const;
     QHash<QString, QVariant> parameter() const { return m_parameter; }
 
+    // The items of that kind in the selected report, in the order of their
+    // bands; each carries its `kennung`. Valid until the project changes.
+    QVector<const Element*> elemente(Element::Art art) const;
+    // Puts a data text onto the first page of the report `bericht`, `mm` from
+    // the top left corner of its printable area: the item named `kennung`
+    // when the report has one, a new one otherwise. `feld` is "Param.NAME"
+    // for a parameter or the name of a column of the main data. False with a
+    // German message in fehler() when there is no such report.
+    bool datentextHinzufuegen(const QString& bericht, const QString& kennung, const QString& feld, QRectF mm,
+                              double groesse, QColor farbe);
+    // A number the program keeps with the project; no meaning here.
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
     // Runs the selected report into a PDF file (A4, the report's margins).
     // False with a German message in fehler() on any failure.
     bool pdfSchreiben(db::Connection* verbindung, db::Transaction* transaktion, const QString& datei);
@@ -136,6 +184,7 @@ private:
     QString m_datei;
     QString m_fehler;
     int m_auswahl = -1;
+    int m_tag = 0;
     QHash<QString, QVariant> m_parameter;
 };
 

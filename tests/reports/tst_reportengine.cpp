@@ -1,9 +1,11 @@
 // The report engine: loading definitions, laying a list out over real data
 // and writing it to PDF, read back by pdftotext.
 
+#include "database/DataSet.h"
 #include "database/Decimal.h"
 #include "database/Query.h"
 #include "database/ValueText.h"
+#include "reports/Datenverbindungen.h"
 #include "reports/ReportDefinition.h"
 #include "reports/ReportEngine.h"
 #include "tests/support/AussenLeser.h"
@@ -20,7 +22,11 @@ using namespace zv;
 namespace {
 
 const QString Beispiel = QStringLiteral(ZV_BERICHTE_QUELLE "/Adressliste.rav");
+const QString Unterdaten = QStringLiteral(ZV_BERICHTE_QUELLE "/Unterdaten.rav");
+const QString EtikettDatei = QStringLiteral(ZV_BERICHTE_QUELLE "/Etiketten.rav");
 const QString Ausgeschlossen = QStringLiteral("D'Artagnan & Söhne");
+
+using test::pdfSeiten;
 
 std::optional<reports::Projekt> ausText(const QString& xml, QString* fehler)
 {
@@ -28,6 +34,48 @@ std::optional<reports::Projekt> ausText(const QString& xml, QString* fehler)
     QBuffer puffer(&daten);
     puffer.open(QIODevice::ReadOnly);
     return reports::projektLesen(puffer, fehler);
+}
+
+// The printed lines of a PDF's pages, empty lines left out.
+QStringList pdfZeilen(const QString& pdftotext, const QString& datei)
+{
+    QStringList zeilen;
+    for (const QString& seite : pdfSeiten(pdftotext, datei))
+        for (const QString& z : seite.split(u'\n'))
+            if (!z.isEmpty())
+                zeilen << z;
+    return zeilen;
+}
+
+// Each page of a layout as its bands' kinds.
+QVector<QVector<reports::Band::Art>> bandArten(const reports::Layout& layout)
+{
+    QVector<QVector<reports::Band::Art>> seiten;
+    for (const reports::Seite& s : layout.seiten()) {
+        seiten.append(QVector<reports::Band::Art>{});
+        for (const reports::Platzierung& p : s.baender)
+            seiten.last() << p.band->art;
+    }
+    return seiten;
+}
+
+void adresseAnlegen(test::TestDatenbank& db, int nummer, const QString& name)
+{
+    db::Query q(&db.verbindung(), &db.transaktion());
+    q.setSql(QStringLiteral("INSERT INTO ADRESS (NUMMER, NAME) VALUES (:N, :NAME)"));
+    q.setParam(QStringLiteral("N"), nummer);
+    q.setParam(QStringLiteral("NAME"), name);
+    q.exec();
+}
+
+void ansprechAnlegen(test::TestDatenbank& db, int nummer, const QVariant& adresse, const QString& name)
+{
+    db::Query q(&db.verbindung(), &db.transaktion());
+    q.setSql(QStringLiteral("INSERT INTO ANSPRECH (NUMMER, ADRESSNR, NAME) VALUES (:N, :A, :NAME)"));
+    q.setParam(QStringLiteral("N"), nummer);
+    q.setParam(QStringLiteral("A"), adresse);
+    q.setParam(QStringLiteral("NAME"), name);
+    q.exec();
 }
 
 QString betrag(double wert)
@@ -49,6 +97,12 @@ private slots:
     void adresslisteAlsPdf();
     void fehlerBeimAusfuehren();
     void gruppenkopfBleibtBeiSeinerZeile();
+    void datenverbindung();
+    void unterdetails();
+    void unterdetailUeberSeitenumbruch();
+    void etiketten();
+    void bilderUndFarben();
+    void datentextAufSeiteEins();
 };
 
 void TstReportEngine::laden_data()
@@ -61,8 +115,8 @@ void TstReportEngine::laden_data()
                                    "<Band art=\"Detail\"><Feld name=\"x\" breite=\"10\"/></Band>\n</Bericht>\n</Projekt>"
                          << QString();
     QTest::newRow("unbekanntes Element")
-        << kopf + "<Band art=\"Detail\">\n  <Bild/>\n</Band></Bericht></Projekt>"
-        << QStringLiteral("Zeile 4, Spalte 9: Unbekanntes Element „Bild“.");
+        << kopf + "<Band art=\"Detail\">\n  <Kreis/>\n</Band></Bericht></Projekt>"
+        << QStringLiteral("Zeile 4, Spalte 10: Unbekanntes Element „Kreis“.");
     QTest::newRow("falsche Zahl") << kopf + "<Band art=\"Detail\" hoehe=\"5,5\"/></Bericht></Projekt>"
                                   << QStringLiteral("Zeile 3, Spalte 32: „5,5“ ist keine gültige Zahl für „hoehe“.");
     QTest::newRow("falsche Bandart") << kopf + "<Band art=\"Kopf\"/></Bericht></Projekt>"
@@ -71,6 +125,16 @@ void TstReportEngine::laden_data()
                                   << QStringLiteral("Zeile 4, Spalte 14: Die Berichtsdatei ist kein gültiges XML");
     QTest::newRow("doppelter Name") << kopf + "</Bericht>\n<Bericht name=\"a\"/></Projekt>"
                                     << QStringLiteral("Zeile 4, Spalte 19: Den Bericht „a“ gibt es zweimal.");
+    QTest::newRow("Unterband ohne Daten")
+        << kopf + "<Band art=\"Unterdetail\" daten=\"ANSPRECH\"/>\n</Bericht></Projekt>"
+        << QStringLiteral("Zeile 4, Spalte 10: Die Daten „ANSPRECH“ des Berichts „A“ sind nicht beschrieben.");
+    QTest::newRow("Abfrage und Verbindung") << kopf + "<Daten verbindung=\"X\">SELECT 1 FROM RDB$DATABASE</Daten></Bericht></Projekt>"
+                                            << QStringLiteral("Zeile 3, Spalte 56: Daten haben entweder eine Abfrage oder eine Verbindung");
+    for (const char* name : {"../x.png", "bilder/x.png", "c:\\x.png"})
+        QTest::newRow(name) << kopf + QStringLiteral("<Band art=\"Detail\">\n<Bild datei=\"%1\"/></Band></Bericht></Projekt>").arg(name)
+                            << QStringLiteral("Zeile 4, Spalte %1: Der Bildname „%2“ ist ungültig").arg(16 + strlen(name)).arg(name);
+    QTest::newRow("Farbe") << kopf + "<Band art=\"Detail\"><Linie farbe=\"rot\"/></Band></Bericht></Projekt>"
+                           << QStringLiteral("Zeile 3, Spalte 39: „rot“ ist keine Farbe der Form #rrggbb.");
     QTest::newRow("andere Version") << QStringLiteral("<Projekt version=\"2\"/>")
                                     << QStringLiteral("Zeile 1, Spalte 22: Die Version „2“ der Berichtsdatei wird nicht unterstützt.");
 }
@@ -110,6 +174,8 @@ void TstReportEngine::werteAlsText_data()
     QTest::newRow("RTF") << QVariant(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\generator X;}"
                                                     "K\\'e4se \\{1\\}\\par \\u8364? 5\\tab x}"))
                          << "" << "Käse {1}\n€ 5\tx";
+    QTest::newRow("RTF als Bytes") << QVariant(QByteArray("{\\rtf1\\ansi Gr\\'fc\\'dfe\\par}")) << "" << "Grüße";
+    QTest::newRow("Bytes in Windows-1252") << QVariant(QByteArray("Gr\xfc\xdf" "e")) << "" << "Grüße";
 }
 
 void TstReportEngine::werteAlsText()
@@ -158,7 +224,7 @@ void TstReportEngine::adresslisteAlsPdf()
     const QString datei = ordner.filePath(QStringLiteral("liste.pdf"));
     QVERIFY2(projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei), qPrintable(projekt.fehler()));
 
-    const QStringList seiten = test::pdfSeiten(pdftotext, datei);
+    const QStringList seiten = pdfSeiten(pdftotext, datei);
     QVERIFY(seiten.size() >= 4);
     const QString alles = seiten.join(u'\n');
     for (int i = 0; i < seiten.size(); ++i) {
@@ -241,7 +307,7 @@ void TstReportEngine::adresslisteAlsPdf()
 
     // The same run again gives the same text.
     QVERIFY(projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei));
-    QCOMPARE(test::pdfSeiten(pdftotext, datei).join(u'\n'), alles);
+    QCOMPARE(pdfSeiten(pdftotext, datei).join(u'\n'), alles);
 }
 
 void TstReportEngine::fehlerBeimAusfuehren()
@@ -313,6 +379,289 @@ void TstReportEngine::gruppenkopfBleibtBeiSeinerZeile()
     QCOMPARE(layout.seiten()[0].baender.last().band->art, reports::Band::Art::Detail);
     QCOMPARE(layout.seiten()[1].baender.first().band->art, reports::Band::Art::Gruppenkopf);
     QCOMPARE(layout.seiten()[1].baender.first().texte, QStringList{QStringLiteral("B")});
+}
+
+void TstReportEngine::datenverbindung()
+{
+    ZV_AUSSENLESER(pdftotext, "pdftotext", "poppler-utils");
+    test::TestDatenbank db;
+    for (int n = 1; n <= 600; ++n)
+        adresseAnlegen(db, n, QStringLiteral("Adresse %1").arg(n));
+    db::DataSet daten(&db.verbindung(), &db.transaktion());
+    daten.setSelectSql(QStringLiteral("SELECT NUMMER, NAME FROM ADRESS ORDER BY NUMMER"));
+    daten.addCalculatedField(QStringLiteral("GROSS"));
+    daten.setCalcFields([](db::DataSet& d) { d.setValue(QStringLiteral("GROSS"), d.value(QStringLiteral("NAME")).toString().toUpper()); });
+    daten.setIncremental(true, 5);
+    daten.open();
+    QVERIFY(daten.moveTo(3));
+    reports::verbindungRegistrieren(QStringLiteral("RvTestAdressen"), &daten);
+    reports::verbindungRegistrieren(QStringLiteral("RvTestAktuell"), &daten, true);
+
+    reports::ReportProjekt projekt;
+    QVERIFY2(projekt.oeffnen(Unterdaten), qPrintable(projekt.fehler()));
+    QVERIFY(projekt.berichtWaehlen(QStringLiteral("Verbindung")));
+    {
+        // Rows are read on as pages need them, never moving the data set.
+        reports::Layout layout(*projekt.bericht(), &db.verbindung(), &db.transaktion(), {});
+        QVERIFY(layout.weiter());
+        QVERIFY2(!daten.isComplete() && daten.fetchedCount() < 300, qPrintable(QString::number(daten.fetchedCount())));
+        while (layout.weiter()) {
+        }
+        QStringList erste, letzte;
+        int zeilen = 0;
+        for (const reports::Seite& s : layout.seiten())
+            zeilen += int(s.baender.size());
+        QCOMPARE(zeilen, 600);
+        QCOMPARE(layout.seiten().first().baender.first().texte, (QStringList{"1", "ADRESSE 1"}));
+        QCOMPARE(layout.seiten().last().baender.last().texte, (QStringList{"600", "ADRESSE 600"}));
+        QCOMPARE(daten.currentRow(), 3);
+    }
+
+    // Only the current row, as the grid shows it.
+    QTemporaryDir ordner;
+    const QString datei = ordner.filePath(QStringLiteral("a.pdf"));
+    QVERIFY(projekt.berichtWaehlen(QStringLiteral("AktuelleZeile")));
+    QVERIFY2(projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei), qPrintable(projekt.fehler()));
+    QCOMPARE(pdfZeilen(pdftotext, datei), QStringList{QStringLiteral("4 ADRESSE 4")});
+
+    // A closed data set is opened for the run and closed after it.
+    daten.close();
+    daten.setIncremental(false);
+    QVERIFY2(projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei), qPrintable(projekt.fehler()));
+    QCOMPARE(pdfZeilen(pdftotext, datei), QStringList{QStringLiteral("1 ADRESSE 1")});
+    QVERIFY(!daten.isActive());
+
+    QVERIFY(projekt.berichtWaehlen(QStringLiteral("Unbekannt")));
+    QVERIFY(!projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei));
+    QCOMPARE(projekt.fehler(), QStringLiteral("Die Datenverbindung „GibtEsNicht“ ist nicht vorhanden."));
+    reports::verbindungEntfernen(QStringLiteral("RvTestAdressen"), &daten);
+    reports::verbindungEntfernen(QStringLiteral("RvTestAktuell"), &daten);
+}
+
+void TstReportEngine::unterdetails()
+{
+    ZV_AUSSENLESER(pdftotext, "pdftotext", "poppler-utils");
+    test::TestDatenbank db;
+    adresseAnlegen(db, 1, QStringLiteral("Ohne"));
+    adresseAnlegen(db, 2, QStringLiteral("Einer"));
+    adresseAnlegen(db, 3, QStringLiteral("Viele"));
+    ansprechAnlegen(db, 1, 3, QStringLiteral("Anna"));
+    ansprechAnlegen(db, 2, 2, QStringLiteral("Bert"));
+    ansprechAnlegen(db, 3, QVariant(QMetaType::fromType<int>()), QStringLiteral("Niemand"));
+    ansprechAnlegen(db, 4, 3, QStringLiteral("Carl"));
+    ansprechAnlegen(db, 5, 3, QStringLiteral("Dora"));
+
+    reports::ReportProjekt projekt;
+    QVERIFY2(projekt.oeffnen(Unterdaten), qPrintable(projekt.fehler()));
+    QVERIFY(projekt.berichtWaehlen(QStringLiteral("Ansprechpartner")));
+    projekt.setParameter(QStringLiteral("Zusatz"), QStringLiteral("O'Brien"));
+    QTemporaryDir ordner;
+    const QString datei = ordner.filePath(QStringLiteral("a.pdf"));
+    QVERIFY2(projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei), qPrintable(projekt.fehler()));
+    // No contacts: no frame; a contact without address never prints; the
+    // unkeyed note follows every address.
+    QCOMPARE(pdfZeilen(pdftotext, datei), (QStringList{
+                                              "Adresse Ohne",
+                                              "Hinweis O'Brien",
+                                              "Adresse Einer",
+                                              "Ansprechpartner von Einer",
+                                              "- Bert 2",
+                                              "Ende der Liste",
+                                              "Hinweis O'Brien",
+                                              "Adresse Viele",
+                                              "Ansprechpartner von Viele",
+                                              "- Anna 3",
+                                              "- Carl 3",
+                                              "- Dora 3",
+                                              "Ende der Liste",
+                                              "Hinweis O'Brien",
+                                              "Adressen 3",
+                                          }));
+    // The contacts' statement gave each of its five rows once in the run, not once per address.
+    QCOMPARE(db.wert(QStringLiteral("SELECT RDB$GET_CONTEXT('USER_TRANSACTION', 'ZV_GELESEN') FROM RDB$DATABASE")).toInt(), 5);
+}
+
+void TstReportEngine::unterdetailUeberSeitenumbruch()
+{
+    test::TestDatenbank db;
+    adresseAnlegen(db, 1, QStringLiteral("A"));
+    adresseAnlegen(db, 2, QStringLiteral("B"));
+    for (int n = 1; n <= 60; ++n)
+        ansprechAnlegen(db, n, 2, QStringLiteral("Kontakt %1").arg(n));
+    reports::ReportProjekt projekt;
+    QVERIFY2(projekt.oeffnen(Unterdaten), qPrintable(projekt.fehler()));
+    QVERIFY(projekt.berichtWaehlen(QStringLiteral("Umbruch")));
+    reports::Layout layout(*projekt.bericht(), &db.verbindung(), &db.transaktion(), {});
+    while (layout.weiter()) {
+    }
+    using A = reports::Band::Art;
+    // 267 mm a page: the sub header goes over with its first row, 51 rows
+    // follow it, the other 9 and the footer fill the third page.
+    QCOMPARE(bandArten(layout), (QVector<QVector<A>>{{A::Berichtskopf, A::Detail, A::Detail},
+                                                       QVector<A>{A::Unterkopf} + QVector<A>(51, A::Unterdetail),
+                                                       QVector<A>(9, A::Unterdetail) + QVector<A>{A::Unterfuss}}));
+    QCOMPARE(layout.seiten()[1].baender.first().texte, QStringList{QStringLiteral("B")});
+    QCOMPARE(layout.seiten()[2].baender.first().texte, QStringList{QStringLiteral("Kontakt 52")});
+}
+
+void TstReportEngine::etiketten()
+{
+    ZV_AUSSENLESER(pdftotext, "pdftotext", "poppler-utils");
+    test::TestDatenbank db;
+    for (int n = 1; n <= 40; ++n)
+        adresseAnlegen(db, n, QStringLiteral("Adresse %1").arg(n, 2, 10, QLatin1Char('0')));
+    reports::ReportProjekt projekt;
+    QVERIFY2(projekt.oeffnen(EtikettDatei), qPrintable(projekt.fehler()));
+    QVERIFY(projekt.berichtWaehlen(QStringLiteral("Etikett")));
+
+    reports::Layout layout(*projekt.bericht(), &db.verbindung(), &db.transaktion(), {});
+    while (layout.weiter()) {
+    }
+    // 18 labels a page, across and then down; none reaches into the page footer.
+    QCOMPARE(layout.seiten().size(), 3);
+    int n = 0;
+    for (const reports::Seite& s : layout.seiten()) {
+        int aufSeite = 0;
+        for (const reports::Platzierung& p : s.baender) {
+            if (p.band->art != reports::Band::Art::Detail)
+                continue;
+            QCOMPARE(p.texte.first(), QStringLiteral("Adresse %1").arg(++n, 2, 10, QLatin1Char('0')));
+            QCOMPARE(p.x, (aufSeite % 3) * 66.0);
+            QCOMPARE(p.y, 10 + (aufSeite / 3) * 38.1);
+            QVERIFY(p.y + p.hoehe <= 267 - 8);
+            ++aufSeite;
+        }
+        QCOMPARE(aufSeite, n <= 36 ? 18 : 4);
+    }
+    QCOMPARE(n, 40);
+
+    QTemporaryDir ordner;
+    const QString datei = ordner.filePath(QStringLiteral("e.pdf"));
+    QVERIFY2(projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei), qPrintable(projekt.fehler()));
+    const QStringList seiten = pdfSeiten(pdftotext, datei);
+    QCOMPARE(seiten.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(seiten[i].startsWith(QStringLiteral("Etiketten\n")));
+        QVERIFY(seiten[i].contains(QStringLiteral("Seite %1 von 3").arg(i + 1)));
+    }
+    QVERIFY2(seiten[0].contains(QStringLiteral("\nAdresse 01 Adresse 02 Adresse 03\n")), qPrintable(seiten[0]));
+    QVERIFY(seiten[2].contains(QStringLiteral("\nAdresse 37 Adresse 38 Adresse 39\n")));
+    QVERIFY(seiten[2].contains(QStringLiteral("\nAdresse 40\n")));
+}
+
+void TstReportEngine::bilderUndFarben()
+{
+    test::TestDatenbank db;
+    auto png = [](QSize groesse, QColor farbe) {
+        QImage bild(groesse, QImage::Format_RGB32);
+        bild.fill(farbe);
+        QByteArray daten;
+        QBuffer puffer(&daten);
+        puffer.open(QIODevice::WriteOnly);
+        bild.save(&puffer, "PNG");
+        return daten;
+    };
+    db::Query q(&db.verbindung(), &db.transaktion());
+    q.setSql(QStringLiteral("INSERT INTO DOKUARTEN (NUMMER, BILD) VALUES (:N, :BILD)"));
+    const QVariantList bilder = {png({10, 20}, Qt::blue), QByteArray("kein Bild"), QVariant(QMetaType::fromType<QByteArray>())};
+    for (int n = 0; n < bilder.size(); ++n) {
+        q.setParam(QStringLiteral("N"), n + 1);
+        q.setParam(QStringLiteral("BILD"), bilder[n]);
+        q.exec();
+    }
+
+    // The project in a folder of its own with its picture beside it.
+    QTemporaryDir ordner;
+    QFile logo(ordner.filePath(QStringLiteral("logo.png")));
+    QVERIFY(logo.open(QIODevice::WriteOnly));
+    logo.write(png({20, 10}, Qt::red));
+    logo.close();
+    QFile rav(ordner.filePath(QStringLiteral("b.rav")));
+    QVERIFY(rav.open(QIODevice::WriteOnly));
+    rav.write(R"(<Projekt version="1"><Bericht name="B">
+<Daten>SELECT NUMMER, BILD FROM DOKUARTEN ORDER BY NUMMER</Daten>
+<Band art="Berichtskopf" hoehe="50">
+ <Bild datei="logo.png" breite="40" hoehe="40" kennung="Logo"/>
+ <Bild datei="fehlt.png" x="50" breite="40" hoehe="40"/>
+ <Text x="100" breite="60" hoehe="10" groesse="20" fett="ja" farbe="#00c000" kennung="Gruen">Grün</Text>
+</Band>
+<Band art="Detail" hoehe="35"><Bild feld="BILD" breite="30" hoehe="30"/></Band>
+</Bericht></Projekt>)");
+    rav.close();
+
+    reports::ReportProjekt projekt;
+    QVERIFY2(projekt.oeffnen(rav.fileName()), qPrintable(projekt.fehler()));
+    QVERIFY(projekt.berichtWaehlen(QStringLiteral("B")));
+    const auto bildElemente = projekt.elemente(reports::Element::Art::Bild);
+    QCOMPARE(bildElemente.size(), 3);
+    QCOMPARE(bildElemente.first()->kennung, QStringLiteral("Logo"));
+    QCOMPARE(projekt.elemente(reports::Element::Art::Text).first()->kennung, QStringLiteral("Gruen"));
+
+    reports::Layout layout(*projekt.bericht(), &db.verbindung(), &db.transaktion(), {});
+    while (layout.weiter()) {
+    }
+    // 10 pixels a millimetre; the report's margins are 20 mm left and 15 mm top.
+    const QImage seite = layout.seiteAlsBild(0, 254);
+    auto pixel = [&](double x, double y) { return QColor(seite.pixel(qRound((20 + x) * 10), qRound((15 + y) * 10))); };
+    auto tinte = [&](const QRectF& mm) {
+        int n = 0;
+        for (int y = qRound((15 + mm.top()) * 10); y < qRound((15 + mm.bottom()) * 10); ++y)
+            for (int x = qRound((20 + mm.left()) * 10); x < qRound((20 + mm.right()) * 10); ++x)
+                n += seite.pixel(x, y) != qRgb(255, 255, 255);
+        return n;
+    };
+    // 20 x 10 into 40 x 40: 40 x 20, in the middle of the box.
+    QCOMPARE(pixel(20, 20), QColor(Qt::red));
+    QCOMPARE(pixel(20, 7), QColor(Qt::white));
+    QCOMPARE(pixel(20, 33), QColor(Qt::white));
+    QCOMPARE(tinte({50, 0, 40, 40}), 0); // a missing file prints nothing
+    int gruen = 0;
+    for (int y = 150; y < 250; ++y)
+        for (int x = 1200; x < 1800; ++x) {
+            const QColor c(seite.pixel(x, y));
+            gruen += c.green() > 120 && c.red() < 80 && c.blue() < 80;
+        }
+    QVERIFY(gruen > 100);
+    // 10 x 20 from the column into 30 x 30: 15 x 30; bytes that are no picture and NULL print nothing.
+    QCOMPARE(pixel(15, 65), QColor(Qt::blue));
+    QCOMPARE(pixel(5, 65), QColor(Qt::white));
+    QCOMPARE(pixel(25, 65), QColor(Qt::white));
+    QCOMPARE(tinte({0, 85, 40, 70}), 0);
+}
+
+void TstReportEngine::datentextAufSeiteEins()
+{
+    ZV_AUSSENLESER(pdftotext, "pdftotext", "poppler-utils");
+    test::TestDatenbank db;
+    for (int n = 1; n <= 100; ++n)
+        adresseAnlegen(db, n, QStringLiteral("Name %1").arg(n));
+    reports::ReportProjekt projekt;
+    QVERIFY(projekt.oeffnen(Beispiel));
+    QVERIFY(!projekt.datentextHinzufuegen(QStringLiteral("Fehlt"), QStringLiteral("CompoName"), QStringLiteral("Param.X"),
+                                           {}, 10, Qt::red));
+    QVERIFY(projekt.fehler().startsWith(QStringLiteral("Den Bericht „Fehlt“ gibt es")));
+    // The second call reuses the item of the first.
+    const QRectF mm(110, 0, 70, 6);
+    QVERIFY(projekt.datentextHinzufuegen(QStringLiteral("adressliste"), QStringLiteral("CompoName"),
+                                         QStringLiteral("Param.Anders"), mm, 10, Qt::red));
+    QVERIFY(projekt.datentextHinzufuegen(QStringLiteral("Adressliste"), QStringLiteral("CompoName"),
+                                         QStringLiteral("Param.TmpTobitFaxNr"), mm, 10, Qt::red));
+    QVERIFY(projekt.berichtWaehlen(QStringLiteral("Adressliste")));
+    QStringList namen;
+    for (const reports::Element* e : projekt.elemente(reports::Element::Art::Parameter))
+        namen << e->kennung + u'=' + e->name;
+    QCOMPARE(namen, (QStringList{QStringLiteral("=TITEL"), QStringLiteral("CompoName=TMPTOBITFAXNR")}));
+
+    projekt.setParameter(QStringLiteral("Ausser"), QStringLiteral("-"));
+    projekt.setParameter(QStringLiteral("TmpTobitFaxNr"), QStringLiteral("@@number 0711 4711"));
+    QTemporaryDir ordner;
+    const QString datei = ordner.filePath(QStringLiteral("f.pdf"));
+    QVERIFY2(projekt.pdfSchreiben(&db.verbindung(), &db.transaktion(), datei), qPrintable(projekt.fehler()));
+    const QStringList seiten = pdfSeiten(pdftotext, datei);
+    QVERIFY2(seiten.size() >= 2, qPrintable(seiten.join(u'|')));
+    QVERIFY2(seiten[0].startsWith(QStringLiteral("Adressliste @@number 0711 4711\n")), qPrintable(seiten[0]));
+    for (int i = 1; i < seiten.size(); ++i)
+        QVERIFY2(!seiten[i].contains(QStringLiteral("@@number")), qPrintable(seiten[i]));
 }
 
 QTEST_MAIN(TstReportEngine)
