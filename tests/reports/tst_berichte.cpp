@@ -64,6 +64,7 @@ private slots:
     void berichte_data();
     void berichte();
     void datenDesBerichtsmoduls();
+    void anfangsdatenNennenVorhandeneBerichte();
 
 private:
     void fixtureAnlegen();
@@ -133,6 +134,8 @@ void TstBerichte::fixtureAnlegen()
         "(1, 1, 'Frau Jana Özdemir', 'Einkauf', '0711 99', 'J')");
     sql("INSERT INTO ANSPRECH (NUMMER, ADRESSNR, NAME, FUNKTION, ASPANSCHR) VALUES (2, 1, 'Herr Groß', 'Technik', 'N')");
     sql("INSERT INTO ANSPRECH (NUMMER, ADRESSNR, NAME, ASPANSCHR) VALUES (3, 5, 'Herr Weiß', 'J')");
+    sql("INSERT INTO ANSPRECH (NUMMER, VERTNR, NAME, FUNKTION, ASPANSCHR) VALUES (4, 1, 'Frau Klee', 'Vertrieb', 'J')");
+    sql("INSERT INTO ANSPRECH (NUMMER, VERTNR, NAME, ASPANSCHR) VALUES (5, 2, 'Herr Stamm', 'J')");
     sql("INSERT INTO ADRESSEN (USERNR, ORIGINALNUMMER, ADRESSNR, SUCHNAME, NAME, ASPANSCHRNR, ASPANSCHRNAME) "
         "VALUES (0, 1, 1, 'AERZTEHAUS', 'Ärztehaus Döbeln & Partner', 1, 'Frau Jana Özdemir')");
     sql("INSERT INTO ADRESSEN (USERNR, ORIGINALNUMMER, ADRESSNR, SUCHNAME, NAME) VALUES (7, 2, 2, 'FREMD', "
@@ -254,11 +257,31 @@ void TstBerichte::berichte_data()
         << QStringList{"SELECT 'Summe ' || A.NAME, COUNT(*), SUM(U.UMSATZ), SUM(U.PROVISION)" + umsatzSql
                            + " GROUP BY A.NAME",
                        "SELECT 'Gesamt', COUNT(*), SUM(U.UMSATZ), SUM(U.PROVISION)" + umsatzSql};
+    QTest::newRow("Adressdaten")
+        << "Adressen.rav" << "Adressdaten" << Parameter{} << "Adressdaten"
+        << QStringList{"Ärztehaus Döbeln & Partner", "Hauptstraße 1", "10001 Köln & Umland",
+                       "Kategorie: Großkunde Gruppe: Händler Region: Süd-West", "Bemerkung: Stammkunde seit 1998",
+                       "Frau Jana Özdemir Einkauf 0711 99", "Herr Groß Technik", "\nAlpha & Co. GmbH\nBüromöbel Süd KG\n",
+                       "Nord-Tour 1", "Angebot 4711 & Co Preise vergleichen", "Vertretungsfall",
+                       "03.02.2026 Aktion Messe & Vorführung Neue Stühle gezeigt", "Rückruf erbeten Bitte vor Freitag"}
+        << QStringList{"Müller & Söhne", "Herr Weiß", "Preisliste Alpha", "Frau Klee"} << QStringList{};
+    // Labels carry no page header.
+    QTest::newRow("Etikett")
+        << "Adressen.rav" << "Etikett" << Parameter{{"HauptAspName", "Frau Jana Özdemir"}} << QString()
+        << QStringList{"Ärztehaus Döbeln & Partner\n", "\nFrau Jana Özdemir\n", "\nHauptstraße 1\n",
+                       "\n10001 Köln & Umland"}
+        << QStringList{"Müller & Söhne", "Seite"} << QStringList{};
     QTest::newRow("Tourenplan")
         << "Touren.rav" << "Tourenplan" << Parameter{} << "Tourenplan"
         << QStringList{"Tour Nord-Tour Montags früh", "1 Ärztehaus Döbeln & Partner Hauptstraße 1 Frau Jana Özdemir",
                        "2 Müller & Söhne 003", "3 Müller & Söhne 005 Hauptstraße 5 Herr Weiß", "3 Stationen"}
         << QStringList{"Herr Groß", "Müller & Söhne 004"} << QStringList{};
+    QTest::newRow("Vertretungdaten")
+        << "Vertretungen.rav" << "Vertretungdaten" << Parameter{{"Anzahl", "2"}} << "Vertretungsdaten"
+        << QStringList{"Alpha & Co. GmbH", "Ring 1", "10115 Berlin", "zuständig: VERKAUF1", "Frau Klee Vertrieb",
+                       "Zugehörige Adressen", "Ärztehaus Döbeln & Partner 10001 Köln & Umland 0711 1",
+                       "01.03.2026 Aktion Preisliste Alpha CHEF", "Vertretungen in der Liste: 2"}
+        << QStringList{"Büromöbel Süd KG", "Herr Stamm", "Messe & Vorführung", "Müller & Söhne"} << QStringList{};
     QTest::newRow("Vertretungsliste")
         << "Vertretungen.rav" << "Vertretungsliste" << Parameter{{"Anzahl", "2"}} << "Vertretungen"
         << QStringList{"Alpha & Co. GmbH Ring 1", "10115 Berlin", "Büromöbel Süd KG", "Adressen: 1",
@@ -287,6 +310,34 @@ void TstBerichte::berichte()
     QFETCH(QStringList, summen);
     ZV_AUSSENLESER(pdftotext, "pdftotext", "poppler-utils");
 
+    // The data sets the address and firm windows hand to their reports: the
+    // report module's, opened as the windows do when a run starts, and
+    // stand-ins for the address window's own.
+    db::Transaction daten(&m_db->verbindung());
+    T_dataReport modul;
+    for (db::DataSet* ds : {modul.ibAdrVert, modul.ibTourAdr, modul.ibGet_AktRea_Zusammen, modul.ibVertFirm}) {
+        ds->setConnection(&m_db->verbindung());
+        ds->setTransaction(&daten);
+    }
+    modul._Datenmenge_Oeffnen(modul.ibAdrVert, QStringLiteral("AdressNr"), 1);
+    modul._Datenmenge_Oeffnen(modul.ibTourAdr, QStringLiteral("AdressNr"), 1);
+    modul._Datenmenge_Oeffnen(modul.ibVertFirm, QStringLiteral("VertNr"), 1);
+    modul._dataReport_GetAktRea_Zusammen(bericht == QLatin1String("Vertretungdaten") ? QStringLiteral("Vertretung")
+                                                                                    : QStringLiteral("Adresse"),
+                                         1);
+    db::DataSet adresse(&m_db->verbindung(), &daten), ansprech(&m_db->verbindung(), &daten),
+        aufgaben(&m_db->verbindung(), &daten);
+    adresse.setSelectSql(QStringLiteral(
+        "select A.*, K.BEZEICHNUNG as KATEGORIEBEZ, G.BEZEICHNUNG as GRUPPEBEZ, R.REGION as REGIONBEZ from ADRESS A "
+        "left join KATEGORIE K on K.NUMMER = A.KATEGORIENR left join GRUPPE G on G.NUMMER = A.GRUPPENR "
+        "left join REGION R on R.NUMMER = A.REGION where A.NUMMER >= 1 order by A.NUMMER"));
+    ansprech.setSelectSql(QStringLiteral("select * from ANSPRECH where ADRESSNR = 1 order by NUMMER"));
+    aufgaben.setSelectSql(QStringLiteral("select * from AUFGABEN where ADRESSNR = 1 order by TERMIN descending"));
+    adresse.open();
+    reports::verbindungRegistrieren(QStringLiteral("RvDataIbAdress"), &adresse, true);
+    reports::verbindungRegistrieren(QStringLiteral("RvDataIbAnsprech"), &ansprech);
+    reports::verbindungRegistrieren(QStringLiteral("RvDataibAufgaben"), &aufgaben);
+
     reports::ReportProjekt projekt;
     QVERIFY2(projekt.oeffnen(QDir(Ordner).filePath(datei)), qPrintable(projekt.fehler()));
     QVERIFY2(projekt.berichtWaehlen(bericht), qPrintable(projekt.fehler()));
@@ -304,7 +355,7 @@ void TstBerichte::berichte()
     QVERIFY(!seiten.isEmpty());
     const QString alles = seiten.join(u'\n');
 
-    for (int i = 0; i < seiten.size(); ++i) {
+    for (int i = 0; i < seiten.size() && !titel.isEmpty(); ++i) {
         QVERIFY2(seiten[i].trimmed().startsWith(titel), qPrintable(seiten[i].left(200)));
         QVERIFY2(seiten[i].contains(QStringLiteral("Seite %1 von %2").arg(i + 1).arg(seiten.size())),
                  qPrintable(seiten[i].left(200)));
@@ -334,6 +385,8 @@ void TstBerichte::berichte()
     QVERIFY(projekt.pdfSchreiben(&m_db->verbindung(), &lesen, pdf));
     QCOMPARE(test::pdfSeiten(pdftotext, pdf).join(u'\n'), alles);
     lesen.commit();
+    modul.ibGet_AktRea_Zusammen->close();
+    daten.commit();
 
     // The selection list runs over pages; its 251st row ends the last one.
     if (bericht == QLatin1String("Adressliste")) {
@@ -385,6 +438,36 @@ void TstBerichte::datenDesBerichtsmoduls()
     }
     QVERIFY(!reports::verbindung(QStringLiteral("RvDataVertretung")));
     lesen.commit();
+}
+
+void TstBerichte::anfangsdatenNennenVorhandeneBerichte()
+{
+    // Every report object of a fresh database names a report of its file, and
+    // has its output line for everybody.
+    test::TestDatenbank db;
+    db::Query q(&db.verbindung(), &db.transaktion());
+    q.setSql(QStringLiteral("SELECT O.REPORTDATEI, O.REPORT, COUNT(L.NUMMER), MAX(L.USERNAME), MAX(L.ANZEIGEART) "
+                            "FROM REPORTOBJEKTE O LEFT JOIN REPORTLISTE L ON L.REPORTOBJEKTNR = O.NUMMER "
+                            "GROUP BY O.REPORTDATEI, O.REPORT"));
+    q.exec();
+    QStringList gefunden;
+    while (q.next()) {
+        const QString datei = q.value(0).toString();
+        const QString bericht = q.value(1).toString();
+        reports::ReportProjekt projekt;
+        QVERIFY2(projekt.oeffnen(QDir(Ordner).filePath(datei)), qPrintable(projekt.fehler()));
+        QVERIFY2(projekt.berichtNamen().contains(bericht), qPrintable(datei + u' ' + bericht));
+        QCOMPARE(q.value(2).toInt(), 1);
+        QCOMPARE(q.value(3).toString(), QStringLiteral("<Alle>"));
+        QCOMPARE(q.value(4).toString(), QStringLiteral("Drucker"));
+        gefunden << bericht;
+    }
+    QCOMPARE(gefunden.size(), 13);
+    // Each installed file is a project with at least one report.
+    for (const QString& datei : QDir(Ordner).entryList({QStringLiteral("*.rav")})) {
+        reports::ReportProjekt projekt;
+        QVERIFY2(projekt.oeffnen(QDir(Ordner).filePath(datei)), qPrintable(projekt.fehler()));
+    }
 }
 
 QTEST_MAIN(TstBerichte)
