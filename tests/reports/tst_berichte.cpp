@@ -2,6 +2,9 @@
 // database with the parameters its window sets, written to PDF and read back
 // by pdftotext.
 
+#include "core/Fehler.h"
+#include "core/dataGlobal.h"
+#include "core/dataVersion.h"
 #include "database/DataSet.h"
 #include "database/Decimal.h"
 #include "database/Query.h"
@@ -10,9 +13,12 @@
 #include "reports/ReportEngine.h"
 #include "reports/dataReport.h"
 #include "tests/support/AussenLeser.h"
+#include "platform/Prompt.h"
 #include "tests/support/TestDatenbank.h"
+#include "tests/support/TestUmgebung.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -64,6 +70,7 @@ private slots:
     void berichte_data();
     void berichte();
     void datenDesBerichtsmoduls();
+    void fehlerDerDruckaufbereitung();
     void anfangsdatenNennenVorhandeneBerichte();
 
 private:
@@ -438,6 +445,26 @@ void TstBerichte::datenDesBerichtsmoduls()
     }
     QVERIFY(!reports::verbindung(QStringLiteral("RvDataVertretung")));
     lesen.commit();
+}
+
+void TstBerichte::fehlerDerDruckaufbereitung()
+{
+    // Without a database the list cannot open: the database error window
+    // names the routine, and the list stays closed.
+    test::TestUmgebung umgebung;
+    T_dataVersion version;
+    T_dataGlobal global;
+    ScriptedPrompts prompts;
+    QStringList routinen;
+    prompts.onDialog = [&routinen](QDialog& d) {
+        if (auto* f = qobject_cast<TFFehler*>(&d))
+            routinen << f->edRoutine->text();
+        return int(QDialog::Rejected);
+    };
+    T_dataReport modul;
+    modul._dataReport_GetAktRea_Zusammen(QStringLiteral("Adresse"), 1);
+    QCOMPARE(routinen, QStringList{"_dataReport_GetAktRea_Zusammen"});
+    QVERIFY(!modul.ibGet_AktRea_Zusammen->isActive());
 }
 
 void TstBerichte::anfangsdatenNennenVorhandeneBerichte()
