@@ -177,6 +177,12 @@ void TstBerichte::fixtureAnlegen()
     sql(aufgabe, {QDateTime(QDate(2026, 3, 12), QTime(9, 30)), "ANDERER", "Fremde Aufgabe", QVariant(), "N", "J"});
     sql(aufgabe, {QDateTime(QDate(2026, 7, 15), QTime(14, 0)), "URLAUBER", "Vertretungsfall", QVariant(), "N", "J"});
     sql(aufgabe, {QDateTime(QDate(2026, 3, 13), QTime(9, 30)), "VERKAUF1", "Ungesehene Aufgabe", QVariant(), "N", "N"});
+    // Today's tasks, for "nur eigene Tagestermine" (subject "allgemein": outside the other rows' filter).
+    const QString heute = QStringLiteral(
+        "INSERT INTO AUFGABEN (TERMIN, ABSENDER, EMPFAENGER, ART, BETREFF_KZ, BETREFF_TEXT, ERLEDIGT, GESEHEN) "
+        "VALUES (:T, 'CHEF', :E, 'Telefon', 7, :BT, 'N', 'J')");
+    sql(heute, {QDateTime(QDate::currentDate(), QTime(8, 0)), "VERKAUF1", "Heutiger Anruf"});
+    sql(heute, {QDateTime(QDate::currentDate(), QTime(9, 0)), "ANDERER", "Anruf eines anderen"});
     sql("INSERT INTO USERVERTRETUNG (NUMMER, USERNAME, VONDATUM, BISDATUM, VERTRETERNAME) VALUES "
         "(1, 'URLAUBER', '2026-07-01', '2026-07-31', 'VERKAUF1')");
 
@@ -215,6 +221,10 @@ void TstBerichte::berichte_data()
         << QStringList{"Dienstag, 10.03.2026", "10.03.26 09:30", "AERZTEHAUS", "Angebot 4711 & Co", "überwachen",
                        "Preise vergleichen", "Vertretungsfall", "Anzahl Aufgaben/Termine: 2"}
         << QStringList{"Erledigte Sache", "Fremde Aufgabe", "Ungesehene Aufgabe"} << QStringList{};
+    QTest::newRow("Aufgabenliste eigene Tagestermine")
+        << "Aufgaben.rav" << "Aufgabenliste" << Parameter{{"NurTagestermine", "JA"}} << "Aufgaben / Termine"
+        << QStringList{"Heutiger Anruf", "Anzahl Aufgaben/Termine: 1"}
+        << QStringList{"Anruf eines anderen", "Angebot 4711"} << QStringList{};
     QTest::newRow("Aufgabenliste mit Zitat im Filter")
         << "Aufgaben.rav" << "Aufgabenliste"
         << Parameter{{"NurTagestermine", "NEIN"}, {"Empfaenger", "x' OR '1'='1"}, {"Status", "egal"}}
