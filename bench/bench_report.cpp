@@ -1,15 +1,18 @@
 // The report engine on an address list: N addresses to PDF through the
 // engine, side by side with a plain QPainter loop that writes the same rows
-// in the same font to QPdfWriter; the same for N / 2 to show the growth;
-// the time until the first page is laid out; peak memory.
+// in the same font to QPdfWriter; the same list read from a registered data
+// set (incremental, as a window holds it); all for N / 2 and N to show the
+// growth; the time until the first page is laid out; peak memory.
 
 #include "bench/BenchHilfen.h"
 #include "bench/Datengenerator.h"
 #include "database/Connection.h"
+#include "database/DataSet.h"
 #include "database/Query.h"
 #include "database/Schema.h"
 #include "database/Transaction.h"
 #include "platform/Konsole.h"
+#include "reports/Datenverbindungen.h"
 #include "reports/ReportEngine.h"
 
 #include <QBuffer>
@@ -31,16 +34,22 @@ namespace {
 const QString kPasswort = QStringLiteral("masterkey");
 const QString kSql = QStringLiteral("SELECT NUMMER, NAME, STRASSE, PLZ, ORT FROM ADRESS WHERE NUMMER <= :BIS ORDER BY NUMMER");
 
-const char* kDefinition = R"(<Projekt version="1"><Bericht name="Adressliste">
+// One list, read by SQL and from a registered data set.
+const QByteArray kDefinition = QStringLiteral(R"(<Projekt version="1">
+<Bericht name="Adressliste">
+<Daten>SELECT NUMMER, NAME, STRASSE, PLZ, ORT FROM ADRESS WHERE NUMMER &lt;= :BIS ORDER BY NUMMER</Daten>%1</Bericht>
+<Bericht name="Datensatz"><Daten verbindung="RvBenchAdressen"/>%1</Bericht>
+</Projekt>)")
+                                   .arg(QStringLiteral(R"(
 <Seite links="20" rechts="10" oben="15" unten="15"/>
-<Daten>SELECT NUMMER, NAME, STRASSE, PLZ, ORT FROM ADRESS WHERE NUMMER &lt;= :BIS ORDER BY NUMMER</Daten>
 <Band art="Seitenkopf" hoehe="8"><Text breite="100" hoehe="6" groesse="12" fett="ja">Adressliste</Text></Band>
 <Band art="Detail" hoehe="4.5">
  <Feld name="NUMMER" breite="15" format="0"/><Feld name="NAME" x="16" breite="60"/>
  <Feld name="STRASSE" x="77" breite="45"/><Feld name="PLZ" x="123" breite="12"/><Feld name="ORT" x="136" breite="44"/>
 </Band>
 <Band art="Seitenfuss" hoehe="6"><Seitenzahl y="1" breite="180" ausrichtung="mitte" groesse="8"/></Band>
-</Bericht></Projekt>)";
+)"))
+                                   .toUtf8();
 
 void fuellen(const QString& datei, int zeilen)
 {
@@ -120,7 +129,7 @@ int main(int argc, char* argv[])
         bench::verbinden(c, datei, kPasswort);
         db::Transaction tr(&c);
         tr.start();
-        QByteArray text(kDefinition);
+        QByteArray text = kDefinition;
         QBuffer puffer(&text);
         puffer.open(QIODevice::ReadOnly);
         QString fehler;
@@ -137,6 +146,7 @@ int main(int argc, char* argv[])
 
         out << "bench_report: address list to PDF, " << bench::prozessor() << Qt::endl;
         double engineHalb = 0;
+        double datensatzHalb = 0;
         for (const int n : {adressen / 2, adressen}) {
             QElapsedTimer uhr;
             uhr.start();
@@ -157,21 +167,41 @@ int main(int argc, char* argv[])
                 return 1;
             }
             const double engine = bench::sekunden(uhr);
-            const qint64 spitze = bench::statusKb("VmHWM");
 
             const QString pdfSchleife = ordner.filePath(QStringLiteral("loop.pdf"));
             uhr.restart();
             schleife(c, tr, n, pdfSchleife);
             const double loop = bench::sekunden(uhr);
+
+            // The same list from a data set the way a window holds it: open
+            // with its first block, read on by the report as pages need rows.
+            double datensatz = 0;
+            {
+                db::DataSet daten(&c, &tr);
+                daten.setSelectSql(kSql);
+                daten.setParam(QStringLiteral("BIS"), n);
+                daten.setIncremental(true);
+                uhr.restart();
+                daten.open();
+                reports::verbindungRegistrieren(QStringLiteral("RvBenchAdressen"), &daten);
+                rp.berichtWaehlen(QStringLiteral("Datensatz"));
+                if (!rp.pdfSchreiben(&c, &tr, ordner.filePath(QStringLiteral("dataset.pdf")))) {
+                    konsoleFehler() << rp.fehler() << Qt::endl;
+                    return 1;
+                }
+                datensatz = bench::sekunden(uhr);
+                reports::verbindungEntfernen(QStringLiteral("RvBenchAdressen"), &daten);
+            }
             if (n == adressen)
-                out << QStringLiteral("  growth %1 / %2 rows: %3 (goal <= 2.2)")
+                out << QStringLiteral("  growth %1 / %2 rows: SQL %3, data set %4 (goal <= 2.2)")
                            .arg(n)
                            .arg(adressen / 2)
-                           .arg(bench::verhaeltnis(engine, engineHalb))
+                           .arg(bench::verhaeltnis(engine, engineHalb), bench::verhaeltnis(datensatz, datensatzHalb))
                     << Qt::endl;
             engineHalb = engine;
+            datensatzHalb = datensatz;
             out << QStringLiteral("  %1 rows: engine %2 s (%3 MB), loop %4 s (%5 MB), ratio %6 (goal <= 1.5); "
-                                  "first page %7 s (goal <= 1); peak RSS %8 MB (goal < 300)")
+                                  "first page %7 s (goal <= 1); data set %8 s; peak RSS %9 MB (goal < 300)")
                        .arg(n)
                        .arg(engine, 0, 'f', 2)
                        .arg(QFileInfo(pdfEngine).size() / 1048576.0, 0, 'f', 1)
@@ -179,7 +209,8 @@ int main(int argc, char* argv[])
                        .arg(QFileInfo(pdfSchleife).size() / 1048576.0, 0, 'f', 1)
                        .arg(bench::verhaeltnis(engine, loop))
                        .arg(ersteSeite, 0, 'f', 3)
-                       .arg(spitze / 1024.0, 0, 'f', 0)
+                       .arg(datensatz, 0, 'f', 2)
+                       .arg(bench::statusKb("VmHWM") / 1024.0, 0, 'f', 0)
                 << Qt::endl;
         }
     } catch (const std::exception& e) {

@@ -254,9 +254,14 @@ Layout::Layout(const Bericht& bericht, db::Connection* verbindung, db::Transacti
     for (const Band& b : bericht.baender) {
         if (b.art != Band::Art::Unterdetail)
             continue;
+        const Daten* daten = bericht.weitere(b.daten);
+        if (!daten)
+            throw std::runtime_error(QStringLiteral("Die Daten „%1“ des Berichts „%2“ sind nicht beschrieben.")
+                                         .arg(b.daten, bericht.name)
+                                         .toStdString());
         Unterdaten u;
         u.band = &b;
-        u.quelle = zeilenquelle(*bericht.weitere(b.daten), bericht.name, verbindung, transaktion, m_parameter);
+        u.quelle = zeilenquelle(*daten, bericht.name, verbindung, transaktion, m_parameter);
         u.spalten = spaltenIndex(u.quelle->spalten());
         if (!b.schluessel.isEmpty()) {
             if (!u.spalten.contains(b.schluessel))
@@ -377,7 +382,9 @@ void Layout::unterdetails(const Unterdaten& u, const QVector<QVariant>& haupt)
 {
     const QVector<QVector<QVariant>>* zeilen = &u.alle;
     if (!u.band->hauptfeld.isEmpty()) {
-        const auto it = u.nachSchluessel.constFind(schluesselText(haupt[m_spalten.value(u.band->hauptfeld)]));
+        // A NULL key finds nothing (a null QString would find the empty text's rows).
+        const QString schluessel = schluesselText(haupt[m_spalten.value(u.band->hauptfeld)]);
+        const auto it = schluessel.isNull() ? u.nachSchluessel.cend() : u.nachSchluessel.constFind(schluessel);
         if (it == u.nachSchluessel.cend())
             return;
         zeilen = &*it;

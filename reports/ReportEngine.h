@@ -42,14 +42,17 @@ struct Seite
     QVector<Platzierung> baender;
 };
 
-// Lays a report out page by page while its rows arrive from the database.
-// Only band placements are kept, so a list of any length lays out in linear
+// Lays a report out page by page while its rows arrive from the database or
+// a registered data set; further data for sub-details is read once, at the
+// first page. Only band placements are kept, so a list of any length lays out in linear
 // time; "Seite n von m" is filled in when a page is painted.
 class Layout
 {
 public:
-    // `parameter` are the report's values by upper-case name; the statement
-    // binds those its ":NAME"s ask for. Throws db::DatabaseError.
+    // `parameter` are the report's values by upper-case name; the statements
+    // bind those their ":NAME"s ask for. Throws db::DatabaseError, or
+    // std::runtime_error with a German message (unknown connection or column,
+    // parameter without a value, statement that is no SELECT).
     Layout(const Bericht& bericht, db::Connection* verbindung, db::Transaction* transaktion,
            const QHash<QString, QVariant>& parameter);
     ~Layout();
