@@ -28,6 +28,7 @@
 #include "database/ui/DataSetModel.h"
 #include "database/ui/FeldBindung.h"
 #include "platform/Prompt.h"
+#include "reports/Datenverbindungen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -256,6 +257,7 @@ TFAdressen::TFAdressen(QWidget* parent)
     datenmengenAnlegen();
     aufbauen();
     bindungenAnlegen();
+    berichtsdatenAnmelden();
 
     try {
         nachschlagenFuellen();
@@ -281,9 +283,40 @@ TFAdressen::~TFAdressen()
     // The base hides the window as it is destroyed; the focus change that
     // follows must not reach this part of the object any more.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    for (const auto& [name, ds] : berichtsdaten())
+        reports::verbindungEntfernen(name, ds);
     // Without the close handling (the main window ends): nothing is saved.
     if (FHaupt)
         FHaupt->AdressenOffen = false;
+}
+
+QList<QPair<QString, db::DataSet*>> TFAdressen::berichtsdaten() const
+{
+    return {{QStringLiteral("RvDataIbAdress"), ibAdress},   {QStringLiteral("RvDataIbAnsprech"), ibAnsprech},
+            {QStringLiteral("RvDataIbReaktion"), ibReaktion}, {QStringLiteral("RvDataibAufgaben"), ibAufgaben},
+            {QStringLiteral("RvDataIbAdrVert"), ibAdrVert}};
+}
+
+void TFAdressen::berichtsdatenAnmelden()
+{
+    // The address report prints the texts the category, group and region
+    // combos show for the shown address.
+    const QList<QPair<QString, QComboBox*>> texte = {
+        {QStringLiteral("KategorieBez"), LCKategorie}, {QStringLiteral("GruppeBez"), LCGruppe}, {QStringLiteral("RegionBez"), lcRegion}};
+    const QList<QPair<QString, QString>> nummern = {{QStringLiteral("KategorieBez"), QStringLiteral("KATEGORIENR")},
+                                                    {QStringLiteral("GruppeBez"), QStringLiteral("GRUPPENR")},
+                                                    {QStringLiteral("RegionBez"), QStringLiteral("REGION")}};
+    for (const auto& [name, combo] : texte)
+        ibAdress->addCalculatedField(name);
+    ibAdress->setCalcFields([texte, nummern](db::DataSet& ds) {
+        for (int i = 0; i < texte.size(); ++i) {
+            const QVariant nummer = ds.value(nummern[i].second);
+            const int eintrag = nummer.isNull() ? -1 : texte[i].second->findData(nummer);
+            ds.setValue(texte[i].first, eintrag > 0 ? texte[i].second->itemText(eintrag).left(45) : QString());
+        }
+    });
+    for (const auto& [name, ds] : berichtsdaten())
+        reports::verbindungRegistrieren(name, ds, ds == ibAdress);
 }
 
 void TFAdressen::datenmengenAnlegen()
@@ -1570,6 +1603,8 @@ void TFAdressen::closeEvent(QCloseEvent* event)
     }
     for (db::DataSet* ds : findChildren<db::DataSet*>())
         ds->close();
+    for (const auto& [name, ds] : berichtsdaten())
+        reports::verbindungEntfernen(name, ds);
     AdressNr_Anzeigen = 0;
     if (FHaupt)
         FHaupt->AdressenOffen = false;

@@ -203,6 +203,10 @@ protected:
 private:
     void aufbauen();
     void datenmengenAnlegen();
+    // The data sets report definitions read by connection name, registered
+    // while the window lives.
+    QList<QPair<QString, db::DataSet*>> berichtsdaten() const;
+    void berichtsdatenAnmelden();
     void bindungenAnlegen();
     void nachschlagenFuellen();
     void kriterienLesen(AdressFilterKriterien& k) const;

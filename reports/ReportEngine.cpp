@@ -228,6 +228,9 @@ Layout::Layout(const Bericht& bericht, db::Connection* verbindung, db::Transacti
 {
     for (auto it = parameter.begin(); it != parameter.end(); ++it)
         m_parameter.insert(it.key().toUpper(), it.value());
+    // Every report can print the day it was made without the caller's help.
+    if (!m_parameter.contains(QStringLiteral("DRUCKDATUM")))
+        m_parameter.insert(QStringLiteral("DRUCKDATUM"), QDate::currentDate());
     m_quelle = zeilenquelle(bericht.hauptdaten(), bericht.name, verbindung, transaktion, m_parameter);
     m_spalten = spaltenIndex(m_quelle->spalten());
 

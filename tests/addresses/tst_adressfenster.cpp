@@ -25,6 +25,7 @@
 #include "database/ui/DataSetModel.h"
 #include "platform/GeschuetzteEinstellungen.h"
 #include "platform/Prompt.h"
+#include "reports/Datenverbindungen.h"
 #include "tests/support/Anmeldung.h"
 #include "tests/support/TestDatenbank.h"
 #include "tests/support/GestartetesProgramm.h"
@@ -1041,6 +1042,35 @@ private slots:
         QCOMPARE(eintraege.first()->text(), QStringLiteral("&Adressen"));
         QCOMPARE(eintraege.at(1)->text(), QStringLiteral("Au&fgaben/Termine"));
         QCOMPARE(eintraege.at(2)->text(), QStringLiteral("Aus&wertungen   "));
+    }
+    // While the window is open, report definitions read its shown address
+    // (with the texts of its lookups), contacts, reactions, tasks and firm
+    // links by connection name; closing it takes them away.
+    void berichtsdatenDesFensters()
+    {
+        {
+            db::Connection c;
+            c.setDatabaseName(m_p->datei());
+            c.open();
+            db::Transaction t(&c);
+            for (const char* sql : {"insert into KATEGORIE (NUMMER, BEZEICHNUNG) values (5, 'Neukunde')",
+                                    "update ADRESS set KATEGORIENR = 5 where NUMMER = 4"})
+                c.executeImmediate(QString::fromUtf8(sql), &t);
+            t.commit();
+        }
+        starten();
+        TFAdressen* f = ueberMenueOeffnen();
+        const auto adresse = reports::verbindung(QStringLiteral("RvDataIbAdress"));
+        QVERIFY(adresse && adresse->nurAktuelleZeile);
+        QCOMPARE(adresse->daten->value(QStringLiteral("NAME")).toString(), QStringLiteral("Zander"));
+        QCOMPARE(adresse->daten->value(QStringLiteral("KategorieBez")).toString(), QStringLiteral("Neukunde"));
+        QCOMPARE(adresse->daten->value(QStringLiteral("GruppeBez")).toString(), QString());
+        for (const char* name : {"RvDataIbAnsprech", "RvDataIbReaktion", "RvDataibAufgaben", "RvDataIbAdrVert"})
+            QVERIFY2(reports::verbindung(QString::fromLatin1(name)), name);
+        rahmen(f)->close();
+        QTRY_VERIFY(fenster().isEmpty());
+        QVERIFY(!reports::verbindung(QStringLiteral("RvDataIbAdress")));
+        QVERIFY(!reports::verbindung(QStringLiteral("RvDataIbAdrVert")));
     }
 };
 

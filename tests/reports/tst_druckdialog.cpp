@@ -193,6 +193,12 @@ private:
 
         Lauf()
         {
+            // The fixture's own report rows only, not those a new database ships with.
+            for (const char* tabelle : {"REPORTLISTE", "REPORTOBJEKTE"}) {
+                db::Query q(&db.verbindung(), &db.transaktion());
+                q.setSql(QStringLiteral("DELETE FROM ") + QLatin1String(tabelle));
+                q.exec();
+            }
             reportDir = db.ordner() + QStringLiteral("/Reports");
             QDir().mkpath(reportDir);
             projektSchreiben(reportDir + QStringLiteral("/liste.rav"));

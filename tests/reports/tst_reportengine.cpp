@@ -13,7 +13,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,25 +26,7 @@ const QString Unterdaten = QStringLiteral(ZV_BERICHTE_QUELLE "/Unterdaten.rav");
 const QString EtikettDatei = QStringLiteral(ZV_BERICHTE_QUELLE "/Etiketten.rav");
 const QString Ausgeschlossen = QStringLiteral("D'Artagnan & Söhne");
 
-// Text of a PDF by pages, each line with its runs of blanks and tabs made one blank.
-QStringList pdfSeiten(const QString& pdftotext, const QString& datei)
-{
-    QProcess p;
-    p.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), datei,
-                        QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {};
-    QStringList seiten;
-    for (const QString& seite : QString::fromUtf8(p.readAllStandardOutput()).split(u'\f')) {
-        QStringList zeilen;
-        for (const QString& z : seite.split(u'\n'))
-            zeilen << z.simplified();
-        seiten << zeilen.join(u'\n');
-    }
-    if (!seiten.isEmpty() && seiten.last().trimmed().isEmpty())
-        seiten.removeLast();
-    return seiten;
-}
+using test::pdfSeiten;
 
 std::optional<reports::Projekt> ausText(const QString& xml, QString* fehler)
 {

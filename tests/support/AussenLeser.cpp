@@ -50,4 +50,23 @@ QString libreOfficeUmwandeln(const QString& soffice, const QString& datei, const
     return QFileInfo::exists(aus) ? aus : QString();
 }
 
+QStringList pdfSeiten(const QString& pdftotext, const QString& datei)
+{
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), datei,
+                        QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    QStringList seiten;
+    for (const QString& seite : QString::fromUtf8(p.readAllStandardOutput()).split(u'\f')) {
+        QStringList zeilen;
+        for (const QString& z : seite.split(u'\n'))
+            zeilen << z.simplified();
+        seiten << zeilen.join(u'\n');
+    }
+    if (!seiten.isEmpty() && seiten.last().trimmed().isEmpty())
+        seiten.removeLast();
+    return seiten;
+}
+
 } // namespace zv::test

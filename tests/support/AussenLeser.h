@@ -25,6 +25,11 @@ bool imCi();
 QString libreOfficeUmwandeln(const QString& soffice, const QString& datei, const QString& ziel, const QString& ausOrdner,
                              const QString& eingabefilter = {});
 
+// The text of a PDF by pages, read with `pdftotext -layout`; each line has
+// its runs of blanks and tabs made one blank (the PDF writer may place a tab
+// for a blank). Empty when the reader fails.
+QStringList pdfSeiten(const QString& pdftotext, const QString& datei);
+
 } // namespace zv::test
 
 // Finds an outside reader or ends the test: a skip, under CI a failure.
