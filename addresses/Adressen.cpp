@@ -29,6 +29,8 @@
 #include "database/ui/FeldBindung.h"
 #include "platform/Prompt.h"
 #include "reports/Datenverbindungen.h"
+#include "reports/RavePrintDialog.h"
+#include "reports/dataReport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -861,6 +863,7 @@ void TFAdressen::aufbauen()
     connect(btnNeu, &QPushButton::clicked, this, &TFAdressen::btnNeuClick);
     connect(btnSpeichern, &QPushButton::clicked, this, [this] { speichern(ibAdress); });
     connect(btnLoeschen, &QPushButton::clicked, this, &TFAdressen::btnLoeschenClick);
+    connect(btnDrucken, &QPushButton::clicked, this, &TFAdressen::btnDruckenClick);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 
     // Pop-up menus of the grids, each with the grid's export. The list's
@@ -1609,6 +1612,31 @@ void TFAdressen::closeEvent(QCloseEvent* event)
     if (FHaupt)
         FHaupt->AdressenOffen = false;
     TFVeskForm::closeEvent(event);
+}
+
+// Prints "Adressdaten" and "Etikett" of the shown address: the firm links,
+// tour stops and activities are read for it when the run starts; the label
+// gets the name of the address's main contact.
+void TFAdressen::btnDruckenClick()
+{
+    _Alles_Speichern();
+    const int nummer = ibAdress->isActive() && !ibAdress->isEmpty() ? ibAdress->value(QStringLiteral("NUMMER")).toInt() : 0;
+    druckenFuerFenster(
+        this, {QStringLiteral("Adressdaten;1"), QStringLiteral("Etikett;2")},
+        [nummer](int tag, ReportParameterListe& parameter) {
+            if (tag == 2) {
+                QString name;
+                if (const int haupt = _dataGlobal->_GetAnsprechHauptNr(QStringLiteral("Adresse"), nummer); haupt > 0)
+                    _dataGlobal->_GetAnsprechNameByNummer(haupt, name);
+                parameter = {{QStringLiteral("HauptAspName"), name}};
+            }
+            return true;
+        },
+        [nummer] {
+            _dataReport->_Datenmenge_Oeffnen(_dataReport->ibAdrVert, QStringLiteral("AdressNr"), nummer);
+            _dataReport->_Datenmenge_Oeffnen(_dataReport->ibTourAdr, QStringLiteral("AdressNr"), nummer);
+            _dataReport->_dataReport_GetAktRea_Zusammen(QStringLiteral("Adresse"), nummer);
+        });
 }
 
 } // namespace zv

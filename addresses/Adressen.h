@@ -195,6 +195,7 @@ public:
     // New address ("Neu"), delete address ("Löschen").
     void btnNeuClick();
     void btnLoeschenClick();
+    void btnDruckenClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
