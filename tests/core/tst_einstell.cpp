@@ -33,6 +33,9 @@ using namespace zv;
 namespace {
 
 const char* const kFixture[] = {
+    // Only the report rows of the tests, not those a new database ships with.
+    "delete from REPORTLISTE",
+    "delete from REPORTOBJEKTE",
     "update SYSTEM set OFFLINE = 'N', WAEHRUNG = 'EUR', KATEGORIENR = 3",
     "insert into KATEGORIE (NUMMER, BEZEICHNUNG, OFFLINEDS) values (3, 'Kunde', 'N')",
     "insert into KATEGORIE (NUMMER, BEZEICHNUNG, OFFLINEDS) values (4, 'Lieferant', 'N')",
