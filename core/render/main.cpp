@@ -114,11 +114,11 @@ void programmordnerAnlegen(const QString& ordner)
               "insert into BETREFF (NUMMER, BETREFF_BEZEICHNUNG, BETREFF_KZ) values (0, 'Angebot nachfassen', 2)",
               "insert into USERDATEN (NUMMER, USERNAME, NAME, USERTELEFON, USEREMAIL, AUFGABENTIMER, AUFGABENERINNERUNGSTON, WAHLART, MODPORT) "
               "values (0, 'Anna', 'Frau Anna Müller', '0711 12345-0', 'anna@example.invalid', 300, 'J', 'T', '2')",
-              "insert into REPORTOBJEKTE (NUMMER, REPORTDATEI, REPORT, REPORTNAME, PDFSPEICHERN) values (1, 'Adressen.rav', 'Adressliste', 'Adressliste', 'N')",
+              "insert into REPORTOBJEKTE (NUMMER, REPORTDATEI, REPORT, REPORTNAME, PDFSPEICHERN) values (901, 'Auswertung.rav', 'Adressliste', 'Adressliste (Vertrieb)', 'N')",
               "insert into REPORTLISTE (NUMMER, AKTIV, USERNAME, REPORT, REPORTDATEI, REPORTNAME, ANZAHLKOPIEN, EXPORTFORMAT, ANZEIGEART, "
-              "AUTOAUSWAHL, REPORTOBJEKTNR) values (0, 'J', 'Admin', 'Adressliste', 'Adressen.rav', 'Adressliste', 1, 'PDF', 'Drucker', 'J', 1)",
+              "AUTOAUSWAHL, REPORTOBJEKTNR) values (0, 'J', 'Admin', 'Adressliste', 'Auswertung.rav', 'Adressliste (Vertrieb)', 1, 'PDF', 'Drucker', 'J', 901)",
               "insert into REPORTLISTE (NUMMER, AKTIV, USERNAME, REPORT, REPORTDATEI, REPORTNAME, ANZAHLKOPIEN, AUTOAUSWAHL, REPORTOBJEKTNR) "
-              "values (0, 'J', '<Alle>', 'Adressliste', 'Adressen.rav', 'Adressliste', 2, 'N', 1)",
+              "values (0, 'J', '<Alle>', 'Adressliste', 'Auswertung.rav', 'Adressliste (Vertrieb)', 2, 'N', 901)",
               "insert into DOKUFORMULARE (NUMMER, FORMULARCLASSNAME, FORMULARBEZ, DEFAULTIDKZ) values (1, 'TFAdressen', 'Adressen', 'AD')",
               "insert into DOKURUBRIKEN (FORMULARNR, RUBRIKNR, RUBRIKBEZ, RHFLGNR, RUBRIKIDKZ, POSERLAUBT) values (1, 0, 'Verträge', 1, 'AD', 'J')",
               "insert into DOKURUBRIKEN (FORMULARNR, RUBRIKNR, RUBRIKBEZ, RHFLGNR, RUBRIKIDKZ, POSERLAUBT) values (1, 0, 'Korrespondenz', 2, 'AD', 'N')",
