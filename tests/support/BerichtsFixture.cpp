@@ -35,7 +35,7 @@ void berichtsFixtureAnlegen(TestDatenbank& db)
     for (int n = 1; n <= 250; ++n) {
         const bool erste = n == 1;
         sql("INSERT INTO ADRESS (NUMMER, SUCHNAME, NAME, STRASSE, PLZ, ORT, TELEFON, BEMERKUNG, KATEGORIENR, GRUPPENR, "
-            "REGION) VALUES (:N, :S, :NAME, :STR, :PLZ, :ORT, :TEL, :B, :K, :G, :R)",
+            "REGION, KUNDENNR) VALUES (:N, :S, :NAME, :STR, :PLZ, :ORT, :TEL, :B, :K, :G, :R, :KD)",
             {n, erste ? QStringLiteral("AERZTEHAUS") : QStringLiteral("MUELLER %1").arg(n, 3, 10, QLatin1Char('0')),
              erste ? QStringLiteral("Ärztehaus Döbeln & Partner")
                    : QStringLiteral("Müller & Söhne %1").arg(n, 3, 10, QLatin1Char('0')),
@@ -43,7 +43,8 @@ void berichtsFixtureAnlegen(TestDatenbank& db)
              QStringLiteral("0711 %1").arg(n),
              erste ? QVariant(QStringLiteral("<!DOCTYPE HTML><html><body><p>Stammkunde <b>seit 1998</b></p></body></html>"))
                    : QVariant(),
-             erste ? QVariant(1) : QVariant(), erste ? QVariant(1) : QVariant(), erste ? QVariant(1) : QVariant()});
+             erste ? QVariant(1) : QVariant(), erste ? QVariant(1) : QVariant(), erste ? QVariant(1) : QVariant(),
+             QStringLiteral("K%1").arg(n, 4, 10, QLatin1Char('0'))});
         // The user's selection list holds every address, the first one twice.
         sql("INSERT INTO ADRESSEN (USERNR, ORIGINALNUMMER, ADRESSNR, SUCHNAME, NAME, STRASSE, PLZ, ORT, TELEFON) "
             "SELECT 0, NUMMER, NUMMER, SUCHNAME, NAME, STRASSE, PLZ, ORT, TELEFON FROM ADRESS WHERE NUMMER = :N",
@@ -101,9 +102,10 @@ void berichtsFixtureAnlegen(TestDatenbank& db)
     sql("INSERT INTO ARTGRUPPE (NUMMER, BEZEICH) VALUES (1, 'Möbel')");
     sql("INSERT INTO ARTIKEL (NUMMER, ARTIKELNR, BEZEICH, ARTIKELGRUPPE) VALUES (1, 'ST-100', 'Stuhl Eiche', 1)");
     for (int i = 1; i <= 40; ++i)
-        sql("INSERT INTO UMSATZ (DATUM, RECHNR, VERTNR, ADRESSNR, ARTIKELNR, MENGE, UMSATZ, PROVISION, WAEHRUNG) "
-            "VALUES (DATEADD(:I DAY TO DATE '2026-01-01'), :R, :V, :A, 1, 2, :U, :P, 'EUR')",
-            {i, QStringLiteral("R-%1").arg(i), 1 + i % 2, 1 + i % 5, i * 37.5 + 0.25, i * 1.5});
+        sql("INSERT INTO UMSATZ (DATUM, RECHNR, VERTNR, ADRESSNR, KUNDENNR, ARTIKELNR, MENGE, UMSATZ, PROVISION, "
+            "WAEHRUNG) VALUES (DATEADD(:I DAY TO DATE '2026-01-01'), :R, :V, :A, :KD, 1, 2, :U, :P, 'EUR')",
+            {i, QStringLiteral("R-%1").arg(i), 1 + i % 2, 1 + i % 5,
+             QStringLiteral("K%1").arg(1 + i % 5, 4, 10, QLatin1Char('0')), i * 37.5 + 0.25, i * 1.5});
     // Before the period: in no report.
     sql("INSERT INTO UMSATZ (DATUM, RECHNR, VERTNR, ADRESSNR, UMSATZ, PROVISION) VALUES "
         "('2025-12-31', 'ALT-1', 1, 1, 99999, 0)");
