@@ -112,7 +112,7 @@ void TstBerichte::berichte_data()
         << QStringList{};
     lauf("Vorgangsuebersicht") << "Gesamt-Übersicht aller Vorgänge"
         << QStringList{"Messe & Vorführung", "Neue Stühle gezeigt", "Rückruf erbeten", "Bitte vor Freitag",
-                       "Preisliste Alpha", "Alpha & Co. GmbH", "Anzahl: 4"}
+                       "Preisliste Alpha", "Alpha & Co. GmbH", "Anzahl: 4", "Datum von: 01.01.2026 bis: Vorgänge: ALLE"}
         << QStringList{} << QStringList{};
     lauf("Vorgangsuebersicht nur Reaktionen einer Adresse") << "Gesamt-Übersicht aller Vorgänge" << QStringList{"Rückruf erbeten", "Anzahl: 1"}
         << QStringList{"Messe & Vorführung", "Preisliste Alpha"} << QStringList{};
@@ -122,7 +122,7 @@ void TstBerichte::berichte_data()
         << QStringList{"Preisliste Alpha"} << QStringList{};
     lauf("Umsatzliste") << "Umsätze / Rechnungen"
         << QStringList{"Vertretung: Alpha & Co. GmbH", "Vertretung: Büromöbel Süd KG", "Stuhl Eiche",
-                       "Gesamt laut Umsatzliste: 1.234,00"}
+                       "Gesamt laut Umsatzliste: 1.234,00", "Datum von: 01.01.2026 bis: Vertretung: Kunde:"}
         << QStringList{"ALT-1", "99.999"}
         << QStringList{"SELECT 'Summe ' || V.NAME, COUNT(*), SUM(U.UMSATZ), SUM(U.PROVISION)" + umsatzSql
                            + " GROUP BY V.NAME",
@@ -173,7 +173,7 @@ void TstBerichte::berichte_data()
         << QStringList{"Liste eines anderen"} << QStringList{};
     lauf("AdressenlisteAnsprech") << "Adressliste mit Ansprechpartnern"
         << QStringList{"* Frau Jana Özdemir Einkauf 0711 99", "\nHerr Groß Technik", "Herr Weiß",
-                       "(kein Ansprechpartner)"}
+                       "(kein Ansprechpartner)", "AERZTEHAUS Tel.: 0711 1\n"}
         << QStringList{"Liste eines anderen"} << QStringList{};
 }
 
