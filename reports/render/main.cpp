@@ -1,5 +1,5 @@
 // Renders every page of every report of the report files in a folder with
-// fixture data to PNG files (<Projekt>_<Bericht>_<n>.png), and the preview
+// the shared report fixture to PNG files (<Projekt>_<Bericht>_<n>.png), and the preview
 // window over a list of 5,000 addresses at its first size and maximised, so
 // that their look can be checked without a display:
 //   build/reports/render/zv-render-reports [berichtsordner [zielordner]]
@@ -10,6 +10,7 @@
 #include "reports/Ausgabesystem.h"
 #include "reports/ReportEngine.h"
 #include "reports/Vorschau.h"
+#include "tests/support/BerichtsFixture.h"
 #include "tests/support/TestDatenbank.h"
 
 #include <QApplication>
@@ -27,37 +28,6 @@ using namespace zv;
 namespace {
 
 int g_fehler = 0;
-
-const char* const kFixture[] = {
-    "insert into ADRESS (NUMMER, SUCHNAME, NAME, STRASSE, PLZ, ORT, TELEFON) values (1, 'BÄCKER', 'Bäcker & Söhne OHG', "
-    "'Hauptstraße 1', '50667', 'Köln', '0221 12345')",
-    "insert into ADRESS (NUMMER, SUCHNAME, NAME, STRASSE, PLZ, ORT, TELEFON) values (2, 'ÖZTÜRK', 'Öztürk GmbH', "
-    "'Am Markt 7', '07743', 'Jena', '03641 987')",
-    "insert into ADRESS (NUMMER, SUCHNAME, NAME, STRASSE, PLZ, ORT, BEMERKUNG) values (3, 'MÜLLER', 'Müller Maschinenbau', "
-    "'Industriestraße 42', '80331', 'München', '<html><body><p>Wichtiger <b>Kunde</b> seit 1998</p></body></html>')",
-    "insert into ANSPRECH (NUMMER, ADRESSNR, ANREDE, NAME, FUNKTION, TELEFON, EMAIL) values (1, 1, 'Frau', 'Jäger', "
-    "'Einkauf', '0221 12346', 'jaeger@example.invalid')",
-    "insert into ANSPRECH (NUMMER, ADRESSNR, ANREDE, NAME, FUNKTION) values (2, 3, 'Herr', 'Groß', 'Technik')",
-    "insert into UMSATZ (NUMMER, ADRESSNR, DATUM, RECHNR, UMSATZ) values (1, 1, '2025-03-12', 'R-2025-001', 1234.5)",
-    "insert into UMSATZ (NUMMER, ADRESSNR, DATUM, RECHNR, UMSATZ) values (2, 1, '2025-04-02', 'R-2025-017', 99.95)",
-    "insert into UMSATZ (NUMMER, ADRESSNR, DATUM, RECHNR, UMSATZ) values (3, 3, '2025-05-20', 'R-2025-031', 18000)",
-};
-
-// Parameters of the reports by name, as their windows set them; reports
-// not listed get none.
-struct Parameter
-{
-    const char* bericht;
-    const char* name;
-    QVariant wert;
-};
-const Parameter kParameter[] = {
-    {"Adressliste", "AUSSER", QStringLiteral("-")},
-    {"Adressdaten", "ADRNUMMER", 1},
-    {"AdressenlisteAnsprech", "ADRNUMMER", 1},
-    {"VorgaengeAdresse", "ADRNUMMER", 1},
-    {"UmsatzKD", "ADRNUMMER", 1},
-};
 
 const char* const kVorschauliste = R"(<Projekt version="1"><Bericht name="Adressliste">
 <Seite links="20" rechts="10" oben="15" unten="15"/>
@@ -109,10 +79,17 @@ void berichteRendern(test::TestDatenbank& db, const QString& quelle, const QStri
         }
         for (const QString& name : projekt.berichtNamen()) {
             projekt.berichtWaehlen(name);
-            for (const Parameter& p : kParameter)
-                if (name.compare(QLatin1String(p.bericht), Qt::CaseInsensitive) == 0)
-                    projekt.setParameter(QLatin1String(p.name), p.wert);
+            // The parameters of the report's first run in the shared table.
+            test::BerichtsParameter parameter = test::berichtsStandard(datei.fileName(), name);
+            for (const test::Berichtslauf& lauf : test::berichtslaeufe())
+                if (lauf.datei == datei.fileName() && name.compare(lauf.bericht, Qt::CaseInsensitive) == 0) {
+                    parameter = test::berichtsParameterMit(parameter, lauf.parameter);
+                    break;
+                }
+            for (auto it = parameter.begin(); it != parameter.end(); ++it)
+                projekt.setParameter(it.key(), it.value());
             try {
+                const test::BerichtsDatenmengen daten(db.verbindung(), name);
                 reports::Layout layout(*projekt.bericht(), &db.verbindung(), &db.transaktion(), projekt.parameter());
                 while (layout.weiter()) {
                 }
@@ -133,7 +110,8 @@ void vorschauRendern(test::TestDatenbank& db, const QString& ziel)
 {
     db::Query q(&db.verbindung(), &db.transaktion());
     q.setSql(QStringLiteral("INSERT INTO ADRESS (NUMMER, NAME, STRASSE, PLZ, ORT) VALUES (:N, :NAME, :STRASSE, :PLZ, :ORT)"));
-    for (int n = 4; n <= 5000; ++n) {
+    // Above the fixture's 250 addresses.
+    for (int n = 251; n <= 5000; ++n) {
         q.setParam(QStringLiteral("N"), n);
         q.setParam(QStringLiteral("NAME"), QStringLiteral("Müller & Söhne GmbH %1").arg(n));
         q.setParam(QStringLiteral("STRASSE"), QStringLiteral("Hauptstraße %1").arg(n % 200 + 1));
@@ -186,8 +164,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     try {
         test::TestDatenbank db;
-        for (const char* sql : kFixture)
-            db.ausfuehren(QString::fromUtf8(sql));
+        test::berichtsFixtureAnlegen(db);
+        // Committed: the windows' data sets read on their own transaction.
+        db.transaktion().commit();
         berichteRendern(db, quelle, ziel);
         vorschauRendern(db, ziel);
     } catch (const std::exception& e) {
