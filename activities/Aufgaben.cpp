@@ -650,6 +650,13 @@ void TfAufgaben::hauptZaehlerLesen()
         FHaupt->_Statusanzeige_Termine();
 }
 
+void TfAufgaben::befehlFestschreiben()
+{
+    FHaupt->IBTransaction1->commitRetaining();
+    m_aufgabenGeaendert = true;
+    hauptZaehlerLesen();
+}
+
 void TfAufgaben::BtFilternClick()
 {
     if (m_geschlossen)
@@ -935,9 +942,7 @@ void TfAufgaben::loeschen(bool neueListe)
         if (question(frage) != PromptButton::Yes)
             return;
         nummernAusfuehren(QStringLiteral("delete from AUFGABEN where NUMMER"), nummern, {});
-        FHaupt->IBTransaction1->commitRetaining();
-        m_aufgabenGeaendert = true;
-        hauptZaehlerLesen();
+        befehlFestschreiben();
     } catch (const std::exception& e) {
         befehlFehler(QStringLiteral("FAufgaben.Loeschen"), QStringLiteral("Fehler beim Löschen !"), e);
     }
@@ -984,9 +989,7 @@ void TfAufgaben::erledigteLoeschen()
         q.setSql(kErledigteLoeschenSql);
         q.setParam(QStringLiteral("cEmpfaenger"), FHaupt->UserName);
         q.exec();
-        FHaupt->IBTransaction1->commitRetaining();
-        m_aufgabenGeaendert = true;
-        hauptZaehlerLesen();
+        befehlFestschreiben();
     } catch (const std::exception& e) {
         befehlFehler(QStringLiteral("FAufgaben.ErledigteLoeschen"), QStringLiteral("Fehler beim Löschen !"), e);
     }
@@ -1012,9 +1015,7 @@ void TfAufgaben::mehrereAendern(bool neueListe)
         try {
             nummernAusfuehren(QStringLiteral("update AUFGABEN set TERMIN = :TERMIN where NUMMER"), nummern,
                               {{QStringLiteral("TERMIN"), termin}});
-            FHaupt->IBTransaction1->commitRetaining();
-            m_aufgabenGeaendert = true;
-            hauptZaehlerLesen();
+            befehlFestschreiben();
         } catch (const std::exception& e) {
             befehlFehler(QStringLiteral("FAufgaben.MehrereAendern"), QStringLiteral("Fehler beim Ändern der Termine!"), e);
         }

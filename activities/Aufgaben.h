@@ -182,6 +182,8 @@ private:
     // Reads the main window's task counters again when the lists posted,
     // deleted or changed tasks since the last reading.
     void hauptZaehlerLesen();
+    // Commits what a bulk command wrote and reads the counters again.
+    void befehlFestschreiben();
     QList<int> markierteNehmen(bool neueListe);
     void hervorheben(TzubCalendar* kalender);
     void kalenderMonat1Geaendert();

@@ -925,10 +925,10 @@ void druckenFuerFenster(QWidget* fenster, const QStringList& reportZeilen, Param
     auto* dialog = fenster->findChild<TRavePrintDialog*>(QStringLiteral("RavePrintDialog"), Qt::FindDirectChildrenOnly);
     if (!dialog)
         dialog = druckDialogPlatzieren(fenster, reportZeilen);
-    dialog->OnStarting = [beimStart](TRavePrintDialog&, bool&) {
-        if (beimStart)
-            beimStart();
-    };
+    // Only the windows whose reports read prepared data have a start handler.
+    dialog->OnStarting = nullptr;
+    if (beimStart)
+        dialog->OnStarting = [beimStart](TRavePrintDialog&, bool&) { beimStart(); };
     dialog->OnReportPrepare = [parameterJeTag](TRavePrintDialog& sender, reports::ReportProjekt&, reports::Ausgabesystem&,
                                                TRaveReportSettingsObject& objekt, bool& weiter) {
         if (!parameterJeTag)
