@@ -6,6 +6,7 @@
 
 #include "activities/AufgabeDetail.h"
 #include "activities/Aufgaben.h"
+#include "activities/GesamtAR.h"
 #include "activities/AufgabenVertret.h"
 #include "activities/OutlookTransfer.h"
 #include "activities/TerminAenderung.h"
@@ -175,6 +176,17 @@ int main(int argc, char** argv)
         // The editors are reported as shown windows; anything else is a fault.
         p.fenster.removeAll(QStringLiteral("FAktion"));
         p.fenster.removeAll(QStringLiteral("FReaktion"));
+    }
+    {
+        // The overview of all actions and reactions, with the reaction above.
+        test::GestartetesProgramm::ausfuehren(QStringLiteral(
+            "insert into AKTION (NUMMER, ADRESSNR, VERTNR, THEMA, TEXT, DATUM, ANTWORT, AKTARTNR, USERNAME) values "
+            "(8, 1, 1, 'Angebot', '<p>Angebot <b>geschickt</b>, Muster liegen bei.</p>', '2025-03-12 09:00:00', 'J', 1, 'Meier')"));
+        auto* uebersicht = new TFGesamtAR;
+        uebersicht->setAttribute(Qt::WA_DeleteOnClose, false);
+        uebersicht->btnZeileGroesserKleiner->click();
+        beideGroessen(uebersicht, ordner, QStringLiteral("vorgangsuebersicht"));
+        delete uebersicht;
     }
     for (const QString& t : p.fenster)
         std::fprintf(stderr, "Fenster: %s\n", qPrintable(t));
