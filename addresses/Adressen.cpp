@@ -3,6 +3,7 @@
 #include "activities/Vorgaenge.h"
 
 #include "addresses/AdressFilter.h"
+#include "addresses/AdrVert.h"
 #include "addresses/AdressStandardfilter.h"
 #include "addresses/Ansprech.h"
 #include "activities/dataAktRea.h"
@@ -18,15 +19,18 @@
 #include "components/vqcLabel.h"
 #include "components/zubDatePicker.h"
 #include "core/ApplicationGuard.h"
+#include "core/ShellHelfer.h"
 #include "core/Haupt.h"
 #include "core/Programm.h"
 #include "core/dataGlobal.h"
 #include "database/Connection.h"
 #include "database/DataSet.h"
+#include "database/DatabaseError.h"
 #include "database/Query.h"
 #include "database/Transaction.h"
 #include "database/ui/DataSetModel.h"
 #include "database/ui/FeldBindung.h"
+#include "platform/IniDatei.h"
 #include "platform/Prompt.h"
 #include "reports/Datenverbindungen.h"
 #include "reports/RavePrintDialog.h"
@@ -34,6 +38,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -866,69 +871,7 @@ void TFAdressen::aufbauen()
     connect(btnDrucken, &QPushButton::clicked, this, &TFAdressen::btnDruckenClick);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 
-    // Pop-up menus of the grids, each with the grid's export. The list's
-    // menu does not open while the list is empty.
-    const auto popup = [this](QTableView* grid, const QString& name, const QString& exportName) {
-        auto* menue = new QMenu(this);
-        menue->setObjectName(name);
-        grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, menue, [this, grid, menue](const QPoint& pos) {
-            if (grid != grdSuchnamen || (ibSuchnamen->isActive() && !ibSuchnamen->isEmpty()))
-                menue->popup(grid->viewport()->mapToGlobal(pos));
-        });
-        return std::pair{menue, exportName};
-    };
-    const auto exportEintrag = [this](const std::pair<QMenu*, QString>& p, QTableView* grid) {
-        QAction* a = p.first->addAction(QStringLiteral("Export"));
-        a->setObjectName(p.second);
-        connect(a, &QAction::triggered, this, [this, grid] { exportieren(grid); });
-    };
-    const auto liste = popup(grdSuchnamen, QStringLiteral("popupAdrListe"), QStringLiteral("mnuExportAdrListe"));
-    liste.first->addAction(QStringLiteral("Alle selektieren"), grdSuchnamen, &QAbstractItemView::selectAll)
-        ->setObjectName(QStringLiteral("mnuAlleSelektieren"));
-    liste.first->addAction(QStringLiteral("Selektion aufheben"), grdSuchnamen, &QAbstractItemView::clearSelection)
-        ->setObjectName(QStringLiteral("mnuSelektionAufheben"));
-    liste.first->addSeparator();
-    exportEintrag(liste, grdSuchnamen);
-    const auto asp = popup(brAnsprech, QStringLiteral("popupAsp"), QStringLiteral("mnuExportAsp"));
-    asp.first->addAction(QStringLiteral("neuer Ansprechpartner"), this, &TFAdressen::_Ansprechpartner_Neu)
-        ->setObjectName(QStringLiteral("mnuAspNeu"));
-    asp.first->addAction(QStringLiteral("Ansprechpartner bearbeiten"), this, &TFAdressen::_Ansprechpartner_oeffnen)
-        ->setObjectName(QStringLiteral("mnuAspBearbeiten"));
-    asp.first->addSeparator();
-    exportEintrag(asp, brAnsprech);
-    exportEintrag(popup(brVertFirm, QStringLiteral("popupVertretung"), QStringLiteral("mnuExportVertretung")), brVertFirm);
-    exportEintrag(popup(brTouren, QStringLiteral("popupTour"), QStringLiteral("mnuExportTour")), brTouren);
-    const auto aufg = popup(brAufgaben, QStringLiteral("popupAufgaben"), QStringLiteral("mnuExportAufgaben"));
-    aufg.first->addAction(QStringLiteral("neuer Termin"), this, &TFAdressen::_Termin_Neu)->setObjectName(QStringLiteral("mnuTerminNeu"));
-    aufg.first->addAction(QStringLiteral("Termin bearbeiten"), this, [this] { _Termin_Bearbeiten(false); })
-        ->setObjectName(QStringLiteral("mnuTerminBearbeiten"));
-    aufg.first->addAction(QStringLiteral("Termin löschen"), this, &TFAdressen::_Termin_Loeschen)
-        ->setObjectName(QStringLiteral("mnuTerminLoeschen"));
-    aufg.first->addAction(QStringLiteral("Turnus-Termin eintragen"), this, &TFAdressen::_Turnus_Termin)
-        ->setObjectName(QStringLiteral("mnuTurnusTermin"));
-    aufg.first->addSeparator();
-    exportEintrag(aufg, brAufgaben);
-    // A double click opens the task in its editor instead of editing the cell;
-    // on the recipient, subject or task cell nothing is reloaded afterwards.
-    brAufgaben->setEditTriggers(brAufgaben->editTriggers() & ~QAbstractItemView::DoubleClicked);
-    connect(brAufgaben, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        const auto* m = static_cast<const db::DataSetModel*>(brAufgaben->model());
-        const bool codeSpalte = m->feldIst(index.column(), QStringLiteral("EMPFAENGER"))
-            || m->feldIst(index.column(), QStringLiteral("BETREFF_KZ")) || m->feldIst(index.column(), QStringLiteral("AUFGABE_KZ"));
-        if (codeSpalte && brAufgaben->hasFocus()) {
-            if (ibAufgaben->isActive() && !ibAufgaben->isEmpty() && speichern(ibAufgaben))
-                _dataAufg->_Aufgabe_Bearbeiten(ibAufgaben->value(QStringLiteral("NUMMER")).toInt(), QString(), 0, 0, 0, 0,
-                                               QDateTime(), QStringLiteral("Aufgabe/Termin ändern"), QString());
-            return;
-        }
-        _Termin_Bearbeiten(true);
-    });
-    connect(brAufgaben->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int spalte) {
-        if (static_cast<const db::DataSetModel*>(brAufgaben->model())->feldIst(spalte, QStringLiteral("AUFGABE_TEXT")))
-            _Aufgabentext_Bearbeiten();
-    });
-    exportEintrag(popup(brVorgaenge, QStringLiteral("popupVorgang"), QStringLiteral("mnuExportVorgang")), brVorgaenge);
+    befehleAnlegen();
     // The marked addresses: the list's export, whose "Auswahl" writes only them.
     connect(btnExport, &QPushButton::clicked, this, [this] { exportieren(grdSuchnamen); });
 }
@@ -1052,7 +995,9 @@ void TFAdressen::kriterienLesen(AdressFilterKriterien& k) const
 
 void TFAdressen::_Filter_Setzen()
 {
-    _Alles_Speichern();
+    // Edits that cannot be saved are not given up for a new list.
+    if (!_Alles_Speichern())
+        return;
     // A date that does not exist would count as empty and widen the filter:
     // the user is told and the list stays as it is.
     if (const QString ungueltig = datumPruefen(); !ungueltig.isEmpty()) {
@@ -1167,8 +1112,14 @@ void TFAdressen::listeFolgen()
     const int nummer = ibSuchnamen->isActive() && !ibSuchnamen->isEmpty() ? ibSuchnamen->value(QStringLiteral("NUMMER")).toInt() : 0;
     if (nummer == m_gezeigteNummer && ibAdress->isActive())
         return;
-    // Moving to another address saves what was edited on the one shown.
-    _Alles_Speichern();
+    // Moving to another address saves what was edited on the one shown. When
+    // that is refused, the shown address stays with what was typed, and the
+    // list goes back to it.
+    if (!_Alles_Speichern()) {
+        if (m_gezeigteNummer > 0 && ibSuchnamen->isActive())
+            ibSuchnamen->locate(QStringLiteral("NUMMER"), m_gezeigteNummer);
+        return;
+    }
     _Adresse_Oeffnen(nummer > 0 ? nummer : -1);
     _Details_Aktualisieren();
 }
@@ -1202,11 +1153,19 @@ void TFAdressen::_Details_Aktualisieren()
 {
     _Hole_Vorgaenge();
     _Hole_Aufgaben();
-    zeigeAdresse();
+    _Adresse_Merken();
 }
 
-void TFAdressen::zeigeAdresse()
+void TFAdressen::_Adresse_Merken()
 {
+    AdressKopie.Nummer.clear();
+    AdressKopie.Name.clear();
+    AdressKopie.Bezeich.clear();
+    AdressKopie.Abteilung.clear();
+    AdressKopie.Strasse.clear();
+    AdressKopie.PlzOrt.clear();
+    AdressKopie.EMail.clear();
+    AdressKopie.Homepage.clear();
     if (!ibAdress->isActive() || ibAdress->isEmpty())
         return;
     const auto text = [this](const char* f) { return ibAdress->value(QLatin1String(f)).toString(); };
@@ -1258,11 +1217,78 @@ bool TFAdressen::speichern(db::DataSet* ds)
                 ibSuchnamen->fetchAll();
             ds->post();
         } catch (const std::exception& e) {
-            // A refusal of the database (a server row in local mode) is
-            // reported by the application's handler.
-            Programm::fehlerBehandeln(e);
+            speicherFehlerMelden(ds, e, false);
             return false;
         }
+    }
+    return _dataGlobal->_QrySpeichern(ds);
+}
+
+void TFAdressen::speicherFehlerMelden(db::DataSet* ds, const std::exception& e, bool loeschen)
+{
+    const QString ding = ds == ibAdress      ? QStringLiteral("Die Adresse")
+                         : ds == ibAnsprech  ? QStringLiteral("Der Ansprechpartner")
+                         : ds == ibAufgaben  ? QStringLiteral("Die Aufgabe")
+                         : ds == ibAdrVert   ? QStringLiteral("Die Vertretung")
+                         : ds == ibTourAdr   ? QStringLiteral("Der Tourenstopp")
+                                             : QStringLiteral("Der Datensatz");
+    if (db::istSperrKonflikt(e)) {
+        prompts().message(PromptKind::Warning,
+                          ding + (loeschen ? QStringLiteral(" wird gerade an einem anderen Arbeitsplatz bearbeitet und wurde nicht gelöscht.")
+                                           : QStringLiteral(" wird gerade an einem anderen Arbeitsplatz bearbeitet; Ihre Änderungen "
+                                                            "sind noch nicht gespeichert."))
+                              + QStringLiteral("\r\nBitte versuchen Sie es später noch einmal."));
+        return;
+    }
+    if (db::istZeichensatzFehler(e) && !loeschen) {
+        // The engine does not say which field: the first whose text has a
+        // character outside WIN1252.
+        static const QList<QPair<QString, QString>> beschriftung = {
+            {QStringLiteral("SUCHNAME"), QStringLiteral("Suchname")}, {QStringLiteral("NAME"), QStringLiteral("Name")},
+            {QStringLiteral("BEZEICH"), QStringLiteral("Bezeichnung")}, {QStringLiteral("ABTEILUNG"), QStringLiteral("Abteilung")},
+            {QStringLiteral("STRASSE"), QStringLiteral("Straße")},       {QStringLiteral("PLZ"), QStringLiteral("Plz")},
+            {QStringLiteral("ORT"), QStringLiteral("Ort")},              {QStringLiteral("TELEFON"), QStringLiteral("Telefon")},
+            {QStringLiteral("FAX"), QStringLiteral("Fax")},              {QStringLiteral("EMAIL"), QStringLiteral("E-Mail")},
+            {QStringLiteral("HOMEPAGE"), QStringLiteral("Internet")},    {QStringLiteral("BEMERKUNG"), QStringLiteral("Bemerkung")},
+            {QStringLiteral("KUNDENNR"), QStringLiteral("Kd.-Nr.")}};
+        for (int i = 0; i < ds->fieldCount(); ++i) {
+            const QVariant wert = ds->value(i);
+            if (wert.typeId() != QMetaType::QString || encodeWindows1252(wert.toString()))
+                continue;
+            const QString feld = ds->column(i).name;
+            QString titel = feld;
+            if (ds == ibAdress)
+                for (const auto& [f, t] : beschriftung)
+                    if (f == feld)
+                        titel = t;
+            QString zeichen;
+            for (const QChar c : wert.toString())
+                if (!encodeWindows1252(QString(c))) {
+                    zeichen = c;
+                    break;
+                }
+            prompts().message(PromptKind::Warning,
+                              QStringLiteral("Das Feld \"%1\" enthält ein Zeichen, das die Datenbank nicht speichern kann (\"%2\").\r\n"
+                                             "Ihre Änderungen sind noch nicht gespeichert.")
+                                  .arg(titel, zeichen));
+            return;
+        }
+    }
+    // Other refusals (a server row in local mode, dependent rows) are
+    // reported by the application's handler.
+    Programm::fehlerBehandeln(e);
+}
+
+bool TFAdressen::zeileLoeschen(db::DataSet* ds)
+{
+    if (!ds->isActive() || ds->isEmpty())
+        return false;
+    try {
+        // A row not yet posted is only dropped.
+        ds->remove();
+    } catch (const std::exception& e) {
+        speicherFehlerMelden(ds, e, true);
+        return false;
     }
     return _dataGlobal->_QrySpeichern(ds);
 }
@@ -1324,8 +1350,11 @@ void TFAdressen::_Reaktion_Hinzu()
 
 void TFAdressen::vorgangHinzu(bool aktion)
 {
+    // A new address that could not be saved has no row the action could
+    // refer to: the command ends.
     if (m_gezeigteNummer <= 0 || !speichern(ibAdress))
         return;
+    _Adresse_Merken();
     const int adresse = m_gezeigteNummer;
     // The main contact as salutation and name.
     QString kontakt;
@@ -1385,17 +1414,8 @@ void TFAdressen::_Termin_Bearbeiten(bool nurAufgabenNachladen)
 void TFAdressen::_Termin_Loeschen()
 {
     if (ibAufgaben->isActive() && !ibAufgaben->isEmpty()
-        && question(QStringLiteral("Wollen Sie diesen Termin wirklich löschen?")) == PromptButton::Yes) {
-        try {
-            if (ibAufgaben->state() == db::DataSet::State::Insert)
-                ibAufgaben->cancel();
-            else
-                ibAufgaben->remove();
-            _dataGlobal->_QrySpeichern(ibAufgaben);
-        } catch (const std::exception& e) {
-            Programm::fehlerBehandeln(e);
-        }
-    }
+        && question(QStringLiteral("Wollen Sie diesen Termin wirklich löschen?")) == PromptButton::Yes)
+        zeileLoeschen(ibAufgaben);
     _Aktualisieren();
 }
 
@@ -1423,6 +1443,8 @@ void TFAdressen::_Aufgabentext_Bearbeiten()
 
 void TFAdressen::_Aktualisieren()
 {
+    if (!_Alles_Speichern())
+        return;
     AdressNr_Anzeigen = m_gezeigteNummer;
     _Filter_Setzen();
     _Hole_Vorgaenge();
@@ -1489,14 +1511,12 @@ void TFAdressen::btnLoeschenClick()
                           PromptButton::Yes | PromptButton::No)
         != PromptButton::Yes)
         return;
-    _Alles_Speichern();
+    // A refused save or delete ends the command: the address stays shown.
+    if (!_Alles_Speichern())
+        return;
     if (ibAdress->isActive() && !ibAdress->isEmpty()) {
-        try {
-            ibAdress->remove();
-        } catch (const std::exception& e) {
-            Programm::fehlerBehandeln(e);
-        }
-        _dataGlobal->_QrySpeichern(ibAdress);
+        if (!zeileLoeschen(ibAdress))
+            return;
         _Hole_Aufgaben();
     }
     AdressNr_Anzeigen = ibSuchnamen->isActive() && !ibSuchnamen->isEmpty() ? ibSuchnamen->value(QStringLiteral("NUMMER")).toInt() : 0;
@@ -1614,12 +1634,303 @@ void TFAdressen::closeEvent(QCloseEvent* event)
     TFVeskForm::closeEvent(event);
 }
 
+// The commands of the window's buttons, pop-up menus and grids.
+void TFAdressen::befehleAnlegen()
+{
+    const auto knopfVon = [this](const char* name) { return findChild<QPushButton*>(QLatin1String(name)); };
+    connect(knopfVon("btnVorgangLoeschen"), &QPushButton::clicked, this, &TFAdressen::_Vorgang_Loeschen);
+    connect(knopfVon("btnAspLoeschen"), &QPushButton::clicked, this, &TFAdressen::_Ansprechpartner_loeschen);
+    connect(btExAdress, &QPushButton::clicked, this, &TFAdressen::btExAdressClick);
+    btExAdress->setEnabled(bool(ZwischenablageUebernehmen));
+
+    // Dialling, mail and web of the shown address.
+    BtWaehlen->setToolTip(QStringLiteral("Telefonnummer wählen"));
+    BBtnEMail->setToolTip(QStringLiteral("E-Mail versenden"));
+    btEMailstarten->setToolTip(QStringLiteral("E-Mail starten"));
+    BtInternet->setToolTip(QStringLiteral("Internet starten"));
+    BtWaehlen->setEnabled(bool(TelefonnummerWaehlen));
+    const auto feld = [this](const char* name) {
+        return ibAdress->isActive() && !ibAdress->isEmpty() ? ibAdress->value(QLatin1String(name)).toString() : QString();
+    };
+    connect(BtWaehlen, &QPushButton::clicked, this, [this, feld] {
+        if (TelefonnummerWaehlen && m_gezeigteNummer > 0)
+            TelefonnummerWaehlen(feld("TELEFON"));
+    });
+    for (QPushButton* b : {BBtnEMail, btEMailstarten})
+        connect(b, &QPushButton::clicked, this, [feld] { _EMail_Starten(feld("EMAIL")); });
+    connect(BtInternet, &QPushButton::clicked, this, [feld] { _Internet_Starten(feld("HOMEPAGE")); });
+
+    // "H.-Asp." and "alle Asp." exclude each other; the other one's
+    // handlers do not run.
+    for (auto [box, andere] : {std::pair{cbUebernahmeHauptAsp, cbUebernahmeAlleAsp}, std::pair{cbUebernahmeAlleAsp, cbUebernahmeHauptAsp}})
+        connect(box, &QCheckBox::toggled, this, [andere] {
+            const QSignalBlocker sperre(andere);
+            andere->setChecked(false);
+        });
+
+    // Pop-up menus of the grids, each with the grid's export. Items that act
+    // on the current row are enabled only when the grid has one. The list's
+    // menu does not open while the list is empty.
+    struct Eintrag
+    {
+        const char* name;
+        const char* text;
+        std::function<void()> befehl;
+        std::function<bool()> moeglich;
+    };
+    const auto hatZeilen = [](db::DataSet* ds) { return [ds] { return ds->isActive() && !ds->isEmpty(); }; };
+    const auto menue = [this](QTableView* grid, const QString& name, const QList<Eintrag>& eintraege, const QString& exportName) {
+        auto* m = new QMenu(this);
+        m->setObjectName(name);
+        QList<std::pair<QAction*, std::function<bool()>>> bedingt;
+        for (const Eintrag& e : eintraege) {
+            if (!e.name) {
+                m->addSeparator();
+                continue;
+            }
+            QAction* a = m->addAction(QString::fromUtf8(e.text), this, e.befehl);
+            a->setObjectName(QLatin1String(e.name));
+            if (e.moeglich)
+                bedingt.append({a, e.moeglich});
+        }
+        if (!eintraege.isEmpty())
+            m->addSeparator();
+        QAction* ex = m->addAction(QStringLiteral("Export"), this, [this, grid] { exportieren(grid); });
+        ex->setObjectName(exportName);
+        connect(m, &QMenu::aboutToShow, m, [bedingt] {
+            for (const auto& [a, moeglich] : bedingt)
+                a->setEnabled(moeglich());
+        });
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, m, [this, grid, m](const QPoint& pos) {
+            if (grid != grdSuchnamen || (ibSuchnamen->isActive() && !ibSuchnamen->isEmpty()))
+                m->popup(grid->viewport()->mapToGlobal(pos));
+        });
+        return m;
+    };
+
+    // The marked addresses go to the evaluation window on the page of the item.
+    const auto auswertung = [this](const char* modus) {
+        return [this, modus] {
+            if (AuswertungOeffnen)
+                AuswertungOeffnen(*this, QString::fromUtf8(modus));
+        };
+    };
+    const std::function<bool()> auswertungDa = [] { return bool(AuswertungOeffnen); };
+    menue(grdSuchnamen, QStringLiteral("popupAdrListe"),
+          {{"mnuAlleSelektieren", "Alle selektieren", [this] { grdSuchnamen->selectAll(); }, {}},
+           {"mnuSelektionAufheben", "Selektion aufheben", [this] { grdSuchnamen->clearSelection(); }, {}},
+           {nullptr, nullptr, {}, {}},
+           {"mnuAuswertungDrucken", "Drucken", auswertung("Drucken"), auswertungDa},
+           {"mnuAuswertungSerienbrief", "Serienbrief/-mail", auswertung("SB"), auswertungDa},
+           {"mnuAuswertungAktionen", "Aktionen", auswertung("Aktionen"), auswertungDa},
+           {"mnuAuswertungAufgaben", "Aufg./Termine", auswertung("AufgabenTermine"), auswertungDa},
+           {"mnuAuswertungExport", "Export (Auswahl)", auswertung("Export"), auswertungDa},
+           {"mnuAuswertungAendern", "Änderungen", auswertung("Ändern"), auswertungDa}},
+          QStringLiteral("mnuExportAdrListe"));
+    menue(brAnsprech, QStringLiteral("popupAsp"),
+          {{"mnuAspNeu", "neuer Ansprechpartner", [this] { _Ansprechpartner_Neu(); }, {}},
+           {"mnuAspBearbeiten", "Ansprechpartner bearbeiten", [this] { _Ansprechpartner_oeffnen(); }, hatZeilen(ibAnsprech)},
+           {"mnuAspLoeschen", "Ansprechpartner löschen", [this] { _Ansprechpartner_loeschen(); }, hatZeilen(ibAnsprech)}},
+          QStringLiteral("mnuExportAsp"));
+    menue(brVertFirm, QStringLiteral("popupVertretung"),
+          {{"mnuVertretungEintragen", "Vertretung eintragen", [this] { _Vertretung_Eintragen(); }, {}},
+           {"mnuVertretungAnzeigen", "Vertretung anzeigen/bearbeiten", [this] { _Vertretung_Anzeigen(); },
+            [this] { return bool(VertretungAnzeigen) && ibAdrVert->isActive() && !ibAdrVert->isEmpty(); }},
+           {"mnuVertretungLoeschen", "Vertretung löschen", [this] { _Vertretung_Loeschen(); }, hatZeilen(ibAdrVert)}},
+          QStringLiteral("mnuExportVertretung"));
+    menue(brTouren, QStringLiteral("popupTour"),
+          {{"mnuTourEintragen", "Tour eintragen", [this] { _Tour_Eintragen(); }, {}},
+           {"mnuTourAnzeigen", "Tour anzeigen/bearbeiten", [this] { _Tour_Anzeigen(); }, [] { return bool(TourenAnzeigen); }},
+           {"mnuTourLoeschen", "Tour löschen", [this] { _Tour_Loeschen(); }, hatZeilen(ibTourAdr)}},
+          QStringLiteral("mnuExportTour"));
+    menue(brAufgaben, QStringLiteral("popupAufgaben"),
+          {{"mnuTerminNeu", "neuer Termin", [this] { _Termin_Neu(); }, {}},
+           {"mnuTerminBearbeiten", "Termin bearbeiten", [this] { _Termin_Bearbeiten(false); }, hatZeilen(ibAufgaben)},
+           {"mnuTerminLoeschen", "Termin löschen", [this] { _Termin_Loeschen(); }, hatZeilen(ibAufgaben)},
+           {"mnuTurnusTermin", "Turnus-Termin eintragen", [this] { _Turnus_Termin(); }, {}}},
+          QStringLiteral("mnuExportAufgaben"));
+    menue(brVorgaenge, QStringLiteral("popupVorgang"),
+          {{"mnuAktionNeu", "neue Aktion hinzufügen", [this] { _Aktion_Hinzu(); }, {}},
+           {"mnuReaktionNeu", "neue Reaktion hinzufügen", [this] { _Reaktion_Hinzu(); }, {}},
+           {"mnuVorgangBearbeiten", "Vorgang bearbeiten", [this] { _Vorgang_Bearbeiten(); }, hatZeilen(ibGet_AktRea_Zusammen)},
+           {"mnuVorgangLoeschen", "Vorgang löschen", [this] { _Vorgang_Loeschen(); }, hatZeilen(ibGet_AktRea_Zusammen)}},
+          QStringLiteral("mnuExportVorgang"));
+
+    // Tasks: a double click opens the task in its editor instead of editing
+    // the cell; on the recipient, subject or task cell nothing is reloaded
+    // afterwards. The title of the task text opens it in the text editor.
+    brAufgaben->setEditTriggers(brAufgaben->editTriggers() & ~QAbstractItemView::DoubleClicked);
+    connect(brAufgaben, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        const auto* m = static_cast<const db::DataSetModel*>(brAufgaben->model());
+        const bool codeSpalte = m->feldIst(index.column(), QStringLiteral("EMPFAENGER"))
+            || m->feldIst(index.column(), QStringLiteral("BETREFF_KZ")) || m->feldIst(index.column(), QStringLiteral("AUFGABE_KZ"));
+        if (codeSpalte && brAufgaben->hasFocus()) {
+            if (ibAufgaben->isActive() && !ibAufgaben->isEmpty() && speichern(ibAufgaben))
+                _dataAufg->_Aufgabe_Bearbeiten(ibAufgaben->value(QStringLiteral("NUMMER")).toInt(), QString(), 0, 0, 0, 0,
+                                               QDateTime(), QStringLiteral("Aufgabe/Termin ändern"), QString());
+            return;
+        }
+        _Termin_Bearbeiten(true);
+    });
+    connect(brAufgaben->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int spalte) {
+        if (static_cast<const db::DataSetModel*>(brAufgaben->model())->feldIst(spalte, QStringLiteral("AUFGABE_TEXT")))
+            _Aufgabentext_Bearbeiten();
+    });
+
+    // Contacts: the titles "Telefon *" and "Mobil *" dial the current
+    // contact's number, "E-Mail  *" mails to it.
+    connect(brAnsprech->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int spalte) {
+        if (!ibAnsprech->isActive() || ibAnsprech->isEmpty())
+            return;
+        const auto* m = static_cast<const db::DataSetModel*>(brAnsprech->model());
+        for (const char* f : {"TELEFON", "MOBILTEL"})
+            if (m->feldIst(spalte, QLatin1String(f))) {
+                const QString nummer = ibAnsprech->value(QLatin1String(f)).toString();
+                if (!nummer.isEmpty() && TelefonnummerWaehlen)
+                    TelefonnummerWaehlen(nummer);
+            }
+        if (m->feldIst(spalte, QStringLiteral("EMAIL")))
+            _AnsprechEMail_Starten();
+    });
+
+    // Firms and tours: a double click or a title click shows the firm or
+    // tour of the row instead of editing the cell.
+    for (QTableView* grid : {brVertFirm, brTouren}) {
+        grid->setEditTriggers(grid->editTriggers() & ~QAbstractItemView::DoubleClicked);
+        const auto anzeigen = [this, grid] {
+            if (grid == brVertFirm)
+                _Vertretung_Anzeigen();
+            else
+                _Tour_Anzeigen();
+        };
+        connect(grid, &QAbstractItemView::doubleClicked, this, anzeigen);
+        connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, anzeigen);
+    }
+}
+
+void TFAdressen::_Ansprechpartner_loeschen()
+{
+    if (!ibAnsprech->isActive() || ibAnsprech->isEmpty())
+        return;
+    if (question(QStringLiteral("soll der gewählte Ansprechpartner wirklich gelöscht werden ?")) != PromptButton::Yes)
+        return;
+    if (zeileLoeschen(ibAnsprech))
+        _Aktualisieren();
+}
+
+void TFAdressen::_AnsprechEMail_Starten()
+{
+    if (ibAnsprech->isActive() && !ibAnsprech->isEmpty())
+        _EMail_Starten(ibAnsprech->value(QStringLiteral("EMAIL")).toString());
+}
+
+void TFAdressen::_Vorgang_Loeschen()
+{
+    if (!ibGet_AktRea_Zusammen->isActive() || ibGet_AktRea_Zusammen->isEmpty())
+        return;
+    if (question(QStringLiteral("Möchten Sie den Vorgang wirklich löschen?")) != PromptButton::Yes)
+        return;
+    const bool aktion = ibGet_AktRea_Zusammen->value(QStringLiteral("CAKTREA")).toString() == QLatin1String("Aktion");
+    try {
+        db::Query loeschen(FHaupt->IBZelvaris, FHaupt->IBTransaction1);
+        loeschen.setSql(aktion ? QStringLiteral("delete from AKTION where NUMMER = :NUMMER")
+                               : QStringLiteral("delete from REAKTION where NUMMER = :NUMMER"));
+        loeschen.setParam(QStringLiteral("NUMMER"), ibGet_AktRea_Zusammen->value(QStringLiteral("INUMMER")));
+        loeschen.exec();
+        _dataGlobal->_Transaktion_Steuern(FHaupt->IBTransaction1, 2);
+    } catch (const std::exception& e) {
+        Programm::fehlerBehandeln(e);
+    }
+    _Aktualisieren();
+}
+
+void TFAdressen::_Vertretung_Eintragen()
+{
+    // The dialog commits on the address: an unsaved one is saved first.
+    if (m_gezeigteNummer <= 0 || !_Alles_Speichern())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    AdressNr_Anzeigen = m_gezeigteNummer;
+    _Adresse_Merken();
+    {
+        TFAdrVert dialog(this);
+        QApplication::restoreOverrideCursor();
+        prompts().execDialog(dialog);
+    }
+    gridDatenNeuLesen(ibAdrVert);
+}
+
+void TFAdressen::_Vertretung_Anzeigen()
+{
+    if (!VertretungAnzeigen || !ibAdrVert->isActive() || ibAdrVert->isEmpty() || !speichern(ibAdrVert))
+        return;
+    VertNr_Anzeigen = ibAdrVert->value(QStringLiteral("VERTNR")).toInt();
+    VertretungAnzeigen(this);
+}
+
+void TFAdressen::_Vertretung_Loeschen()
+{
+    if (zeileLoeschen(ibAdrVert))
+        gridDatenNeuLesen(ibAdrVert);
+}
+
+void TFAdressen::_Tour_Eintragen()
+{
+    // The stop refers to the address: an unsaved one is saved first.
+    if (m_gezeigteNummer <= 0 || !speichern(ibAdress) || !speichern(ibTourAdr))
+        return;
+    try {
+        ibTourAdr->append();
+    } catch (const std::exception& e) {
+        Programm::fehlerBehandeln(e);
+        return;
+    }
+    PageControl1->setCurrentWidget(tsTouren);
+    const QModelIndex tour = brTouren->model()->index(ibTourAdr->currentRow(), 0);
+    brTouren->setFocus();
+    brTouren->setCurrentIndex(tour);
+    brTouren->edit(tour);
+}
+
+void TFAdressen::_Tour_Anzeigen()
+{
+    if (!TourenAnzeigen || !speichern(ibTourAdr))
+        return;
+    TourenAnzeigen(this);
+    gridDatenNeuLesen(ibTourAdr);
+}
+
+void TFAdressen::_Tour_Loeschen()
+{
+    if (zeileLoeschen(ibTourAdr))
+        gridDatenNeuLesen(ibTourAdr);
+}
+
+void TFAdressen::btExAdressClick()
+{
+    if (!ZwischenablageUebernehmen)
+        return;
+    const QString text = QApplication::clipboard()->text();
+    if (text.trimmed().isEmpty()) {
+        info(QStringLiteral("keine Adresse in der Zwischenablage !"));
+        return;
+    }
+    if ((!tSuchname->text().isEmpty() || !tName->text().isEmpty())
+        && question(QStringLiteral("wollen Sie die Adresse durch die externe Adresse ersetzen?")) != PromptButton::Yes)
+        return;
+    ZwischenablageUebernehmen(*this, text);
+}
+
 // Prints "Adressdaten" and "Etikett" of the shown address: the firm links,
 // tour stops and activities are read for it when the run starts; the label
 // gets the name of the address's main contact.
 void TFAdressen::btnDruckenClick()
 {
-    _Alles_Speichern();
+    // The report reads the stored address: nothing is printed from edits that
+    // could not be saved.
+    if (!_Alles_Speichern())
+        return;
     const int nummer = ibAdress->isActive() && !ibAdress->isEmpty() ? ibAdress->value(QStringLiteral("NUMMER")).toInt() : 0;
     druckenFuerFenster(
         this, {QStringLiteral("Adressdaten;1"), QStringLiteral("Etikett;2")},

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -52,6 +54,21 @@ public:
 
     static constexpr int HelpContext = 1050;
 
+    // Hooks to parts that are not built into this module; a command whose
+    // hook is unset stays disabled.
+    // Dials a number (the main window's telephony).
+    static inline std::function<void(const QString& nummer)> TelefonnummerWaehlen;
+    // Opens the firm window on VertNr_Anzeigen, not modal.
+    static inline std::function<void(QWidget* Owner)> VertretungAnzeigen;
+    // Shows the tours window modally, owned by Owner.
+    static inline std::function<void(QWidget* Owner)> TourenAnzeigen;
+    // Hands the marked addresses to the evaluation window, on the page of
+    // Modus ("Drucken", "SB", "Aktionen", "AufgabenTermine", "Export", "Ändern").
+    static inline std::function<void(TFAdressen& Fenster, const QString& Modus)> AuswertungOeffnen;
+    // Puts the address of a clipboard text (not blank) into the window in
+    // edit mode; the window has asked before replacing a shown address.
+    static inline std::function<void(TFAdressen& Fenster, const QString& Text)> ZwischenablageUebernehmen;
+
     // The window of the /KDNR start: "exakte Suche" is ticked without a
     // filter run of its own, a click on it re-runs the filter, and the list
     // stands on the (first) address with that customer number.
@@ -74,11 +91,28 @@ public:
     // reloaded afterwards.
     void _Ansprechpartner_Neu();
     void _Ansprechpartner_oeffnen();
+    // Deletes the current contact after a question.
+    void _Ansprechpartner_loeschen();
+    // Mail to the current contact's e-mail address.
+    void _AnsprechEMail_Starten();
+    // AdressKopie from the shown address.
+    void _Adresse_Merken();
     // New action or reaction for the shown address, with its main contact;
     // editing the activity the grid stands on.
     void _Aktion_Hinzu();
     void _Reaktion_Hinzu();
     void _Vorgang_Bearbeiten();
+    // Deletes the action or reaction the grid stands on, after a question.
+    void _Vorgang_Loeschen();
+    // Firm links and tour stops of the shown address: assigning firms in
+    // their dialog, showing the firm or tour of the current row, deleting it,
+    // and a new tour stop typed in the grid.
+    void _Vertretung_Eintragen();
+    void _Vertretung_Anzeigen();
+    void _Vertretung_Loeschen();
+    void _Tour_Eintragen();
+    void _Tour_Anzeigen();
+    void _Tour_Loeschen();
     // Tasks of the shown address in the task editor: a new one, the current
     // one (reloading the tasks, or the whole window), deleting it after a
     // question, a follow-up after the address's turn of days, and the task
@@ -196,6 +230,8 @@ public:
     void btnNeuClick();
     void btnLoeschenClick();
     void btnDruckenClick();
+    // The address in the clipboard ("Import").
+    void btExAdressClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -217,10 +253,17 @@ private:
     void listeFolgen();
     void anzahlZeigen();
     void detailsOeffnen();
-    void zeigeAdresse();
     // Posts a data set and commits; a refusal of the database goes to the
     // application's exception handler. False when it did not save.
     bool speichern(db::DataSet* ds);
+    // A refused write of a data set: a row that another workplace holds or a
+    // character the database cannot store get a German text (naming the
+    // field); anything else goes to the application's exception handler.
+    void speicherFehlerMelden(db::DataSet* ds, const std::exception& e, bool loeschen);
+    // Deletes the current row of a detail data set and commits; false when
+    // the database refused.
+    bool zeileLoeschen(db::DataSet* ds);
+    void befehleAnlegen();
     void vorgangHinzu(bool aktion);
     void ansprechpartnerBearbeiten(int nummer);
     void fokusGewechselt(QWidget* alt, QWidget* neu);

@@ -24,18 +24,6 @@ namespace zv {
 
 namespace {
 
-// Status codes of a row that another transaction holds: lock conflict,
-// deadlock, update conflict.
-constexpr long kSperrCodes[] = {335544345L, 335544336L, 335544451L};
-
-bool istSperrKonflikt(const db::DatabaseError& e)
-{
-    for (long code : kSperrCodes)
-        if (e.hasCode(code))
-            return true;
-    return false;
-}
-
 const QString kGesperrt = QStringLiteral("Der Ansprechpartner wird gerade an anderer Stelle bearbeitet und kann jetzt nicht "
                                          "gespeichert werden.\r\nBitte versuchen Sie es später noch einmal.");
 
@@ -200,8 +188,7 @@ bool TFAnsprech::speichern()
             ta_Ansprech->rollbackRetaining();
         } catch (const std::exception&) {
         }
-        const auto* dbFehler = dynamic_cast<const db::DatabaseError*>(&e);
-        if (dbFehler && istSperrKonflikt(*dbFehler))
+        if (db::istSperrKonflikt(e))
             prompts().message(PromptKind::Information, kGesperrt);
         else
             Programm::fehlerBehandeln(e);

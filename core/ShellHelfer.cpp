@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace zv {
@@ -30,6 +31,35 @@ int zugriffsfehler(const QFileInfo& info)
 QString fehlernummerText(int nummer)
 {
     return QStringLiteral("Fehlernummer: ") + QString::number(nummer) + u' ' + _ShellFehlertext(nummer);
+}
+
+// "Fehler bei Ausführen / Öffnen von Datei: ..." with the error number's text.
+void oeffnenFehler(const QString& Datei, const QString& grund)
+{
+    prompts().message(PromptKind::Error,
+                      QStringLiteral("Fehler bei Ausführen / Öffnen von Datei: ") + Datei + QStringLiteral(" !") + kCrLf + grund);
+}
+
+bool hatSteuerzeichen(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
+bool adresseOeffnen(const QString& text, const ShellAdresse& ziel)
+{
+    if (!ziel.verweigert.isEmpty()) {
+        prompts().message(PromptKind::Warning, ziel.verweigert);
+        return false;
+    }
+    if (ziel.url.isEmpty())
+        return false;
+    if (shell().oeffnen(ziel.url))
+        return true;
+    oeffnenFehler(text.trimmed(), fehlernummerText(shellfehler::KeineVerknuepfung));
+    return false;
 }
 
 bool istWebadresse(const QString& text)
@@ -93,26 +123,24 @@ bool _Datei_Ausfuehren(const QString& Datei, const QString& Parameter, int Anzei
 {
     Q_UNUSED(Parameter)
     Q_UNUSED(Anzeige)
-    const QString kopf = QStringLiteral("Fehler bei Ausführen / Öffnen von Datei: ") + Datei + QStringLiteral(" !");
     if (istWebadresse(Datei)) {
         if (shell().oeffnen(QUrl(Datei, QUrl::StrictMode)))
             return true;
-        prompts().message(PromptKind::Error, kopf + kCrLf + fehlernummerText(shellfehler::KeineVerknuepfung));
+        oeffnenFehler(Datei, fehlernummerText(shellfehler::KeineVerknuepfung));
         return false;
     }
 
     const QFileInfo info(vorhandenerPfad(Datei));
     int nummer = zugriffsfehler(info);
     if (nummer == 0 && istAusfuehrbareDatei(info.filePath())) {
-        prompts().message(PromptKind::Error,
-                          kopf + kCrLf + _ProgrammVerweigertText());
+        oeffnenFehler(Datei, _ProgrammVerweigertText());
         return false;
     }
     if (nummer == 0 && !shell().oeffnen(QUrl::fromLocalFile(info.absoluteFilePath())))
         nummer = shellfehler::KeineVerknuepfung;
     if (nummer == 0)
         return true;
-    prompts().message(PromptKind::Error, kopf + kCrLf + fehlernummerText(nummer));
+    oeffnenFehler(Datei, fehlernummerText(nummer));
     return false;
 }
 
@@ -140,6 +168,58 @@ void _Datei_Starten(const QString& Datei, const QString& Parameter, const QStrin
     }
     if (nummer != 0)
         prompts().message(PromptKind::Plain, fehlernummerText(nummer));
+}
+
+ShellAdresse _EMailAdresse(const QString& EMail)
+{
+    const QString adresse = EMail.trimmed();
+    if (adresse.isEmpty())
+        return {};
+    if (hatSteuerzeichen(adresse))
+        return {{}, QStringLiteral("Die E-Mail-Adresse \"%1\" enthält Steuerzeichen und wird nicht geöffnet.")
+                        .arg(adresse.simplified())};
+    // The whole text is the address: in the path, never a query.
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(adresse, QUrl::DecodedMode);
+    return {url, {}};
+}
+
+ShellAdresse _Internetadresse(const QString& Adresse)
+{
+    const QString text = Adresse.trimmed();
+    if (text.isEmpty())
+        return {};
+    const ShellAdresse verweigert{{}, QStringLiteral("Die Internetadresse \"%1\" wird nicht geöffnet: nur Adressen mit "
+                                                     "http:// oder https:// werden geöffnet.")
+                                          .arg(text.simplified())};
+    if (hatSteuerzeichen(text) || text.contains(u' ') || text.startsWith(u'/') || text.startsWith(u'\\')
+        || text.startsWith(u'~') || text.startsWith(u'.'))
+        return verweigert;
+    // A scheme is a name without a dot before the first colon that no port
+    // number follows ("localhost:8080" and "www.firma.de:81" have none).
+    static const QRegularExpression schemaMuster(QStringLiteral("^([A-Za-z][A-Za-z0-9+.\\-]*):(.*)$"),
+                                                 QRegularExpression::DotMatchesEverythingOption);
+    QString voll = text;
+    const QRegularExpressionMatch m = schemaMuster.match(text);
+    const bool hatSchema = m.hasMatch() && !m.captured(1).contains(u'.') && !(m.captured(2).size() > 0 && m.captured(2).at(0).isDigit());
+    if (!hatSchema)
+        voll = QStringLiteral("http://") + text;
+    const QUrl url(voll, QUrl::StrictMode);
+    const QString schema = url.scheme().toLower();
+    if (!url.isValid() || (schema != u"http" && schema != u"https") || url.host().isEmpty())
+        return verweigert;
+    return {url, {}};
+}
+
+bool _EMail_Starten(const QString& EMail)
+{
+    return adresseOeffnen(EMail, _EMailAdresse(EMail));
+}
+
+bool _Internet_Starten(const QString& Adresse)
+{
+    return adresseOeffnen(Adresse, _Internetadresse(Adresse));
 }
 
 } // namespace zv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 namespace zv {
 
@@ -31,5 +32,26 @@ bool _Datei_Ausfuehren(const QString& Datei, const QString& Parameter, int Anzei
 // opened as a document. Failures show "Fehlernummer: " + number + " " + text.
 // Anzeigeart cannot be imposed on a Linux program's window.
 void _Datei_Starten(const QString& Datei, const QString& Parameter, const QString& Verzeichnis, int Anzeigeart);
+
+// What a mail or web button opens: a checked address, or the German text
+// why it is not opened. Both empty: nothing to open (blank text).
+struct ShellAdresse
+{
+    QUrl url;
+    QString verweigert;
+};
+
+// A mailto address: the trimmed e-mail address as the path, percent-encoded,
+// so that "?", "&", "#" or "%" stay part of the address and never add a
+// query (recipients, attachments). Control characters are refused.
+ShellAdresse _EMailAdresse(const QString& EMail);
+// A web address: http or https only; without a scheme "http://" is put in
+// front. Other schemes (file:, javascript:, ...) and local paths are refused.
+ShellAdresse _Internetadresse(const QString& Adresse);
+
+// Open them through the desktop; a refusal or a failure is shown. True when
+// opened, false also when there was nothing to open.
+bool _EMail_Starten(const QString& EMail);
+bool _Internet_Starten(const QString& Adresse);
 
 } // namespace zv

@@ -11,4 +11,28 @@ DatabaseError::DatabaseError(const QString& message, const QString& sql, QList<l
 {
 }
 
+namespace {
+
+constexpr long kSperrCodes[] = {335544345L, 335544336L, 335544451L};
+constexpr long kZeichensatzCode = 335544565L;
+
+} // namespace
+
+bool istSperrKonflikt(const std::exception& e)
+{
+    const auto* fehler = dynamic_cast<const DatabaseError*>(&e);
+    if (!fehler)
+        return false;
+    for (long code : kSperrCodes)
+        if (fehler->hasCode(code))
+            return true;
+    return false;
+}
+
+bool istZeichensatzFehler(const std::exception& e)
+{
+    const auto* fehler = dynamic_cast<const DatabaseError*>(&e);
+    return fehler && fehler->hasCode(kZeichensatzCode);
+}
+
 } // namespace zv::db

@@ -29,4 +29,10 @@ private:
     int m_sqlCode;
 };
 
+// Another transaction holds the row: lock conflict, deadlock or update
+// conflict. False for any other exception.
+bool istSperrKonflikt(const std::exception& e);
+// A text the database's character set (WIN1252) cannot hold.
+bool istZeichensatzFehler(const std::exception& e);
+
 } // namespace zv::db

@@ -35,24 +35,6 @@ QString decodeWindows1252(QByteArrayView bytes)
     return text;
 }
 
-std::optional<QByteArray> encodeWindows1252(const QString& text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            bytes.append(static_cast<char>(u));
-            continue;
-        }
-        const auto* found = std::find(kWindows1252High.begin(), kWindows1252High.end(), u);
-        if (found == kWindows1252High.end())
-            return std::nullopt;
-        bytes.append(static_cast<char>(0x80 + (found - kWindows1252High.begin())));
-    }
-    return bytes;
-}
-
 std::optional<QString> decodeUtf8Strict(QByteArrayView bytes)
 {
     // Stateless: a sequence cut off at the end is an error, not a character
@@ -165,6 +147,24 @@ bool validKeyName(const QString& name)
 const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
 } // namespace
+
+std::optional<QByteArray> encodeWindows1252(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes.append(static_cast<char>(u));
+            continue;
+        }
+        const auto* found = std::find(kWindows1252High.begin(), kWindows1252High.end(), u);
+        if (found == kWindows1252High.end())
+            return std::nullopt;
+        bytes.append(static_cast<char>(0x80 + (found - kWindows1252High.begin())));
+    }
+    return bytes;
+}
 
 IniDatei::IniDatei(QString path)
     : m_path(std::move(path))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFileDevice>
 #include <QHash>
 #include <QList>
@@ -9,6 +10,10 @@
 #include <optional>
 
 namespace zv {
+
+// The text in Windows-1252 (the character set of the database and of older
+// ini files); std::nullopt when a character has no place in it.
+std::optional<QByteArray> encodeWindows1252(const QString& text);
 
 // Reader and writer for Windows-style ini files (Zelvaris.ini, Haupt.ini and
 // the protected settings file).

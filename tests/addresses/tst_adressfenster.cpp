@@ -26,6 +26,7 @@
 #include "platform/GeschuetzteEinstellungen.h"
 #include "platform/Prompt.h"
 #include "reports/Datenverbindungen.h"
+#include "tests/addresses/Adressfenster.h"
 #include "tests/support/Anmeldung.h"
 #include "tests/support/TestDatenbank.h"
 #include "tests/support/GestartetesProgramm.h"
@@ -120,16 +121,7 @@ class TstAdressfenster : public QObject
         return namen;
     }
 
-    static void waehle(TFAdressen* f, const QString& suchname)
-    {
-        QAbstractItemModel* m = f->grdSuchnamen->model();
-        for (int z = 0; z < m->rowCount(); ++z)
-            if (m->index(z, 0).data().toString() == suchname) {
-                f->grdSuchnamen->setCurrentIndex(m->index(z, 0));
-                return;
-            }
-        QFAIL(qPrintable(QStringLiteral("nicht in der Liste: ") + suchname));
-    }
+    static void waehle(TFAdressen* f, const QString& suchname) { test::adresseWaehlen(f, suchname); }
 
     static QStringList spalte(QTableView* grid, const QString& titel)
     {

@@ -10,6 +10,7 @@
 #include "core/dataGlobal.h"
 #include "reports/RavePrintDialog.h"
 #include "tests/support/AussenLeser.h"
+#include "tests/support/BerichteInDateien.h"
 #include "tests/support/GestartetesProgramm.h"
 
 #include <QDir>
@@ -43,32 +44,6 @@ const char* const kFixture[] = {
     "values (2, '2026-12-03 10:00:00', 'Schulz', 'Schulz', 'Telefon', 1, 'Fremde Aufgabe', 'N', 'J', 'N')",
 };
 
-// The settings window closed with "Ausgabe starten": every listed report
-// ticked for a PDF file in the test's folder.
-class AllesInDateien final : public DruckEinstellungen
-{
-public:
-    explicit AllesInDateien(QString ordner)
-        : m_ordner(std::move(ordner))
-    {
-    }
-    bool Execute(TRavePrintDialog&, TRaveReportListe& liste) override
-    {
-        for (auto& o : liste) {
-            o->Ausgeben = true;
-            o->Print = o->EMail = o->Fax = false;
-            o->Datei = true;
-            o->ExportFormat = QStringLiteral("PDF");
-            o->ExportDateiname = o->Report + QStringLiteral(".pdf");
-            o->ExportDatei = m_ordner + QLatin1Char('/') + o->ExportDateiname;
-        }
-        return true;
-    }
-
-private:
-    QString m_ordner;
-};
-
 } // namespace
 
 class TstDruckFenster : public QObject
@@ -95,15 +70,11 @@ private slots:
         QVERIFY(m_p->starten());
         FHaupt->UserName = QStringLiteral("Meier");
         // The installed report files in the program's report folder.
-        const QString berichte = m_p->umgebung.pfad(QStringLiteral("Reports"));
-        QDir().mkpath(berichte);
-        for (const QString& datei : QDir(QStringLiteral(ZV_BERICHTE_ORDNER)).entryList({QStringLiteral("*.rav")}))
-            QVERIFY(QFile::copy(QStringLiteral(ZV_BERICHTE_ORDNER "/") + datei, berichte + QLatin1Char('/') + datei));
-        _dataGlobal->ReportPfad = berichte + QLatin1Char('/');
+        QVERIFY(test::berichteInstallieren(QStringLiteral(ZV_BERICHTE_ORDNER), m_p->umgebung.pfad(QStringLiteral("Reports"))));
         m_ausgabe = m_p->umgebung.pfad(QStringLiteral("Ausgabe"));
         QDir().mkpath(m_ausgabe);
         TRavePrintDialog::setStandardFabriken(
-            [this](TRavePrintDialog&) { return std::make_unique<AllesInDateien>(m_ausgabe); }, {}, {});
+            [this](TRavePrintDialog&) { return std::make_unique<test::BerichteInDateien>(m_ausgabe); }, {}, {});
     }
 
     void cleanup()
