@@ -123,6 +123,18 @@ public:
     }
 
     QList<QPair<QVariant, QString>> eintraege;
+    // A double click into the open drop-down (the firm or tour behind it).
+    std::function<void()> doppelklick;
+
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override
+    {
+        if (ereignis->type() == QEvent::MouseButtonDblClick && doppelklick) {
+            // After the editor has handed its choice over and closed.
+            QTimer::singleShot(0, this, doppelklick);
+            return true;
+        }
+        return QStyledItemDelegate::eventFilter(objekt, ereignis);
+    }
 
     QString displayText(const QVariant& wert, const QLocale& locale) const override
     {
@@ -934,6 +946,10 @@ void TFAdressen::nachschlagenFuellen()
     for (const auto& [grid, ds] : grids) {
         auto* d = new NachschlageDelegate(grid);
         d->setObjectName(grid == brVertFirm ? QStringLiteral("lcVertFirm") : QStringLiteral("lcTouren"));
+        if (grid == brVertFirm)
+            d->doppelklick = [this] { _Vertretung_Anzeigen(); };
+        else
+            d->doppelklick = [this] { _Tour_Anzeigen(); };
         ds->close();
         ds->open();
         for (ds->first(); !ds->eof(); ds->next())
@@ -1390,7 +1406,8 @@ void TFAdressen::_Vorgang_Bearbeiten()
 
 void TFAdressen::_Termin_Neu()
 {
-    if (m_gezeigteNummer <= 0 || !speichern(ibAufgaben))
+    // The task refers to the address: an unsaved one is saved first.
+    if (m_gezeigteNummer <= 0 || !speichern(ibAdress) || !speichern(ibAufgaben))
         return;
     _dataAufg->_Aufgabe_Bearbeiten(-1, QStringLiteral("Telefon"), m_gezeigteNummer, 0, 0, 0, QDateTime(),
                                    QStringLiteral("Aufgabe/Termin neu erstellen"), QString());
@@ -1424,7 +1441,7 @@ void TFAdressen::_Turnus_Termin()
     const int tage = ibAdress->isActive() ? ibAdress->value(QStringLiteral("TURNUSTAGE")).toInt() : 0;
     if (tage < 1) {
         info(QStringLiteral("Sie haben keinen Turnus angegeben!"));
-    } else if (m_gezeigteNummer > 0 && speichern(ibAufgaben)) {
+    } else if (m_gezeigteNummer > 0 && speichern(ibAdress) && speichern(ibAufgaben)) {
         _dataAufg->_Aufgabe_Bearbeiten(-1, QStringLiteral("Wiedervorlage"), m_gezeigteNummer, 0, 0, 0, Jetzt().addDays(tage),
                                        QStringLiteral("Aufgabe/Termin neu erstellen"), QString());
         _Hole_Aufgaben();
@@ -1469,7 +1486,9 @@ void TFAdressen::btnNeuClick()
                           PromptButton::Yes | PromptButton::No)
         != PromptButton::Yes)
         return;
-    _Alles_Speichern();
+    // Edits of the shown address that cannot be saved are not given up.
+    if (!_Alles_Speichern())
+        return;
     try {
         db::Query naechste(FHaupt->IBZelvaris, FHaupt->IBTransaction1);
         naechste.setSql(kNeueNummerSql);

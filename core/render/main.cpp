@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
@@ -215,6 +216,15 @@ void fensterZeichnen(const QString& ordner)
         kind->showMaximized();
         warten([] { return false; }, 300);
         speichern(FHaupt->grab().toImage(), QDir(ordner).filePath(QStringLiteral("adressen-maximiert.png")));
+        // The pop-up menus of its list and grids, as they are about to show.
+        for (QMenu* menue : kind->widget()->findChildren<QMenu*>()) {
+            if (!menue->objectName().startsWith(QLatin1String("popup")))
+                continue;
+            emit menue->aboutToShow();
+            menue->adjustSize();
+            speichern(menue->grab().toImage(),
+                      QDir(ordner).filePath(QStringLiteral("adressen-") + menue->objectName() + QStringLiteral(".png")));
+        }
     }
     // The action and reaction type windows at their first size and maximised;
     // a maximised child would open them maximised too.

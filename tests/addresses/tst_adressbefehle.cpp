@@ -460,6 +460,16 @@ private slots:
         QCOMPARE(f->brVertFirm->model()->rowCount(), 1);
         QCOMPARE(f->brTouren->model()->rowCount(), 1);
 
+        // A double click into the open lookup of a row shows its tour too.
+        aufrufe.clear();
+        const QModelIndex stopp = f->brTouren->model()->index(0, 0);
+        f->brTouren->setCurrentIndex(stopp);
+        f->brTouren->edit(stopp);
+        auto* auswahl = f->brTouren->findChild<QComboBox*>();
+        QVERIFY(auswahl);
+        QTest::mouseDClick(auswahl, Qt::LeftButton);
+        QTRY_COMPARE(aufrufe, QStringList{"Touren FAdressen"});
+
         // A new stop: the tour is chosen in the grid's lookup; the refresh saves it.
         eintrag(f, "popupTour", "mnuTourEintragen")->trigger();
         QCOMPARE(f->ibTourAdr->state(), db::DataSet::State::Insert);
@@ -635,8 +645,12 @@ private slots:
         f->btnDrucken->click();
         eintrag(f, "popupVertretung", "mnuVertretungEintragen")->trigger();
         eintrag(f, "popupTour", "mnuTourEintragen")->trigger();
+        knopf(f, "btnTerminNeu")->click();
         waehlen(f, QStringLiteral("SCHMIDT"));
-        QCOMPARE(m_p->prompts.messages(), QStringList(7, zeichen));
+        QCOMPARE(m_p->prompts.messages(), QStringList(8, zeichen));
+        m_p->prompts.answer(PromptButton::Yes);
+        f->btnNeu->click();
+        QCOMPARE(m_p->prompts.messages().mid(8), (QStringList{"wollen Sie eine neue Adresse anlegen ?", zeichen}));
         QVERIFY2(aufrufe.isEmpty(), qPrintable(aufrufe.join(u'|')));
         QCOMPARE(f->ibAdress->state(), db::DataSet::State::Insert);
         QCOMPARE(f->tName->text(), QStringLiteral("Neu"));
