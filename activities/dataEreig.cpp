@@ -20,12 +20,13 @@ namespace zv {
 
 namespace {
 
-// The user's rows in blocks, in the order of their numbers. The user name is
-// upper-cased by the database, as the trigger that stores the rows does, so
-// names with letters beyond a to z ("Jürgen") match.
-const QString kEreignisseSql = QStringLiteral(
-    "select first 200 * from EREIGNISSE_IB where USERNAME = upper(cast(:USERNAME as varchar(40))) "
-    "and NUMMER > :NUMMER order by NUMMER");
+// The numbers of the user's rows, in order. The user name is upper-cased by
+// the database, as the trigger that stores the rows does, so names with
+// letters beyond a to z ("Jürgen") match. The numbers are read once per pass
+// and each row then by its key: rows deleted in the pass are never read again.
+const QString kEreignisNummernSql = QStringLiteral(
+    "select NUMMER from EREIGNISSE_IB where USERNAME = upper(cast(:USERNAME as varchar(40))) order by NUMMER");
+const QString kEreignisseSql = QStringLiteral("select * from EREIGNISSE_IB where NUMMER = :NUMMER");
 const QString kEreignisLoeschenSql = QStringLiteral("delete from EREIGNISSE_IB where NUMMER = :NUMMER");
 const QString kEreigDefSql = QStringLiteral("select * from EREIGDEF where EREIGNISBEZ = :EREIGNISBEZ");
 const QString kEreigParamsSql = QStringLiteral("select * from EREIGPARAM where EREIGNISNR = :EREIGNISNR order by FELDBEZ");
@@ -129,6 +130,7 @@ T_dataEreig::T_dataEreig(QObject* parent)
     sprcEREIGDEF_NEXTNUMMER = befehl("sprcEREIGDEF_NEXTNUMMER", kNextNummerSql);
     ibEreigProtokoll = befehl("ibEreigProtokoll", kProtokollSql);
     ibEreignisLoeschen = befehl("ibEreignisLoeschen", kEreignisLoeschenSql);
+    ibEreignisNummern = befehl("ibEreignisNummern", kEreignisNummernSql);
     ibEreigParamsLoeschen = befehl("ibEreigParamsLoeschen", kEreigParamsLoeschenSql);
 }
 
@@ -153,7 +155,8 @@ void T_dataEreig::datenbankSetzen()
         throw std::runtime_error("Keine Datenbankverbindung.");
     for (db::DataSet* ds : {ibGetEreignisIB, ibEreigDef, ibEreigParams, ibEreigBedingungen, ibEreigReaktion})
         T_dataGlobal::_DataSet_Datenbank_Setzen(ds);
-    for (db::Query* q : {sprcEREIGDEF_NEXTNUMMER, ibEreigProtokoll, ibEreignisLoeschen, ibEreigParamsLoeschen})
+    for (db::Query* q :
+         {sprcEREIGDEF_NEXTNUMMER, ibEreigProtokoll, ibEreignisLoeschen, ibEreigParamsLoeschen, ibEreignisNummern})
         T_dataGlobal::_DataSet_Datenbank_Setzen(q);
 }
 
@@ -185,53 +188,44 @@ bool T_dataEreig::durchlauf()
     bool gefunden = false;
     try {
         datenbankSetzen();
-        int letzte = 0;
-        for (;;) {
-            struct Zeile
-            {
-                int nummer;
-                QString bez;
-                TParamsSlots werte;
-            };
-            QList<Zeile> block;
+        QList<int> nummern;
+        ibEreignisNummern->setParam(QStringLiteral("USERNAME"), benutzer());
+        ibEreignisNummern->exec();
+        while (ibEreignisNummern->next())
+            nummern.append(ibEreignisNummern->value(0).toInt());
+        ibEreignisNummern->close();
+        gefunden = !nummern.isEmpty();
+        for (const int nummer : std::as_const(nummern)) {
             ibGetEreignisIB->close();
-            ibGetEreignisIB->setParam(QStringLiteral("USERNAME"), benutzer());
-            ibGetEreignisIB->setParam(QStringLiteral("NUMMER"), letzte);
+            ibGetEreignisIB->setParam(QStringLiteral("NUMMER"), nummer);
             ibGetEreignisIB->open();
-            for (ibGetEreignisIB->first(); !ibGetEreignisIB->eof(); ibGetEreignisIB->next()) {
-                Zeile z;
-                z.nummer = ibGetEreignisIB->value(QStringLiteral("NUMMER")).toInt();
-                z.bez = ibGetEreignisIB->value(QStringLiteral("EREIGNISBEZ")).toString();
-                for (int k = 1; k <= 20; ++k) {
-                    const auto spalte = [&](const char* teil) {
-                        return ibGetEreignisIB->value(QStringLiteral("PARAM%1%2").arg(k).arg(QLatin1String(teil)));
-                    };
-                    const QString name = spalte("BEZ").toString();
-                    if (!name.isEmpty())
-                        _Param_Uebergabe_Fuellen(name, spalte("TYP").toString(), spalte("WERT").toString(),
-                                                 spalte("NACHKOMMA").toInt(), z.werte[k - 1]);
-                }
-                block.append(z);
+            if (ibGetEreignisIB->isEmpty())
+                continue; // handled meanwhile by another program of the same user
+            const QString bez = ibGetEreignisIB->value(QStringLiteral("EREIGNISBEZ")).toString();
+            TParamsSlots werte;
+            for (int k = 1; k <= 20; ++k) {
+                const auto spalte = [&](const char* teil) {
+                    return ibGetEreignisIB->value(QStringLiteral("PARAM%1%2").arg(k).arg(QLatin1String(teil)));
+                };
+                const QString name = spalte("BEZ").toString();
+                if (!name.isEmpty())
+                    _Param_Uebergabe_Fuellen(name, spalte("TYP").toString(), spalte("WERT").toString(),
+                                             spalte("NACHKOMMA").toInt(), werte[k - 1]);
             }
             ibGetEreignisIB->close();
-            if (block.isEmpty())
-                break;
-            gefunden = true;
-            for (const Zeile& z : std::as_const(block)) {
-                letzte = z.nummer;
-                // The row goes first, on the main transaction: whatever a
-                // reaction commits (a task) carries the deletion with it, so
-                // the row is never handled again.
-                ibEreignisLoeschen->setParam(QStringLiteral("NUMMER"), z.nummer);
-                ibEreignisLoeschen->exec();
-                if (ibEreignisLoeschen->rowsAffected() == 0)
-                    continue; // handled meanwhile by another program of the same user
-                _Ereignis(z.bez, z.werte);
-            }
+            // The row goes first, on the main transaction: whatever a
+            // reaction commits (a task) carries the deletion with it, so the
+            // row is never handled again.
+            ibEreignisLoeschen->setParam(QStringLiteral("NUMMER"), nummer);
+            ibEreignisLoeschen->exec();
+            if (ibEreignisLoeschen->rowsAffected() == 0)
+                continue;
+            _Ereignis(bez, werte);
         }
         FHaupt->IBTransaction1->commitRetaining();
     } catch (const std::exception& e) {
         try {
+            ibEreignisNummern->close();
             ibGetEreignisIB->close();
         } catch (const std::exception&) {
         }

@@ -110,6 +110,7 @@ private:
     void datenbankSetzen();
     void meldungenZeigen(const QList<bedingung::Meldung>& Meldungen);
 
+    db::Query* ibEreignisNummern;
     db::Query* ibEreignisLoeschen;
     db::Query* ibEreigParamsLoeschen;
     bool m_laeuft = false;

@@ -1,6 +1,7 @@
 // bench_bedingung: the time of one condition evaluation over the seeded fuzz
 // corpus of the condition test (100,000 texts mutated from its table, some of
-// 10 kB), median, 99th percentile and the slowest, with its length.
+// 10 kB), median, 99th percentile and the slowest, with its length; each text
+// timed as the best of three runs.
 //
 //   bench_bedingung [--anzahl N]
 //
@@ -38,11 +39,17 @@ int main(int argc, char* argv[])
     qsizetype laenge = 0;
     for (int i = 0; i < anzahl; ++i) {
         const QString text = mutator.naechste();
-        QElapsedTimer uhr;
-        uhr.start();
-        const bedingung::Ergebnis e = bedingung::auswerten(text, aufloeser);
-        const double ms = uhr.nsecsElapsed() / 1e6;
-        Q_UNUSED(e);
+        // The best of three runs: a text's own time, not the machine's
+        // other work.
+        double ms = 0;
+        for (int lauf = 0; lauf < 3; ++lauf) {
+            QElapsedTimer uhr;
+            uhr.start();
+            const bedingung::Ergebnis e = bedingung::auswerten(text, aufloeser);
+            Q_UNUSED(e);
+            const double t = uhr.nsecsElapsed() / 1e6;
+            ms = lauf == 0 ? t : qMin(ms, t);
+        }
         zeiten << ms;
         if (ms > langsamste) {
             langsamste = ms;

@@ -2,8 +2,8 @@
 // rows (10,000 and 20,000) are committed at once; each raises an event with a
 // log reaction bound to a condition. Timed: one _Check_Ereignis_Interbase as
 // the program runs it, beside isql-fb doing the same log inserts and row
-// deletes in one EXECUTE BLOCK (whole process minus the run that only fills
-// the rows); then the process's peak memory.
+// deletes in one EXECUTE BLOCK on a copy of the database (the engine's
+// elapsed time of the block, SET STATS); then the process's peak memory.
 //
 //   bench_ereignis [--datei FILE] [--isql PROGRAMM]
 //
@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace zv;
@@ -87,6 +89,11 @@ int main(int argc, char* argv[])
         t.commit();
     }
 
+    // isql-fb works on a copy of its own: the program's embedded engine holds
+    // its file exclusively.
+    const QString isqlDatei = ordner.filePath(QStringLiteral("isql.fdb"));
+    QFile::copy(datei, isqlDatei);
+
     Programm::setOrdner(ordner.path());
     ScriptedPrompts antworten;
     Programmblock programm({QStringLiteral("/UAdmin")});
@@ -100,7 +107,8 @@ int main(int argc, char* argv[])
     QTemporaryDir skripte;
     QMap<int, double> zeiten;
     bool ok = true;
-    for (int n : {10000, 20000}) {
+    // A warm-up pass of 1,000 rows, not counted.
+    for (int n : {1000, 10000, 20000}) {
         {
             db::Query q(FHaupt->IBZelvaris, FHaupt->IBTransaction1);
             q.setParamCheck(false);
@@ -124,20 +132,18 @@ int main(int argc, char* argv[])
 
         double isqlZeit = -1;
         if (!isql.isEmpty()) {
-            const QString nurFuellen = skripte.filePath(QStringLiteral("fuellen.sql"));
-            const QString beides = skripte.filePath(QStringLiteral("beides.sql"));
-            const QByteArray f = ("SET TERM ^ ;\n" + fuellen(n) + "^\nCOMMIT^\n").toUtf8();
-            bench::skriptSchreiben(nurFuellen, f + "SET TERM ; ^\n");
-            bench::skriptSchreiben(beides, f + (kVerarbeiten + "^\nCOMMIT^\nSET TERM ; ^\n").toUtf8());
-            const auto a = bench::isqlAusfuehren(isql, kPasswort, datei, nurFuellen, true);
-            const auto b = bench::isqlAusfuehren(isql, kPasswort, datei, beides, true);
-            // The first script's rows are handled by the second one's block.
-            if (a.ok && b.ok)
-                isqlZeit = b.gesamt - a.gesamt;
+            // The engine's own elapsed time of the block (SET STATS).
+            const QString skript = skripte.filePath(QStringLiteral("verarbeiten.sql"));
+            bench::skriptSchreiben(skript, ("SET TERM ^ ;\n" + fuellen(n) + "^\nCOMMIT^\nSET STATS ON^\n" + kVerarbeiten
+                                            + "^\nSET STATS OFF^\nCOMMIT^\nSET TERM ; ^\n")
+                                               .toUtf8());
+            const auto lauf = bench::isqlAusfuehren(isql, kPasswort, isqlDatei, skript, false);
+            static const QRegularExpression elapsed(QStringLiteral("Elapsed time\\s*=\\s*([0-9.]+)"));
+            const auto m = elapsed.match(QString::fromUtf8(lauf.ausgabe));
+            if (lauf.ok && m.hasMatch())
+                isqlZeit = m.captured(1).toDouble();
             else
-                out << "isql-fb: " << a.meldung << b.meldung << Qt::endl;
-            FHaupt->IBZelvaris->executeImmediate(QStringLiteral("delete from EREIGPROTOKOLL"), FHaupt->IBTransaction1);
-            FHaupt->IBTransaction1->commitRetaining();
+                out << "isql-fb: " << lauf.meldung << Qt::endl;
         }
         const qint64 hwm = bench::statusKb("VmHWM");
         out << QStringLiteral("%1 %2 %3 %4 %5 %6")
@@ -148,6 +154,8 @@ int main(int argc, char* argv[])
                    .arg(protokoll, 9)
                    .arg(hwm / 1024.0, 14, 'f', 1)
             << Qt::endl;
+        if (n == 1000)
+            continue;
         ok = ok && protokoll == n && s * 1000.0 / n < 1.0;
     }
     const double verhaeltnis = zeiten[20000] / zeiten[10000];
