@@ -2,6 +2,7 @@
 
 #include "activities/StdBemListe.h"
 #include "activities/StdBem_Dialog.h"
+#include "components/InfoPanel.h"
 #include "core/Haupt.h"
 #include "core/dataGlobal.h"
 #include "database/DataSet.h"
@@ -33,14 +34,12 @@ TFStdBem::TFStdBem(QWidget* parent)
     ibStdBem = stdBemDatenmenge(this);
 
     auto* layout = new QVBoxLayout(this);
-    InfoPanel1 = new QLabel(QStringLiteral("Standard-Bemerkung:\n"
-                                           "definieren von Standard-Bemerkungen für Vorgänge.\n"
-                                           "diese Texte können bei Aktionen/Reaktionen und Termine als Bemerkungen ausgewählt werden."),
-                            this);
+    InfoPanel1 = new TInfoPanel(this);
     InfoPanel1->setObjectName(QStringLiteral("InfoPanel1"));
-    InfoPanel1->setWordWrap(true);
-    InfoPanel1->setFrameShape(QFrame::StyledPanel);
-    InfoPanel1->setMargin(6);
+    InfoPanel1->ApplyPanelTypPreset(ptStaticPanel);
+    InfoPanel1->setTitle(QStringLiteral("Standard-Bemerkung:"));
+    InfoPanel1->setCaption(QStringLiteral("definieren von Standard-Bemerkungen für Vorgänge.\n"
+                                          "diese Texte können bei Aktionen/Reaktionen und Termine als Bemerkungen ausgewählt werden."));
     layout->addWidget(InfoPanel1);
 
     GrdSBemerkung = bemerkungsGrid(this, ibStdBem, QStringLiteral("GrdSBemerkung"), QStringLiteral("Bemerkung"));

@@ -11,6 +11,8 @@ class QTableView;
 
 namespace zv {
 
+class TInfoPanel;
+
 namespace db {
 class DataSet;
 } // namespace db
@@ -31,7 +33,7 @@ public:
     static void zeigen(QWidget* owner);
 
     db::DataSet* ibStdBem;
-    QLabel* InfoPanel1;
+    TInfoPanel* InfoPanel1;
     QTableView* GrdSBemerkung;
     QMenu* popupStdBem;
     QPushButton* AGBtnNeu;

@@ -13,6 +13,7 @@
 #include "components/Bildlisten.h"
 #include "core/Gitter.h"
 #include "components/Grossschrift.h"
+#include "components/InfoPanel.h"
 #include "components/vqcCheckBox.h"
 #include "components/vqcComboBox.h"
 #include "components/vqcEdit.h"
@@ -839,9 +840,10 @@ void TFAdressen::aufbauen()
     brAufgaben->setItemDelegateForColumn(aufgModell->spalteVon(QStringLiteral("BETREFF_KZ")), wertliste(BetreffKzListe(TBetreffListe::Vorgaenge), QStringLiteral("cbBetreff")));
 
     // ---- button panel
-    InfoPanel173 = new QWidget(rechtsBereich);
-    rechtsSpalte->addWidget(InfoPanel173);
+    InfoPanel173 = new TInfoPanel(rechtsBereich);
     InfoPanel173->setObjectName(QStringLiteral("InfoPanel173"));
+    InfoPanel173->ApplyPanelTypPreset(ptButtonPanel);
+    rechtsSpalte->addWidget(InfoPanel173);
     auto* knoepfe = new QHBoxLayout(InfoPanel173);
     knoepfe->setContentsMargins(0, 2, 0, 0);
     btnNeu = knopf(InfoPanel173, QStringLiteral("btnNeu"), QStringLiteral("Neu"), knoepfe);

@@ -31,6 +31,7 @@ class FeldBindung;
 } // namespace db
 
 class TAdressStandardfilter;
+class TInfoPanel;
 class TvqcCheckBox;
 class TvqcComboBox;
 class TvqcEdit;
@@ -215,7 +216,7 @@ public:
     QTableView* brAufgaben;
 
     // Button panel.
-    QWidget* InfoPanel173;
+    TInfoPanel* InfoPanel173;
     QPushButton* btnNeu;
     QPushButton* btnSpeichern;
     QPushButton* btnLoeschen;

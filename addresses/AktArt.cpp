@@ -1,5 +1,6 @@
 #include "addresses/AktArt.h"
 
+#include "components/InfoPanel.h"
 #include "components/KeyWords.h"
 #include "components/TextEditor.h"
 #include "core/Dateiname.h"
@@ -276,11 +277,12 @@ void TFVorgangsArt::aufbauen()
     haupt->setSpacing(0);
 
     // Top panel: the explanations and the two template buttons.
-    auto* oben = new QWidget(this);
+    auto* oben = new TInfoPanel(this);
     oben->setObjectName(QStringLiteral("InfoPanelOben"));
-    oben->setAutoFillBackground(true);
+    oben->ApplyPanelTypPreset(ptStaticPanel);
     auto* obenLayout = new QVBoxLayout(oben);
-    obenLayout->setContentsMargins(8, 6, 8, 6);
+    // The texts keep clear of the side strip and the help icon.
+    obenLayout->setContentsMargins(oben->OffsetTextLeft(), 6, oben->OffsetTextRight(), 6);
     lText = new QLabel(m_fenster.einleitung, oben);
     lText->setObjectName(QStringLiteral("lText"));
     QFont fett = lText->font();
@@ -381,8 +383,9 @@ void TFVorgangsArt::aufbauen()
         return static_cast<QAbstractButton*>(b);
     };
     auto* mitte = new QHBoxLayout;
-    auto* seite = new QWidget(this);
+    auto* seite = new TInfoPanel(this);
     seite->setObjectName(QStringLiteral("InfoPanelSeite"));
+    seite->ApplyPanelTypPreset(ptSubPanel);
     auto* seiteLayout = new QVBoxLayout(seite);
     AGBtnNeu = knopf(seite, seiteLayout, "AGBtnNeu", QStringLiteral("Neu"));
     AGBtnLoeschen = knopf(seite, seiteLayout, "AGBtnLoeschen", QStringLiteral("Löschen"));
@@ -392,8 +395,9 @@ void TFVorgangsArt::aufbauen()
     mitte->addWidget(seite);
     haupt->addLayout(mitte, 1);
 
-    auto* fuss = new QWidget(this);
+    auto* fuss = new TInfoPanel(this);
     fuss->setObjectName(QStringLiteral("InfoPanelFuss"));
+    fuss->ApplyPanelTypPreset(ptWindowFooterPanel);
     auto* fussLayout = new QHBoxLayout(fuss);
     fussLayout->addStretch();
     AGBtnSpeichern = knopf(fuss, fussLayout, "AGBtnSpeichern", QStringLiteral("Speichern"));

@@ -1,5 +1,6 @@
 #include "addresses/Nachschlagefenster.h"
 
+#include "components/InfoPanel.h"
 #include "core/Gitter.h"
 #include "core/Haupt.h"
 #include "core/Programm.h"
@@ -314,20 +315,23 @@ void TFNachschlag::aufbauen()
                 ibDaten->next();
         });
     } else {
-        auto* oben = new QWidget(this);
+        auto* oben = new TInfoPanel(this);
         oben->setObjectName(QStringLiteral("InfoPanelOben"));
-        oben->setAutoFillBackground(true);
+        oben->ApplyPanelTypPreset(ptStaticPanel);
         auto* obenLayout = new QVBoxLayout(oben);
-        obenLayout->setContentsMargins(0, 0, 0, 0);
+        // The text keeps clear of the side strip and the help icon.
+        obenLayout->setContentsMargins(oben->OffsetTextLeft(), 6, oben->OffsetTextRight(), 6);
         obenLayout->addWidget(lText);
         haupt->addWidget(oben);
 
         auto* mitte = new QHBoxLayout;
-        auto* seite = new QWidget(this);
+        auto* seite = new TInfoPanel(this);
         seite->setObjectName(QStringLiteral("InfoPanelSeite"));
+        seite->ApplyPanelTypPreset(ptSubPanel);
         auto* seiteLayout = new QVBoxLayout(seite);
-        auto* fuss = new QWidget(this);
+        auto* fuss = new TInfoPanel(this);
         fuss->setObjectName(QStringLiteral("InfoPanelFuss"));
+        fuss->ApplyPanelTypPreset(ptWindowFooterPanel);
         auto* fussLayout = new QHBoxLayout(fuss);
         const auto knopf = [this](QWidget* panel, QLayout* layout, const char* name, const QString& text) {
             auto* b = new QPushButton(text, panel);

@@ -15,6 +15,9 @@ namespace zv {
 using TColor = quint32;
 constexpr TColor clNone = 0x1FFFFFFF;
 
+// Horizontal text alignment of the library's controls.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 // The colour to paint with; no colour gives an invalid QColor, a system
 // colour the matching colour of the application's palette.
 QColor zuQColor(TColor farbe);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/Plattformfarbe.h"
 #include "components/vqcClasses.h"
 #include "components/zubJSON.h"
 
@@ -19,7 +20,6 @@ namespace zv {
 
 enum TStoreOption { soIndex, soValue };
 enum TvqcEditType { etAlpha, etAlphaNumeric, etNumeric, etText };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 struct TvqcADVOptions
 {

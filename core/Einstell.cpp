@@ -1,5 +1,6 @@
 #include "core/Einstell.h"
 
+#include "components/InfoPanel.h"
 #include "components/TextEditor.h"
 #include "core/ApplicationGuard.h"
 #include "core/Dateiname.h"
@@ -185,17 +186,15 @@ QPushButton* knopf(QWidget* eltern, QBoxLayout* layout, const char* name, const 
     return b;
 }
 
-QLabel* hilfeText(QWidget* eltern, const QString& text)
+// A help text of a page: an information panel that shows the text alone.
+TInfoPanel* hilfeText(QWidget* eltern, const QString& text)
 {
-    auto* l = new QLabel(text, eltern);
-    l->setWordWrap(true);
-    l->setObjectName(QStringLiteral("InfoPanel"));
-    l->setAutoFillBackground(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, QColor(0xff, 0xff, 0xe1));
-    l->setPalette(p);
-    l->setMargin(6);
-    return l;
+    auto* p = new TInfoPanel(eltern);
+    p->setObjectName(QStringLiteral("InfoPanel"));
+    p->ApplyPanelTypPreset(ptStaticPanel);
+    p->setOffsetTextTop(8);
+    p->setCaption(text);
+    return p;
 }
 
 // A grid on a data set with its columns; the grid and the data set follow each other.

@@ -13,16 +13,6 @@ namespace {
 std::function<void(const std::exception&)> fehlerbehandlung;
 } // namespace
 
-QString Programm::ordner()
-{
-    return programmOrdner();
-}
-
-void Programm::setOrdner(const QString& ordner)
-{
-    setzeProgrammOrdner(ordner);
-}
-
 void Programm::setzeFehlerbehandlung(std::function<void(const std::exception&)> behandlung)
 {
     fehlerbehandlung = std::move(behandlung);
@@ -34,15 +24,6 @@ void Programm::fehlerBehandeln(const std::exception& e)
         fehlerbehandlung(e);
     else
         qWarning("%s", e.what());
-}
-
-QString formKlassenName(const QObject* objekt)
-{
-    if (!objekt)
-        return {};
-    const QString name = QString::fromLatin1(objekt->metaObject()->className());
-    const qsizetype pos = name.lastIndexOf(QLatin1String("::"));
-    return pos < 0 ? name : name.mid(pos + 2);
 }
 
 ZvAnwendung::ZvAnwendung(int& argc, char** argv)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/KlassenName.h"
+#include "platform/ProgrammOrdner.h"
+
 #include <QApplication>
 #include <QString>
 
@@ -16,9 +19,9 @@ class Programm
 {
 public:
     // The program folder with a trailing "/": the folder of the executable,
-    // or the one a test set.
-    static QString ordner();
-    static void setOrdner(const QString& ordner);
+    // or the one a test set (programmOrdner() of the platform layer).
+    static QString ordner() { return programmOrdner(); }
+    static void setOrdner(const QString& ordner) { setzeProgrammOrdner(ordner); }
 
     static inline QString Titel;
     static inline QString HilfeDatei;
@@ -28,9 +31,6 @@ public:
     static void setzeFehlerbehandlung(std::function<void(const std::exception&)> behandlung);
     static void fehlerBehandeln(const std::exception& e);
 };
-
-// The class name of a window without namespace, as layouts and rights store it.
-QString formKlassenName(const QObject* objekt);
 
 // The application object: hands exceptions that escape event handling to the
 // installed exception handler instead of ending the process.

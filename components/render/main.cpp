@@ -21,6 +21,9 @@ QImage filterControlsBild();
 QImage zubButtonBild();
 QImage textEditorBild();
 QImage keywordsBild();
+QImage infoPanelBild();
+QImage infoPanelContainerBild();
+QImage infoPanelLeistenBild();
 } // namespace zv
 
 namespace {
@@ -110,6 +113,9 @@ QList<Ansicht> ansichten()
         {QStringLiteral("zubButton.png"), zubButtonBild},
         {QStringLiteral("texteditor.png"), textEditorBild},
         {QStringLiteral("schluesselwoerter.png"), keywordsBild},
+        {QStringLiteral("infopanel-typen.png"), infoPanelBild},
+        {QStringLiteral("infopanel-container.png"), infoPanelContainerBild},
+        {QStringLiteral("infopanel-leisten.png"), infoPanelLeistenBild},
         // Further controls of the library add their views here.
     };
 }

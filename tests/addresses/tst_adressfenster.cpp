@@ -8,6 +8,7 @@
 #include "addresses/Ansprech.h"
 #include "components/Bildlisten.h"
 #include "components/DataInspector.h"
+#include "components/InfoPanel.h"
 #include "core/ApplicationGuardPWDlg.h"
 #include "core/Export.h"
 #include "core/Fehler.h"
@@ -1034,6 +1035,21 @@ private slots:
         QCOMPARE(eintraege.first()->text(), QStringLiteral("&Adressen"));
         QCOMPARE(eintraege.at(1)->text(), QStringLiteral("Au&fgaben/Termine"));
         QCOMPARE(eintraege.at(2)->text(), QStringLiteral("Aus&wertungen   "));
+    }
+    // The buttons stand on an information panel of the button panel type.
+    void knopfleisteIstInfoPanel()
+    {
+        starten();
+        TFAdressen* f = ueberMenueOeffnen();
+        auto* panel = f->findChild<TInfoPanel*>(QStringLiteral("InfoPanel173"));
+        QVERIFY(panel);
+        QCOMPARE(panel->PanelTyp(), ptButtonPanel);
+        QStringList knoepfe;
+        for (QPushButton* b : panel->findChildren<QPushButton*>())
+            knoepfe << b->objectName();
+        knoepfe.sort();
+        QCOMPARE(knoepfe, (QStringList{QStringLiteral("btExAdress"), QStringLiteral("btnClose"), QStringLiteral("btnDrucken"),
+                                       QStringLiteral("btnLoeschen"), QStringLiteral("btnNeu"), QStringLiteral("btnSpeichern")}));
     }
     // While the window is open, report definitions read its shown address
     // (with the texts of its lookups), contacts, reactions, tasks and firm
