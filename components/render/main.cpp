@@ -21,6 +21,8 @@ QImage filterControlsBild();
 QImage zubButtonBild();
 QImage textEditorBild();
 QImage keywordsBild();
+QImage taskBarBild();
+QImage taskBarVieleBild();
 } // namespace zv
 
 namespace {
@@ -110,6 +112,8 @@ QList<Ansicht> ansichten()
         {QStringLiteral("zubButton.png"), zubButtonBild},
         {QStringLiteral("texteditor.png"), textEditorBild},
         {QStringLiteral("schluesselwoerter.png"), keywordsBild},
+        {QStringLiteral("taskbar.png"), taskBarBild},
+        {QStringLiteral("taskbar-viele.png"), taskBarVieleBild},
         // Further controls of the library add their views here.
     };
 }
