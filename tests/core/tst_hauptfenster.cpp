@@ -24,14 +24,17 @@
 #include "tests/support/GestartetesProgramm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -291,8 +294,19 @@ private slots:
 
         bar->UndockForm(0);
         QVERIFY(kind->isWindow() && kind->isVisible());
+        // Its context menu is its window menu: the window's own reset
+        // command and the way back.
+        QContextMenuEvent rechts(QContextMenuEvent::Mouse, QPoint(5, 5), kind->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(kind, &rechts);
+        QMenu* menue = bar->Item(0)->FensterMenue();
+        QVERIFY(menue->isVisible());
+        QVERIFY(menue->actions().contains(kind->aktionAnsichtZuruecksetzen()));
+        QVERIFY(menue->findChild<QAction*>(QStringLiteral("mnuInAnwendungAndocken")));
+        menue->hide();
         bar->DockForm(0);
         QVERIFY(!kind->isWindow());
+        auto* rahmen = qobject_cast<QMdiSubWindow*>(kind->parentWidget());
+        QVERIFY(rahmen && rahmen->systemMenu()->actions().contains(kind->aktionAnsichtZuruecksetzen()));
         bar->UndockForm(0);
         QVERIFY(kind->isWindow());
         QCOMPARE(kind->eingabe->text(), QStringLiteral("nicht verlieren"));
