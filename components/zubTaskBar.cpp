@@ -302,8 +302,8 @@ TzubTaskBar::TzubTaskBar(QWidget* parent)
 TzubTaskBar::~TzubTaskBar()
 {
     m_timer->stop();
-    if (m_flaeche)
-        m_flaeche->viewport()->removeEventFilter(this);
+    if (m_viewport)
+        m_viewport->removeEventFilter(this);
     // The items go before the bar's widgets; undocked windows are not the
     // bar's and stay.
     qDeleteAll(m_items);
@@ -314,12 +314,13 @@ TzubTaskBar::~TzubTaskBar()
 
 void TzubTaskBar::SetMdiArea(QMdiArea* flaeche)
 {
-    if (m_flaeche)
-        m_flaeche->viewport()->removeEventFilter(this);
+    if (m_viewport)
+        m_viewport->removeEventFilter(this);
     m_flaeche = flaeche;
+    m_viewport = flaeche ? flaeche->viewport() : nullptr;
     // Children that come and go are taken up at once, not only at the next tick.
-    if (m_flaeche)
-        m_flaeche->viewport()->installEventFilter(this);
+    if (m_viewport)
+        m_viewport->installEventFilter(this);
     SyncSpaeter();
 }
 
@@ -356,6 +357,9 @@ void TzubTaskBar::RemoveItem(int index)
 {
     if (m_busy || !Item(index))
         return;
+    // A preview of a window that is gone is not shown.
+    VorschauVerbergen();
+    m_vorschauTimer->stop();
     delete m_items.takeAt(index);
     for (int i = index; i < FormCount(); ++i)
         m_items[i]->m_button->SetIndex(i);
@@ -464,8 +468,7 @@ void TzubTaskBar::SyncSpaeter()
 
 bool TzubTaskBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_flaeche && watched == m_flaeche->viewport()
-        && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved))
+    if ((event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved) && watched == m_viewport)
         SyncSpaeter();
     return QWidget::eventFilter(watched, event);
 }

@@ -193,6 +193,7 @@ private:
     QScreen* ZielBildschirm() const;
 
     QPointer<QMdiArea> m_flaeche;
+    QPointer<QWidget> m_viewport;
     QList<TzubTaskBarItem*> m_items;
     QTimer* m_timer;
     QTimer* m_vorschauTimer;
