@@ -584,10 +584,14 @@ void TzubTaskBar::MenueAufbauen(TzubTaskBarItem* item)
 bool TzubTaskBar::AlleSchliessen()
 {
     SyncForms();
-    const QList<TzubTaskBarItem*> items = m_items;
     QList<QPointer<QWidget>> fenster;
-    for (TzubTaskBarItem* item : items)
+    for (TzubTaskBarItem* item : std::as_const(m_items))
         fenster.append(item->m_handle);
+    // Children the bar has not taken up yet (while a window moves) as well.
+    if (m_flaeche)
+        for (QMdiSubWindow* kind : m_flaeche->subWindowList())
+            if (!fenster.contains(kind))
+                fenster.append(kind);
     bool alle = true;
     for (const QPointer<QWidget>& f : std::as_const(fenster)) {
         if (!f)
