@@ -12,6 +12,7 @@
 #include "core/dataVersion.h"
 #include "core/ApplicationGuard.h"
 #include "core/Programm.h"
+#include "components/zubTaskBar.h"
 #include "database/Connection.h"
 #include "database/DataSet.h"
 #include "database/DatabaseError.h"
@@ -195,9 +196,14 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     Hilfe1->addSeparator();
     eintrag(Hilfe1, QStringLiteral("Info1"), QStringLiteral("Info"), &TFHaupt::Info1Click);
 
-    MdiArea = new THauptFlaeche(this);
+    // The frame area with the task bar of its children above it.
+    auto* flaecheMitLeiste = new QWidget(this);
+    flaecheMitLeiste->setObjectName(QStringLiteral("panFlaeche"));
+    MdiArea = new THauptFlaeche(flaecheMitLeiste);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
-    setCentralWidget(MdiArea);
+    zubTaskBar1 = TzubTaskBar::UeberFlaeche(flaecheMitLeiste, MdiArea);
+    zubTaskBar1->setObjectName(QStringLiteral("zubTaskBar1"));
+    setCentralWidget(flaecheMitLeiste);
     AufgabenTimer = new QTimer(this);
     AufgabenTimer->setObjectName(QStringLiteral("AufgabenTimer"));
 
@@ -724,18 +730,13 @@ void TFHaupt::AppGuardPrepareComponent(QWidget* /*Form*/, QObject*& Component, b
 
 void TFHaupt::closeEvent(QCloseEvent* event)
 {
-    // Each child window closes through its own close handling, so that it
-    // saves what it has not posted. A child that refuses (its save was
-    // refused by the database and it has said so) stays open, and so does
-    // the program.
-    while (!MdiArea->subWindowList().isEmpty()) {
-        QMdiSubWindow* kind = MdiArea->subWindowList().first();
-        if (!kind->close()) {
-            MdiArea->setActiveSubWindow(kind);
-            event->ignore();
-            return;
-        }
-        delete kind;
+    // Each child window, docked or undocked, closes through its own close
+    // handling, so that it saves what it has not posted, and is freed. A
+    // child that refuses (its save was refused by the database and it has
+    // said so) stays open, and so does the program.
+    if (!zubTaskBar1->AlleSchliessen()) {
+        event->ignore();
+        return;
     }
     AufgabenTimer->stop();
     event->accept();

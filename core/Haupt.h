@@ -27,6 +27,7 @@ class Transaction;
 // The frame's empty area: white, with the program's picture in the centre.
 class THauptFlaeche;
 class TApplicationGuard;
+class TzubTaskBar;
 struct TUserEditRec;
 
 // Values of the command line, set once at start.
@@ -105,6 +106,8 @@ public:
     // Reads the counters again; task windows call it after they changed tasks.
     void _Statusanzeige_Termine();
     QMdiArea* MdiArea;
+    // One button per child window, along the top edge of the frame area.
+    TzubTaskBar* zubTaskBar1;
     // The main menu; later items find their menu by its objectName.
     QMenuBar* MainMenu1;
     QAction* Adressen2;

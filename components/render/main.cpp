@@ -24,6 +24,8 @@ QImage keywordsBild();
 QImage infoPanelBild();
 QImage infoPanelContainerBild();
 QImage infoPanelLeistenBild();
+QImage taskBarBild();
+QImage taskBarVieleBild();
 } // namespace zv
 
 namespace {
@@ -116,6 +118,8 @@ QList<Ansicht> ansichten()
         {QStringLiteral("infopanel-typen.png"), infoPanelBild},
         {QStringLiteral("infopanel-container.png"), infoPanelContainerBild},
         {QStringLiteral("infopanel-leisten.png"), infoPanelLeistenBild},
+        {QStringLiteral("taskbar.png"), taskBarBild},
+        {QStringLiteral("taskbar-viele.png"), taskBarVieleBild},
         // Further controls of the library add their views here.
     };
 }

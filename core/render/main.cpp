@@ -7,6 +7,7 @@
 #include "addresses/AktArt.h"
 #include "bench/BenchHilfen.h"
 #include "bench/Datengenerator.h"
+#include "components/zubTaskBar.h"
 #include "core/Admin.h"
 #include "core/ApplicationGuardPWDlg.h"
 #include "core/ChangePasswort.h"
@@ -225,6 +226,16 @@ void fensterZeichnen(const QString& ordner)
             speichern(menue->grab().toImage(),
                       QDir(ordner).filePath(QStringLiteral("adressen-") + menue->objectName() + QStringLiteral(".png")));
         }
+        // The task bar with three children, the last one undocked.
+        kind->showNormal();
+        TFAktArt::zeigen();
+        TFReaArt::zeigen();
+        warten([] { return FHaupt->zubTaskBar1->FormCount() == 3; }, 2000);
+        FHaupt->zubTaskBar1->UndockForm(2);
+        FHaupt->MdiArea->setActiveSubWindow(kind);
+        warten([] { return false; }, 300);
+        speichern(FHaupt->grab().toImage(), QDir(ordner).filePath(QStringLiteral("hauptfenster-mit-kindern.png")));
+        FHaupt->zubTaskBar1->DockForm(2);
     }
     // The action and reaction type windows at their first size and maximised;
     // a maximised child would open them maximised too.

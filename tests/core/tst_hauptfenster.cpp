@@ -6,9 +6,11 @@
 #include "activities/dataAufg.h"
 #include "addresses/Adressen.h"
 #include "components/Uhr.h"
+#include "components/zubTaskBar.h"
 #include "core/dataGlobal.h"
 #include "core/ApplicationGuardPWDlg.h"
 #include "core/Haupt.h"
+#include "core/VeskForm.h"
 #include "core/programm/Programmblock.h"
 #include "database/Connection.h"
 #include "database/DataSet.h"
@@ -16,21 +18,28 @@
 #include "database/Transaction.h"
 #include "platform/GeschuetzteEinstellungen.h"
 #include "platform/Prompt.h"
+#include "platform/Registry.h"
 #include "tests/support/Anmeldung.h"
 #include "tests/support/TestDatenbank.h"
 #include "tests/support/GestartetesProgramm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
+#include <QVBoxLayout>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -60,6 +69,43 @@ protected:
 };
 
 } // namespace
+
+namespace zv {
+
+// A window that keeps its layout, with a splitter whose positions it writes
+// when it is hidden by the program.
+class TFAusdockbar : public TFVeskForm
+{
+    Q_OBJECT
+
+public:
+    TFAusdockbar()
+    {
+        setWindowTitle(QStringLiteral("Ausdockbar"));
+        auto* spalte = new QVBoxLayout(this);
+        eingabe = new QLineEdit(this);
+        spalte->addWidget(eingabe);
+        auto* teiler = new QSplitter(this);
+        teiler->setObjectName(QStringLiteral("splTeiler"));
+        teiler->addWidget(new QLabel(QStringLiteral("links")));
+        teiler->addWidget(new QLabel(QStringLiteral("rechts")));
+        spalte->addWidget(teiler);
+    }
+
+    QLineEdit* eingabe;
+    bool verweigern = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (verweigern)
+            e->ignore();
+        else
+            TFVeskForm::closeEvent(e);
+    }
+};
+
+} // namespace zv
 
 class TstHauptfenster : public QObject
 {
@@ -220,6 +266,65 @@ private slots:
         QVERIFY(FHaupt->close());
         QVERIFY(FHaupt->MdiArea->subWindowList().isEmpty());
         QVERIFY(!FHaupt->AufgabenTimer->isActive());
+    }
+
+    // The task bar stands above the frame area. Undocking a child and
+    // docking it back is no close and no first show: its layout is not
+    // written. Closing the main window asks an undocked child too: one that
+    // refuses keeps the program open; else it is freed and the program ends.
+    void ausgedocktesKindEndetMitDemProgramm()
+    {
+        einrichten();
+        Programmblock programm({});
+        QVERIFY(programm.starten());
+        FHaupt->show();
+        QTRY_VERIFY(!FHaupt->UserName.isEmpty());
+        TzubTaskBar* bar = FHaupt->zubTaskBar1;
+        QCOMPARE(bar->objectName(), QStringLiteral("zubTaskBar1"));
+        QCOMPARE(bar->parentWidget(), FHaupt->MdiArea->parentWidget());
+        QCOMPARE(bar->geometry().bottom() + 1, FHaupt->MdiArea->geometry().top());
+        QCOMPARE(bar->width(), FHaupt->MdiArea->width());
+
+        QPointer<TFAusdockbar> kind = new TFAusdockbar;
+        FHaupt->_Kind_Zeigen(kind);
+        QTRY_COMPARE(bar->FormCount(), 1);
+        const QString schluessel = QStringLiteral("\\") + kind->ansichtSchluessel();
+        QVERIFY(!Registry().keyExists(schluessel));
+        QTest::keyClicks(kind->eingabe, QStringLiteral("nicht verlieren"));
+
+        bar->UndockForm(0);
+        QVERIFY(kind->isWindow() && kind->isVisible());
+        // Its context menu is its window menu: the window's own reset
+        // command and the way back.
+        QContextMenuEvent rechts(QContextMenuEvent::Mouse, QPoint(5, 5), kind->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(kind, &rechts);
+        QMenu* menue = bar->Item(0)->FensterMenue();
+        QVERIFY(menue->isVisible());
+        QVERIFY(menue->actions().contains(kind->aktionAnsichtZuruecksetzen()));
+        QVERIFY(menue->findChild<QAction*>(QStringLiteral("mnuInAnwendungAndocken")));
+        menue->hide();
+        bar->DockForm(0);
+        QVERIFY(!kind->isWindow());
+        auto* rahmen = qobject_cast<QMdiSubWindow*>(kind->parentWidget());
+        QVERIFY(rahmen && rahmen->systemMenu()->actions().contains(kind->aktionAnsichtZuruecksetzen()));
+        bar->UndockForm(0);
+        QVERIFY(kind->isWindow());
+        QCOMPARE(kind->eingabe->text(), QStringLiteral("nicht verlieren"));
+        QVERIFY(!Registry().keyExists(schluessel));
+
+        kind->verweigern = true;
+        QVERIFY(!FHaupt->close());
+        QVERIFY(FHaupt->isVisible() && kind->isVisible());
+        kind->verweigern = false;
+        bool beendet = false;
+        QTimer::singleShot(0, FHaupt, [] { FHaupt->close(); });
+        QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); });
+        connect(qApp, &QGuiApplication::lastWindowClosed, this, [&beendet] { beendet = true; });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(beendet);
+        QVERIFY(!kind);
+        QVERIFY(Registry().keyExists(schluessel)); // its own close kept its layout
+        QCOMPARE(bar->FormCount(), 0);
     }
 };
 
