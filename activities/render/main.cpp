@@ -1,5 +1,5 @@
 // Renders the task editor, the deputies window, the date dialog, the task
-// list and the calendar transfer offscreen with fixture data to PNG files, at
+// list, the calendar transfer and the event e-mail window offscreen with fixture data to PNG files, at
 // their first size and maximised, so that their look can be checked without a display:
 //   build/activities/render/zv-render-aufgaben [folder]   (default: build/render)
 // Uses the tests' template database (built by the test run).
@@ -8,6 +8,7 @@
 #include "activities/Aufgaben.h"
 #include "activities/GesamtAR.h"
 #include "activities/AufgabenVertret.h"
+#include "activities/EMail.h"
 #include "activities/OutlookTransfer.h"
 #include "activities/TerminAenderung.h"
 #include "activities/Vorgang.h"
@@ -187,6 +188,17 @@ int main(int argc, char** argv)
         uebersicht->btnZeileGroesserKleiner->click();
         beideGroessen(uebersicht, ordner, QStringLiteral("vorgangsuebersicht"));
         delete uebersicht;
+    }
+    {
+        // The e-mail window of an event reaction.
+        auto* mail = new TFEMail;
+        mail->setAttribute(Qt::WA_DeleteOnClose, false);
+        mail->vorbelegen(QStringLiteral("Lieferung eingegangen"), QStringLiteral("einkauf@baecker-ohg.example"),
+                         QStringLiteral("Lieferung 4711 eingegangen"),
+                         QStringLiteral("Guten Tag,\n\ndie Lieferung 4711 für Bäcker OHG ist am 03.03.2003 eingegangen.\n"),
+                         {QStringLiteral("/home/meier/Lieferscheine/4711.pdf"), QStringLiteral("/home/meier/Lieferscheine/4711-Rechnung.pdf")});
+        beideGroessen(mail, ordner, QStringLiteral("ereignis-email"));
+        delete mail;
     }
     for (const QString& t : p.fenster)
         std::fprintf(stderr, "Fenster: %s\n", qPrintable(t));

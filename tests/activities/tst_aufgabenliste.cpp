@@ -16,6 +16,7 @@
 #include "database/DataSet.h"
 #include "tests/activities/AufgabenBenutzer.h"
 #include "tests/support/GestartetesProgramm.h"
+#include "tests/support/VorPrompts.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -57,33 +58,6 @@ const char* const kFixture[] = {
     "values (6, '2025-03-20 09:00:00', 'Schulz', 'Schulz', 'Telefon', 'N', 'J', 'N')",
     "insert into AUFGABEN (NUMMER, TERMIN, ABSENDER, EMPFAENGER, ART, AUFGABE_TEXT, ERLEDIGT, GESEHEN, ERINNERN) "
     "values (7, '2026-12-20 09:00:00', 'Otto', 'Meier', 'Telefon', '<p>Muster <b>mitnehmen</b></p>', 'N', 'N', 'J')",
-};
-
-// Forwards every prompt to the test's responder and runs `vorFrage` when a
-// question is about to be shown: the moment a timer refresh could arrive.
-class FragePrompts final : public PromptService
-{
-public:
-    FragePrompts() { m_vorher = install(this); }
-    ~FragePrompts() override { install(m_vorher); }
-    std::function<void()> vorFrage;
-
-protected:
-    PromptButton showMessage(const PromptRequest& r) override
-    {
-        if (r.kind == PromptKind::Question && vorFrage)
-            vorFrage();
-        return m_vorher->message(r.kind, r.text, r.buttons, r.defaultButton, r.title);
-    }
-    std::optional<QString> showInput(const PromptRequest& r) override
-    {
-        return m_vorher->inputText(r.title, r.label, r.value, r.password);
-    }
-    QStringList showFileDialog(const PromptRequest& r) override { return {m_vorher->openFile(r.title, r.dir, r.filter)}; }
-    int showDialog(QDialog& d) override { return m_vorher->execDialog(d); }
-
-private:
-    PromptService* m_vorher = nullptr;
 };
 
 QList<int> nummern(db::DataSet& ds)
@@ -253,8 +227,11 @@ private slots:
         TfAufgaben* f = fenster();
         markieren(f, {2, 1});
         QCOMPARE(f->markierte(false), (QList<int>{2, 1}));
-        FragePrompts fragen;
-        fragen.vorFrage = [f] {
+        // A refresh asked for while the question is shown.
+        test::VorPrompts fragen;
+        fragen.vorher = [f](const PromptRequest& r) {
+            if (r.kind != PromptKind::Question)
+                return;
             TfAufgaben::alleAktualisieren();
             QVERIFY(f->markierte(false).size() == 2); // deferred, not run inside the command
         };

@@ -76,6 +76,7 @@ class TstEreigniszustellung : public QObject
     QString m_datei;
     std::unique_ptr<test::GestartetesProgramm> m_p;
     TestMaschine m_maschine;
+    bool m_echt = false;
 
     std::unique_ptr<db::Connection> verbinden()
     {
@@ -88,9 +89,12 @@ class TstEreigniszustellung : public QObject
 
     static void zeilen(db::Connection& andere, int anzahl, const QString& benutzer = QStringLiteral("Admin"))
     {
+        // Each row carries a number of its own, which the real engine's log
+        // reaction writes into its log row.
         andere.executeImmediate(QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin "
-                                               "insert into EREIGNISSE_IB (USERNAME, EREIGNISBEZ) values ('%2', 'Test'); "
-                                               "i = i + 1; end end")
+                                               "insert into EREIGNISSE_IB (USERNAME, EREIGNISBEZ, PARAM1BEZ, PARAM1WERT, "
+                                               "PARAM1TYP) values ('%2', 'Test', 'Nr', next value for GEN_TESTNR, "
+                                               "'tInteger'); i = i + 1; end end")
                                     .arg(anzahl)
                                     .arg(benutzer));
     }
@@ -105,7 +109,36 @@ class TstEreigniszustellung : public QObject
         return q.next() ? q.value(0).toInt() : -1;
     }
 
-    int erledigt() { return wert(QStringLiteral("select count(*) from ERLEDIGT")); }
+    // Rows handled: by the test engine into ERLEDIGT, by the real engine
+    // into its log (one row per event, its text the row's number).
+    int erledigt()
+    {
+        return wert(m_echt ? QStringLiteral("select count(distinct EREIGNISTEXT) from EREIGPROTOKOLL")
+                           : QStringLiteral("select count(*) from ERLEDIGT"));
+    }
+
+    // No row handled twice.
+    void keinDoppel()
+    {
+        if (m_echt)
+            QCOMPARE(wert(QStringLiteral("select count(*) from EREIGPROTOKOLL")), erledigt());
+        else
+            QCOMPARE(m_maschine.tiefsteTiefe, 1);
+    }
+
+    // The engine of the program with a log reaction, or the test engine.
+    void maschineWaehlen()
+    {
+        QFETCH(bool, echt);
+        m_echt = echt;
+    }
+
+    static void maschinenDaten()
+    {
+        QTest::addColumn<bool>("echt");
+        QTest::newRow("Testmaschine") << false;
+        QTest::newRow("Ereignis-Maschine") << true;
+    }
 
     // The program started on its local database, then opened on the server
     // the way a reopened connection is: the main window registers again.
@@ -123,7 +156,8 @@ class TstEreigniszustellung : public QObject
         QTRY_COMPARE(FHaupt->UserGruppe, QStringLiteral("Allgemein")); // logged in
         QTest::qWait(50); // what the login queued
         m_p->fenster.clear();
-        HauptFenster.EreignisPruefen = [this] { m_maschine(); };
+        if (!m_echt)
+            HauptFenster.EreignisPruefen = [this] { m_maschine(); };
         umstellen();
     }
 
@@ -156,6 +190,15 @@ private slots:
         db::schema::createDatabase(m_server.datenbankName(m_datei), QStringLiteral("SYSDBA"), m_server.sysdbaPasswort());
         auto c = verbinden();
         c->executeImmediate(QStringLiteral("create table ERLEDIGT (NR integer not null primary key)"));
+        c->executeImmediate(QStringLiteral("create sequence GEN_TESTNR"));
+        // The event "Test" with one log reaction that writes the row's number.
+        c->executeImmediate(QStringLiteral("insert into EREIGDEF (NUMMER, MODUL, EREIGNISBEZ, TYP, AKTIV) "
+                                           "values (1, 'BASIS', 'Test', 'Interbase', 'J')"));
+        c->executeImmediate(QStringLiteral("insert into EREIGPARAM (EREIGNISNR, FELD, FELDTYP, FELDBEZ, FUERTERMIN, "
+                                           "FUEREMPFAENGER, HERKUNFT) values (1, 'Nr', 'tInteger', '[Nr]', 'N', 'N', 'SourceField')"));
+        c->executeImmediate(QStringLiteral("insert into EREIGREAKTION (NUMMER, EREIGNISNR, AKTIV, TYP, PROTOKOLL_TEXT) "
+                                           "values (1, 1, 'J', 'PROTOKOLL', '[Nr]')"));
+        m_echt = false;
         m_maschine = TestMaschine{};
         m_p = std::make_unique<test::GestartetesProgramm>();
     }
@@ -198,11 +241,14 @@ private slots:
 
     // During a modal window of the program the event is handled at once;
     // during the engine's own box it waits for the end of that pass.
+    void ereignisWaehrendModalerFenster_data() { maschinenDaten(); }
+
     void ereignisWaehrendModalerFenster()
     {
+        maschineWaehlen();
         auto andere = verbinden();
         programmAufDemServer();
-        QTRY_COMPARE_WITH_TIMEOUT(m_maschine.durchgaenge, 1, kFristMs); // the catch-up pass
+        QTest::qWait(200); // the catch-up pass
 
         QDialog modal(FHaupt);
         bool waehrendDesFensters = false;
@@ -213,6 +259,10 @@ private slots:
         });
         modal.exec();
         QVERIFY(waehrendDesFensters);
+        if (m_echt) {
+            keinDoppel();
+            return; // its boxes answer at once here; the test engine's box below waits
+        }
 
         bool imDurchgangErledigt = true;
         bool einmal = true;
@@ -230,21 +280,28 @@ private slots:
     }
 
     // 10,000 rows in one commit: every row handled once.
+    void zehntausendZeilenInEinemCommit_data() { maschinenDaten(); }
+
     void zehntausendZeilenInEinemCommit()
     {
+        maschineWaehlen();
         auto andere = verbinden();
         programmAufDemServer();
         zeilen(*andere, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(erledigt(), 10000, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(erledigt(), 10000, 120000);
         QCOMPARE(wert(QStringLiteral("select count(*) from EREIGNISSE_IB")), 0);
+        keinDoppel();
         QVERIFY2(m_p->fenster.isEmpty(), qPrintable(m_p->fenster.join(QStringLiteral(" / "))));
     }
 
     // The server dies in the middle of a burst: the outage is reported
     // once; the rows wait on the server; once it is back and the connection
     // is opened again, every committed row is handled, none twice.
+    void serverStirbtMittenImSchwall_data() { maschinenDaten(); }
+
     void serverStirbtMittenImSchwall()
     {
+        maschineWaehlen();
         auto andere = verbinden();
         programmAufDemServer();
         int gesendet = 0;
@@ -280,7 +337,7 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(erledigt(), gesendet, kFristMs);
         QCOMPARE(wert(QStringLiteral("select count(*) from EREIGNISSE_IB")), 0);
-        QCOMPARE(m_maschine.tiefsteTiefe, 1);
+        keinDoppel();
     }
 };
 

@@ -217,6 +217,15 @@ private slots:
         db.ausfuehren(QStringLiteral("update SYSTEM set TIMEREVENT = 30"));
         db.ausfuehren(QStringLiteral("insert into EREIGNISSE_IB (USERNAME, EREIGNISBEZ) values ('meier', 'Neue Aufgabe')"));
         QCOMPARE(db.wert(QStringLiteral("select USERNAME from EVENT_NACHRICHTEN")).toString(), QStringLiteral("MEIER"));
+        // An event without a user leaves no row that nobody would take.
+        db.ausfuehren(QStringLiteral("insert into EREIGNISSE_IB (USERNAME, EREIGNISBEZ) values (null, 'Ohne')"));
+        db.ausfuehren(QStringLiteral("insert into EREIGNISSE_IB (USERNAME, EREIGNISBEZ) values ('', 'Leer')"));
+        QCOMPARE(db.wert(QStringLiteral("select count(*) from EVENT_NACHRICHTEN")).toInt(), 1);
+        // Letters beyond a to z are upper-cased by the database as well.
+        db.ausfuehren(QStringLiteral("insert into EREIGNISSE_IB (USERNAME, EREIGNISBEZ) values ('jürgen', 'Neue Aufgabe')"));
+        QCOMPARE(db.wert(QStringLiteral("select USERNAME from EVENT_NACHRICHTEN where EVENT = 'Neue Aufgabe' and USERNAME <> 'MEIER'"))
+                     .toString(),
+                 QStringLiteral("JÜRGEN"));
         watcher.unregisterEvents();
     }
 };
