@@ -13,11 +13,14 @@
 #include "platform/Klang.h"
 #include "platform/Prompt.h"
 #include "tests/support/Anmeldung.h"
+#include "tests/support/AussenLeser.h"
 #include "tests/support/GestartetesProgramm.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -78,6 +81,37 @@ private slots:
         m_klang.reset();
         HauptFenster.EreignisPruefen = nullptr;
         EventVerarbeitung = false;
+    }
+
+    // The reminder tone as the sound output gets it, read by Python's wave
+    // module: mono 16-bit 44.1 kHz, 300 ms, and 800 Hz by its zero crossings.
+    void tonIstEineWaveDatei()
+    {
+        const QString python = test::leserSuchen(QStringLiteral("python3"));
+        if (python.isEmpty()) {
+            if (test::imCi())
+                QFAIL("python3 fehlt");
+            QSKIP("python3 fehlt");
+        }
+        QTemporaryDir ordner;
+        QFile f(ordner.filePath(QStringLiteral("ton.wav")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(tonWelle(800, 300));
+        f.close();
+        QProcess p;
+        p.start(python, {QStringLiteral("-c"),
+                         QStringLiteral("import sys, wave, array\n"
+                                        "w = wave.open(sys.argv[1])\n"
+                                        "a = array.array('h', w.readframes(w.getnframes()))\n"
+                                        "auf = sum(1 for i in range(1, len(a)) if a[i - 1] < 0 <= a[i])\n"
+                                        "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes(), auf, max(a))\n"),
+                         f.fileName()});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.readAllStandardError(), QByteArray());
+        const QStringList werte = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '));
+        QCOMPARE(werte.mid(0, 4), (QStringList{"1", "2", "44100", "13230"}));
+        QVERIFY2(qAbs(werte[4].toInt() - 240) <= 2, qPrintable(werte[4])); // 800 Hz × 0.3 s
+        QVERIFY(werte[5].trimmed().toInt() > 10000);                          // audible
     }
 
     // The user's row sets the task timer, the sound and the wave file; a
