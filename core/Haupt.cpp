@@ -16,8 +16,10 @@
 #include "database/Connection.h"
 #include "database/DataSet.h"
 #include "database/DatabaseError.h"
+#include "database/EventWatcher.h"
 #include "database/Query.h"
 #include "database/Transaction.h"
+#include "platform/Klang.h"
 #include "platform/PasswordHash.h"
 #include "platform/Prompt.h"
 
@@ -42,10 +44,59 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <climits>
 
 namespace zv {
 
 namespace {
+
+// The task panel's picture: a calendar sheet with a red head.
+QPixmap aufgabenBild()
+{
+    QPixmap bild(18, 18);
+    bild.fill(Qt::transparent);
+    QPainter p(&bild);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(1.5, 2.5, 15, 14));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xc0, 0x20, 0x20));
+    p.drawRect(QRectF(2, 3, 14, 4));
+    p.setBrush(QColor(0x40, 0x40, 0x40));
+    for (int x : {5, 11})
+        p.drawRect(QRectF(x, 1, 2, 4));
+    for (int zeile = 0; zeile < 2; ++zeile)
+        for (int spalte = 0; spalte < 3; ++spalte)
+            p.drawRect(QRectF(4 + spalte * 4, 9 + zeile * 3.5, 2, 2));
+    return bild;
+}
+
+// Red and (optionally) bold, or black and normal.
+void hervorheben(QLabel* label, bool rot, bool fett = false)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, rot ? Qt::red : Qt::black);
+    label->setPalette(pal);
+    QFont f = label->font();
+    f.setBold(fett);
+    label->setFont(f);
+}
+
+// Milliseconds for a number of seconds, within what a timer takes.
+int sekundenAlsMs(int sekunden)
+{
+    return sekunden >= INT_MAX / 1000 ? INT_MAX : sekunden * 1000;
+}
+
+// Resets the poll's flag on every way out.
+struct VerarbeitungMarke
+{
+    VerarbeitungMarke() { EventVerarbeitung = true; }
+    ~VerarbeitungMarke() { EventVerarbeitung = false; }
+    VerarbeitungMarke(const VerarbeitungMarke&) = delete;
+    VerarbeitungMarke& operator=(const VerarbeitungMarke&) = delete;
+};
 
 // The picture in the centre of the empty frame area.
 QPixmap programmBild()
@@ -224,6 +275,68 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     leiste->addStretch();
     statusBar()->addWidget(panStatusleiste, 1);
 
+    panAufgabenTermine = new QWidget(this);
+    panAufgabenTermine->setObjectName(QStringLiteral("panAufgabenTermine"));
+    auto* aufgabenLeiste = new QHBoxLayout(panAufgabenTermine);
+    aufgabenLeiste->setContentsMargins(4, 0, 4, 0);
+    aufgabenLeiste->setSpacing(8);
+    ImageAufgTermine = new QLabel(panAufgabenTermine);
+    ImageAufgTermine->setObjectName(QStringLiteral("ImageAufgTermine"));
+    ImageAufgTermine->setPixmap(aufgabenBild());
+    ImageAufgTermine->setToolTip(QStringLiteral("- Aufgaben/Temine anzeigen") + kCrLf + QStringLiteral("- blinkt, bei Erinnerungsfunktion"));
+    // Blinking must not shift the labels beside it.
+    QSizePolicy platz = ImageAufgTermine->sizePolicy();
+    platz.setRetainSizeWhenHidden(true);
+    ImageAufgTermine->setSizePolicy(platz);
+    aufgabenLeiste->addWidget(ImageAufgTermine);
+    auto aufgabenLabel = [this, aufgabenLeiste](const char* name, const QString& hinweis) {
+        auto* l = new QLabel(panAufgabenTermine);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setToolTip(hinweis);
+        aufgabenLeiste->addWidget(l);
+        return l;
+    };
+    lStatusTermineAktuell = aufgabenLabel("lStatusTermineAktuell", QString());
+    lStatusTermineNeu = aufgabenLabel("lStatusTermineNeu", QStringLiteral("Neue Aufgaben, die Sie noch nicht \"gesehen\" haben."));
+    lStatusTermineUnerledigt = aufgabenLabel("lStatusTermineUnerledigt", QStringLiteral("Unerledigte Aufgaben mit Datum <= Heute"));
+    statusBar()->addPermanentWidget(panAufgabenTermine);
+
+    PopupAufgTermine = new QMenu(this);
+    PopupAufgTermine->setObjectName(QStringLiteral("PopupAufgTermine"));
+    mnuAufgabenTermineAnzeigen = eintrag(PopupAufgTermine, QStringLiteral("mnuAufgabenTermineAnzeigen"),
+                                         QStringLiteral("Aufgaben/Termine anzeigen"), &TFHaupt::mnuAufgabenTermineAnzeigenClick);
+    PopupAufgTermine->addSeparator();
+    mnuAufgabenErinnerungston = eintrag(PopupAufgTermine, QStringLiteral("mnuAufgabenErinnerungston"), QStringLiteral("Erinnerung: Ton aus"),
+                                        &TFHaupt::mnuAufgabenErinnerungstonClick);
+    mnuAufgabenErinnerungsBlinken = eintrag(PopupAufgTermine, QStringLiteral("mnuAufgabenErinnerungsBlinken"),
+                                            QStringLiteral("Erinnerung: Ton/Blinken aus"), &TFHaupt::mnuAufgabenErinnerungsBlinkenClick);
+    connect(PopupAufgTermine, &QMenu::aboutToShow, this, &TFHaupt::PopupAufgTerminePopup);
+    panAufgabenTermine->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(panAufgabenTermine, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupAufgTermine->popup(panAufgabenTermine->mapToGlobal(pos)); });
+
+    connect(AufgabenTimer, &QTimer::timeout, this, &TFHaupt::AufgabenTimerTimer);
+    AufgErinnernTimer = new QTimer(this);
+    AufgErinnernTimer->setObjectName(QStringLiteral("AufgErinnernTimer"));
+    AufgErinnernTimer->setInterval(500);
+    connect(AufgErinnernTimer, &QTimer::timeout, this, &TFHaupt::AufgErinnernTimerTimer);
+    EventTimer = new QTimer(this);
+    EventTimer->setObjectName(QStringLiteral("EventTimer"));
+    connect(EventTimer, &QTimer::timeout, this, &TFHaupt::EventTimerTimer);
+
+    IBEvents1 = new db::EventWatcher(IBZelvaris, this);
+    IBEvents1->setObjectName(QStringLiteral("IBEvents1"));
+    connect(IBEvents1, &db::EventWatcher::eventAlert, this, &TFHaupt::IBEvents1EventAlert);
+    connect(IBEvents1, &db::EventWatcher::connectionLost, this, [this] { verbindungVerloren(nullptr); });
+    // The user's messages and those without a user, oldest first.
+    ibEventNachrichten = new db::DataSet(IBZelvaris, IBTransaction1, this);
+    ibEventNachrichten->setObjectName(QStringLiteral("ibEventNachrichten"));
+    ibEventNachrichten->setSelectSql(QStringLiteral("select * from EVENT_NACHRICHTEN where USERNAME = :U or coalesce(USERNAME, '') = '' "
+                                                    "order by NUMMER"));
+    // The program does not reconnect by itself; whoever opens the connection
+    // again gets the events registered again and what waited meanwhile.
+    connect(IBZelvaris, &db::Connection::opened, this, &TFHaupt::verbindungGeoeffnet);
+
     FormCreate(argumente);
 }
 
@@ -261,6 +374,8 @@ void TFHaupt::FormCreate(const QStringList& argumente)
     DatenbankOffen = _Pfade_Einstellen();
     statusAblauf(QStringLiteral("Systemparameter auslesen ..."));
     _dataGlobal->_SystemParam_Einlesen();
+    statusAblauf(QStringLiteral("Timer prüfen ..."));
+    _EventTimer_Pruefen();
     statusAblauf(QString());
 }
 
@@ -413,9 +528,55 @@ void TFHaupt::FormShow()
         HandleException(e);
     }
     statusAblauf(QStringLiteral("Auf Updates prüfen ..."));
-    _Userdaten_Holen();
+    benutzerEinrichten(false);
     statusAblauf(QString());
     anmeldungNachDerAnzeige();
+}
+
+void TFHaupt::benutzerEinrichten(bool nachAnmeldung)
+{
+    // The events of the user: registered anew when the name they are posted
+    // under changed with the login.
+    if (_dataGlobal->TimerEvent == 0) {
+        bool neuerName = !nachAnmeldung;
+        if (nachAnmeldung) {
+            const QString vorher = m_ereignisName;
+            try {
+                neuerName = _Ereignis_Benutzername() != vorher || !IBEvents1->isRegistered();
+            } catch (const std::exception&) {
+                neuerName = true; // the registration reports it
+            }
+        }
+        if (neuerName) {
+            statusAblauf(QStringLiteral("Register Events..."));
+            _dataGlobal->_DebugMeldung(QStringLiteral("FHaupt.show vor _Register_IBEvents"));
+            m_ereignisseAngemeldet = true;
+            _Register_IBEvents();
+        }
+    } else if (!ibEventNachrichten->isActive()) {
+        try {
+            ibEventNachrichten->setParam(QStringLiteral("U"), _Ereignis_Benutzername());
+            ibEventNachrichten->open();
+        } catch (const std::exception&) {
+            // The poll opens it again and reports what fails.
+        }
+    }
+    _Userdaten_Holen();
+    _Aufgabentimer_Starten();
+    statusAblauf(QStringLiteral("Check Aufgaben ..."));
+    _dataGlobal->_DebugMeldung(QStringLiteral("FHaupt.show vor _Statusanzeige_Termine"));
+    _Statusanzeige_Termine();
+    _dataGlobal->_DebugMeldung(QStringLiteral("FHaupt.show vor TermineAnzahlUnerledigt"));
+    // Open tasks that are due bring up the task list (one only).
+    if (AnzUnerledigt > 0) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            HauptFenster.menuepunktOeffnen(QStringLiteral("mnuAufgabenTermine"));
+        } catch (const std::exception&) {
+            _dataGlobal->AufgabenFensterAnzahl = 0;
+        }
+        QApplication::restoreOverrideCursor();
+    }
 }
 
 void TFHaupt::anmeldungNachDerAnzeige()
@@ -527,21 +688,8 @@ void TFHaupt::_AppGuardDaten_Laden()
     // A password of older data was hashed at this login: store it at once.
     if (AppGuard->CustomData().Modified)
         _AppGuardDaten_Speichern();
-    // The user's task counters; open tasks that are due bring up the task
-    // list (the user is known only now, after the login).
-    statusAblauf(QStringLiteral("Check Aufgaben ..."));
-    _dataGlobal->_DebugMeldung(QStringLiteral("FHaupt.show vor _Statusanzeige_Termine"));
-    _Statusanzeige_Termine();
-    _dataGlobal->_DebugMeldung(QStringLiteral("FHaupt.show vor TermineAnzahlUnerledigt"));
-    if (AnzUnerledigt > 0) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        try {
-            HauptFenster.menuepunktOeffnen(QStringLiteral("mnuAufgabenTermine"));
-        } catch (const std::exception&) {
-            _dataGlobal->AufgabenFensterAnzahl = 0;
-        }
-        QApplication::restoreOverrideCursor();
-    }
+    // Events, task timer, counters and task list for the user who logged in.
+    benutzerEinrichten(true);
     statusAblauf(QString());
     // Started for one customer: the address window on that customer.
     if (!Start_KdNr.isEmpty() && HauptFenster.Adressen) {
@@ -739,13 +887,292 @@ void TFHaupt::closeEvent(QCloseEvent* event)
         return;
     }
     AufgabenTimer->stop();
+    AufgErinnernTimer->stop();
+    EventTimer->stop();
     event->accept();
+}
+
+void TFHaupt::_Aufgabentimer_Starten()
+{
+    AufgabentimerSekunden = 0;
+    WaveDatei.clear();
+    if (_Userdaten_Holen()) {
+        const int sekunden = ibUserDaten->field(QStringLiteral("AUFGABENTIMER")).asInteger();
+        if (sekunden > 0)
+            AufgabentimerSekunden = sekunden;
+        ErinnerungTon = ibUserDaten->field(QStringLiteral("AUFGABENERINNERUNGSTON")).asString() == QLatin1String("J");
+        const QString wave = ibUserDaten->field(QStringLiteral("AUFGABENERINNERUNGWAVE")).asString();
+        if (!wave.trimmed().isEmpty()) {
+            // A file that cannot be loaded stays silent: no beep replaces it.
+            WaveDatei = _dataGlobal->SystemPfad + wave;
+            try {
+                klang().wellenDateiLaden(WaveDatei);
+            } catch (const std::exception&) {
+            }
+        }
+        ErinnerungBlinken = true;
+        ErinnerungZaehler = 0;
+    }
+    if (AufgabentimerSekunden <= 0) {
+        AufgabenTimer->stop();
+        return;
+    }
+    statusAblauf(QStringLiteral("Timer starten..."));
+    AufgabenTimer->stop();
+    AufgabenTimer->setInterval(sekundenAlsMs(AufgabentimerSekunden));
+    AufgabenTimer->start();
+    statusAblauf(QString());
+}
+
+void TFHaupt::AufgabenTimerTimer()
+{
+    _Statusanzeige_Termine();
 }
 
 void TFHaupt::_Statusanzeige_Termine()
 {
     if (HauptFenster.AufgabenZaehlen)
         HauptFenster.AufgabenZaehlen(*this);
+    lStatusTermineNeu->setText(QStringLiteral("Neu:") + QString::number(AnzNeu));
+    hervorheben(lStatusTermineNeu, AnzNeu > 0);
+    lStatusTermineUnerledigt->setText(QStringLiteral("Unerledigt:") + QString::number(AnzUnerledigt));
+    hervorheben(lStatusTermineUnerledigt, AnzUnerledigt > 0);
+    lStatusTermineAktuell->setText(QString::number(AnzErinnern));
+    if (AnzErinnern <= 0) {
+        hervorheben(lStatusTermineAktuell, false, false);
+        ImageAufgTermine->hide();
+        AufgErinnernTimer->stop();
+        return;
+    }
+    hervorheben(lStatusTermineAktuell, true, true);
+    if (ErinnerungBlinken) {
+        // A running reminder keeps its rhythm when the counters are read again.
+        if (!AufgErinnernTimer->isActive())
+            AufgErinnernTimer->start();
+    } else {
+        AufgErinnernTimer->stop();
+        ImageAufgTermine->show();
+    }
+}
+
+void TFHaupt::AufgErinnernTimerTimer()
+{
+    ImageAufgTermine->setVisible(ImageAufgTermine->isHidden());
+    if (!ErinnerungTon)
+        return;
+    if (ErinnerungZaehler <= 20) {
+        ++ErinnerungZaehler;
+    } else {
+        _Erinnerung_Ton();
+        ErinnerungZaehler = 0;
+    }
+}
+
+void TFHaupt::_Erinnerung_Ton()
+{
+    try {
+        if (!WaveDatei.isEmpty())
+            klang().wellenDateiSpielen();
+        else
+            klang().ton(800, 300);
+    } catch (const std::exception&) {
+        // A reminder that cannot sound is no failure of the program.
+    }
+}
+
+void TFHaupt::PopupAufgTerminePopup()
+{
+    mnuAufgabenErinnerungston->setText(ErinnerungTon ? QStringLiteral("Erinnerung: Ton aus") : QStringLiteral("Erinnerung: Ton ein"));
+    mnuAufgabenErinnerungsBlinken->setText(ErinnerungBlinken ? QStringLiteral("Erinnerung: Ton/Blinken aus")
+                                                             : QStringLiteral("Erinnerung: Ton/Blinken ein"));
+}
+
+void TFHaupt::mnuAufgabenTermineAnzeigenClick()
+{
+    // The task list of the main menu: an open one is not opened twice.
+    HauptFenster.menuepunktOeffnen(QStringLiteral("mnuAufgabenTermine"));
+}
+
+void TFHaupt::mnuAufgabenErinnerungstonClick()
+{
+    ErinnerungTon = !ErinnerungTon;
+}
+
+void TFHaupt::mnuAufgabenErinnerungsBlinkenClick()
+{
+    ErinnerungBlinken = !ErinnerungBlinken;
+    _Statusanzeige_Termine();
+}
+
+QString TFHaupt::_Ereignis_Benutzername()
+{
+    if (m_ereignisNameBekannt && m_ereignisNameVon == UserName)
+        return m_ereignisName;
+    // The triggers store and post UPPER(USERNAME): the same function, on the
+    // column's own type, gives the same name ("Jürgen" -> "JÜRGEN").
+    db::Transaction t(IBZelvaris);
+    db::Query q(IBZelvaris, &t);
+    q.setSql(QStringLiteral("select upper(cast(:U as type of column EREIGNISSE_IB.USERNAME)) from RDB$DATABASE"));
+    q.setParam(QStringLiteral("U"), UserName);
+    q.exec();
+    const QString name = q.next() ? q.value(0).toString() : QString();
+    t.commit();
+    m_ereignisNameVon = UserName;
+    m_ereignisName = name;
+    m_ereignisNameBekannt = true;
+    return name;
+}
+
+void TFHaupt::_EventTimer_Pruefen()
+{
+    EventTimer->stop();
+    if (_dataGlobal->TimerEvent <= 0)
+        return;
+    EventTimer->setInterval(sekundenAlsMs(_dataGlobal->TimerEvent));
+    EventTimer->start();
+    try {
+        ibEventNachrichten->setParam(QStringLiteral("U"), _Ereignis_Benutzername());
+        ibEventNachrichten->open();
+    } catch (const std::exception&) {
+        // Without a connection the poll does nothing until one is open.
+    }
+}
+
+bool TFHaupt::_Register_IBEvents()
+{
+    try {
+        if (IBEvents1->isRegistered())
+            IBEvents1->unregisterEvents();
+        // No user yet (started without /U): only the two fixed names.
+        QStringList namen;
+        const QString benutzer = _Ereignis_Benutzername();
+        if (!benutzer.isEmpty())
+            namen << benutzer;
+        namen << QStringLiteral("Ereignis-Protokoll") << QStringLiteral("IB-Ereignis");
+        IBEvents1->setEvents(namen);
+        IBEvents1->registerEvents();
+    } catch (const std::exception&) {
+        prompts().message(PromptKind::Warning, QStringLiteral("Fehler beim Registrieren der Interbase-Events!") + kCrLf
+                                                   + QStringLiteral("Aufgaben/Termine und Ereignisse werden nicht") + kCrLf
+                                                   + QStringLiteral("richtig funktionieren!") + kCrLf
+                                                   + QStringLiteral("Die Variable TimerEvent in Tabelle System muß") + kCrLf
+                                                   + QStringLiteral("auf > 0 gestellt werden, damit Timer aktiviert wird!"));
+        return false;
+    }
+    m_ausfallGemeldet = false;
+    // Rows committed before the registration took its counts were never
+    // alerted: one pass picks them up, once the caller is done.
+    QMetaObject::invokeMethod(this, &TFHaupt::ereignisseNachholen, Qt::QueuedConnection);
+    return true;
+}
+
+void TFHaupt::ereignisseNachholen()
+{
+    try {
+        _IBEreignis_Verarbeiten(_Ereignis_Benutzername());
+    } catch (const std::exception& e) {
+        verbindungVerloren(&e);
+    }
+}
+
+void TFHaupt::IBEvents1EventAlert(const QString& EventName, int /*EventCount*/)
+{
+    _IBEreignis_Verarbeiten(EventName);
+}
+
+void TFHaupt::_IBEreignis_Verarbeiten(const QString& EventName)
+{
+    if (!_dataGlobal || !_dataGlobal->EreignisseAktiv)
+        return;
+    QString benutzer;
+    try {
+        benutzer = _Ereignis_Benutzername();
+    } catch (const std::exception& e) {
+        verbindungVerloren(&e);
+        return;
+    }
+    if (benutzer.isEmpty() || EventName != benutzer)
+        return;
+    // The engine's boxes are modal: an alert or poll that comes through
+    // their message loop asks for one more pass after this one, never for
+    // a pass inside it.
+    if (m_ereignisDurchgang) {
+        m_nochEinDurchgang = true;
+        return;
+    }
+    m_ereignisDurchgang = true;
+    do {
+        m_nochEinDurchgang = false;
+        try {
+            if (HauptFenster.EreignisPruefen)
+                HauptFenster.EreignisPruefen();
+        } catch (const std::exception& e) {
+            HandleException(e);
+        }
+    } while (m_nochEinDurchgang);
+    m_ereignisDurchgang = false;
+}
+
+void TFHaupt::EventTimerTimer()
+{
+    if (!IBZelvaris->isConnected() || EventVerarbeitung)
+        return;
+    const VerarbeitungMarke marke;
+    try {
+        const QString benutzer = _Ereignis_Benutzername();
+        ibEventNachrichten->close();
+        ibEventNachrichten->setParam(QStringLiteral("U"), benutzer);
+        ibEventNachrichten->open();
+        // Every message of the user stands for rows the engine reads all at
+        // once: one pass serves the messages seen here, however many.
+        bool fuerBenutzer = false;
+        int letzte = 0;
+        for (ibEventNachrichten->first(); !ibEventNachrichten->eof(); ibEventNachrichten->next()) {
+            letzte = std::max(letzte, ibEventNachrichten->field(QStringLiteral("NUMMER")).asInteger());
+            const QString empfaenger = ibEventNachrichten->field(QStringLiteral("USERNAME")).asString();
+            const QString ereignis = empfaenger.isEmpty() ? ibEventNachrichten->field(QStringLiteral("EVENT")).asString() : empfaenger;
+            fuerBenutzer = fuerBenutzer || (!benutzer.isEmpty() && ereignis == benutzer);
+        }
+        ibEventNachrichten->close();
+        if (letzte > 0) {
+            if (fuerBenutzer)
+                _IBEreignis_Verarbeiten(benutzer);
+            // Rows of other users stay for their programs. Committed at once,
+            // as the engine commits its pass: messages already served must not
+            // come back after a crash or a lost connection.
+            db::Query loeschen(IBZelvaris, IBTransaction1);
+            loeschen.setSql(QStringLiteral("delete from EVENT_NACHRICHTEN where NUMMER <= :N "
+                                           "and (USERNAME = :U or coalesce(USERNAME, '') = '')"));
+            loeschen.setParam(QStringLiteral("N"), letzte);
+            loeschen.setParam(QStringLiteral("U"), benutzer);
+            loeschen.exec();
+            IBTransaction1->commitRetaining();
+        }
+        m_ausfallGemeldet = false;
+    } catch (const std::exception& e) {
+        // The rows wait for the next tick.
+        verbindungVerloren(&e);
+    }
+}
+
+void TFHaupt::verbindungVerloren(const std::exception* e)
+{
+    if (m_ausfallGemeldet)
+        return;
+    m_ausfallGemeldet = true;
+    _dataGlobal->_Fehler_Anzeigen(QStringLiteral("FHaupt.Ereignisse"),
+                                  QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen!") + kCrLf
+                                      + QStringLiteral("Aufgaben/Termine und Ereignisse kommen erst wieder an, wenn die "
+                                                       "Verbindung neu geöffnet wurde."),
+                                  QString(), e);
+}
+
+void TFHaupt::verbindungGeoeffnet()
+{
+    m_ausfallGemeldet = false;
+    m_ereignisNameBekannt = false;
+    if (m_ereignisseAngemeldet && _dataGlobal->TimerEvent == 0)
+        _Register_IBEvents();
 }
 
 void TFHaupt::_Adresse_Kopieren()

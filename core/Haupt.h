@@ -21,6 +21,7 @@ namespace zv {
 namespace db {
 class Connection;
 class DataSet;
+class EventWatcher;
 class Transaction;
 } // namespace db
 
@@ -51,6 +52,11 @@ struct TAdressKopie
 };
 inline TAdressKopie AdressKopie;
 
+// Set while the event poll hands messages to the event engine: a poll tick
+// that comes meanwhile through the message loop (a window the engine opened)
+// does nothing.
+inline bool EventVerarbeitung = false;
+
 // Windows of other subsystems that the main window opens. The core library
 // does not link the subsystems, so the program block fills these in.
 class TFHaupt;
@@ -70,6 +76,9 @@ struct THauptFenster
     // Reads the task counters of the main window's user into the window and
     // refreshes open task lists when they changed (the task services fill it).
     std::function<void(TFHaupt& fenster)> AufgabenZaehlen;
+
+    // Reads and handles the current user's event rows (the event engine).
+    std::function<void()> EreignisPruefen;
 
     // Runs the item's opener; false when no window is registered for it.
     bool menuepunktOeffnen(const QString& punkt) const
@@ -124,6 +133,51 @@ public:
     QLabel* lStatusAblauf;
     QLabel* lStatusAdmin;
     QLabel* lDatenbank;
+
+    // Task panel at the right end of the status bar, its timers and the
+    // delivery of database events to the event engine.
+    QWidget* panAufgabenTermine;
+    QLabel* ImageAufgTermine;
+    QLabel* lStatusTermineAktuell;
+    QLabel* lStatusTermineNeu;
+    QLabel* lStatusTermineUnerledigt;
+    QMenu* PopupAufgTermine;
+    QAction* mnuAufgabenTermineAnzeigen;
+    QAction* mnuAufgabenErinnerungston;
+    QAction* mnuAufgabenErinnerungsBlinken;
+    QTimer* AufgErinnernTimer;
+    QTimer* EventTimer;
+    db::EventWatcher* IBEvents1;
+    db::DataSet* ibEventNachrichten;
+    int AufgabentimerSekunden = 0;
+    bool ErinnerungTon = false;
+    bool ErinnerungBlinken = false;
+    int ErinnerungZaehler = 0;
+    QString WaveDatei;
+
+    // Reads the user's reminder settings and (re)starts the task timer.
+    void _Aufgabentimer_Starten();
+    void AufgabenTimerTimer();
+    // One reminder tick: the picture blinks, every 22nd tick sounds.
+    void AufgErinnernTimerTimer();
+    void _Erinnerung_Ton();
+    // Sets the pop-up menu's captions before it opens.
+    void PopupAufgTerminePopup();
+    void mnuAufgabenTermineAnzeigenClick();
+    void mnuAufgabenErinnerungstonClick();
+    void mnuAufgabenErinnerungsBlinkenClick();
+    // Sets up the poll of EVENT_NACHRICHTEN when SYSTEM.TIMEREVENT > 0.
+    void _EventTimer_Pruefen();
+    // Registers the database events of the user; false (after a warning) when that fails.
+    bool _Register_IBEvents();
+    void IBEvents1EventAlert(const QString& EventName, int EventCount);
+    // Hands the user's own event to the event engine; other names do nothing.
+    void _IBEreignis_Verarbeiten(const QString& EventName);
+    // One poll of EVENT_NACHRICHTEN.
+    void EventTimerTimer();
+    // The user name upper-cased by the database, as its triggers store and
+    // post it (letters beyond a-z too); the key of the user's event rows.
+    QString _Ereignis_Benutzername();
 
     QString UserName;
     QString UserGruppe;
@@ -205,11 +259,27 @@ private:
     void anmeldungStarten();
     void statusAblauf(const QString& text);
     void programmBeenden();
+    // The first show's steps for the user: events, task timer, counters and
+    // the task list; again for the user who logged in.
+    void benutzerEinrichten(bool nachAnmeldung);
+    // A pass of the event engine for what arrived while nobody listened.
+    void ereignisseNachholen();
+    void verbindungGeoeffnet();
+    // A lost connection is reported once per outage.
+    void verbindungVerloren(const std::exception* e);
 
     // The rights data as last read from or written to the database.
     QString m_appGuardGelesen;
     bool m_ersteAnzeige = true;
     bool m_anmeldungWartet = false;
+    // Event passes: one at a time; an alert during a pass asks for one more.
+    bool m_ereignisDurchgang = false;
+    bool m_nochEinDurchgang = false;
+    bool m_ereignisseAngemeldet = false;
+    bool m_ausfallGemeldet = false;
+    QString m_ereignisNameVon;
+    QString m_ereignisName;
+    bool m_ereignisNameBekannt = false;
 };
 
 inline TFHaupt* FHaupt = nullptr;

@@ -72,8 +72,18 @@ public:
 
     void eventCallbackFunction(unsigned length, const ISC_UCHAR* events) override
     {
-        if (length == 0 || !events)
-            return; // cancellation
+        if (length == 0 || !events) {
+            // Cancelled: by the watcher, which detaches first, by the
+            // release of a request that has fired, or by a connection that
+            // broke; the watcher's thread asks the server which it was.
+            std::lock_guard lock(m_mutex);
+            if (!m_owner || !m_firstArrived)
+                return;
+            EventWatcher* owner = m_owner;
+            const int generation = m_generation;
+            QMetaObject::invokeMethod(owner, [owner, generation] { owner->probe(generation); }, Qt::QueuedConnection);
+            return;
+        }
         const QByteArray counts(reinterpret_cast<const char*>(events), static_cast<qsizetype>(length));
         std::lock_guard lock(m_mutex);
         if (!m_firstArrived) {
@@ -203,11 +213,35 @@ void EventWatcher::deliver(int generation, int index, const QByteArray& counts)
         try {
             queue(b);
         } catch (const DatabaseError&) {
-            // The connection is going away; no further events.
+            // The connection broke or is going away: no further events.
+            for (const auto& a : std::as_const(alerts))
+                emit eventAlert(a.first, a.second);
+            lose(generation);
+            return;
         }
     }
     for (const auto& a : std::as_const(alerts))
         emit eventAlert(a.first, a.second);
+}
+
+void EventWatcher::probe(int generation)
+{
+    if (generation != m_generation || !m_connection || !m_connection->isConnected())
+        return;
+    fb::Status status;
+    try {
+        m_connection->attachment()->ping(&status);
+    } catch (const Firebird::FbException&) {
+        lose(generation);
+    }
+}
+
+void EventWatcher::lose(int generation)
+{
+    if (generation != m_generation)
+        return;
+    unregisterEvents();
+    emit connectionLost();
 }
 
 void EventWatcher::unregisterEvents()

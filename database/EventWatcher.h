@@ -32,6 +32,9 @@ public:
 
 signals:
     void eventAlert(const QString& name, int count);
+    // The requests can no longer be queued (the connection broke): no
+    // further alerts until registerEvents() on an open connection.
+    void connectionLost();
 
 private:
     struct Block
@@ -44,6 +47,8 @@ private:
 
     friend class EventCallback;
     void deliver(int generation, int block, const QByteArray& counts);
+    void probe(int generation);
+    void lose(int generation);
     void queue(Block& block);
 
     Connection* m_connection;

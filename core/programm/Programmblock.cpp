@@ -96,6 +96,11 @@ bool Programmblock::starten()
             && _dataGlobal->AufgabenFensterAnzahl > 0 && _dataAufg->AufgabenListe_Aktualisieren)
             _dataAufg->AufgabenListe_Aktualisieren();
     };
+    // Database events of the user reach the event engine.
+    HauptFenster.EreignisPruefen = [] {
+        if (_dataEreig)
+            _dataEreig->_Check_Ereignis_Interbase();
+    };
     // The task list's address and firm cells open the task's action or reaction.
     TfAufgaben::AktionBearbeiten = [](const QString& art, int nummer) { _dataAktRea->_Aktion_Bearbeiten(art, nummer); };
     TfAufgaben::ReaktionBearbeiten = [](const QString& art, int nummer) { _dataAktRea->_Reaktion_Bearbeiten(art, nummer); };

@@ -30,8 +30,11 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QStatusBar>
+#include <QTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -200,6 +203,25 @@ void fensterZeichnen(const QString& ordner)
         fehler(QStringLiteral("Die Anmeldung kam nicht zustande."));
     warten([] { return false; }, 200);
     speichern(FHaupt->grab().toImage(), QDir(ordner).filePath(QStringLiteral("hauptfenster-maximiert.png")));
+
+    // The status bar with the task panel: nothing due, then tasks that are due.
+    speichern(FHaupt->statusBar()->grab().toImage(), QDir(ordner).filePath(QStringLiteral("statusleiste.png")));
+    {
+        const auto zaehlen = HauptFenster.AufgabenZaehlen;
+        HauptFenster.AufgabenZaehlen = [](TFHaupt& h) {
+            h.AnzGesamt = 9;
+            h.AnzNeu = 3;
+            h.AnzUnerledigt = 5;
+            h.AnzErinnern = 2;
+        };
+        FHaupt->_Statusanzeige_Termine();
+        FHaupt->AufgErinnernTimer->stop();
+        FHaupt->ImageAufgTermine->show();
+        warten([] { return false; }, 100);
+        speichern(FHaupt->statusBar()->grab().toImage(), QDir(ordner).filePath(QStringLiteral("statusleiste-faellig.png")));
+        HauptFenster.AufgabenZaehlen = zaehlen;
+        FHaupt->_Statusanzeige_Termine();
+    }
 
     // The address window through the menu, at its first size and maximised.
     FHaupt->findChild<QAction*>(QStringLiteral("Adressen2"))->trigger();

@@ -20,7 +20,9 @@ BEGIN
     /* An event without a user reaches nobody: no program reads its row. */
     IF (COALESCE(NEW.USERNAME, '') <> '') THEN
     BEGIN
-        POST_EVENT UPPER(NEW.USERNAME);
+        /* Posted as the bytes of its text: in UTF8, as the programs
+           register it, so that names with umlauts arrive too. */
+        POST_EVENT CAST(UPPER(NEW.USERNAME) AS VARCHAR(40) CHARACTER SET UTF8);
 
         IF (EXISTS (SELECT 1 FROM SYSTEM WHERE TIMEREVENT > 0)) THEN
             INSERT INTO EVENT_NACHRICHTEN (USERNAME, EVENT)

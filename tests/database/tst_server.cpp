@@ -100,13 +100,7 @@ private:
 private slots:
     void initTestCase()
     {
-        if (!TestServer::vorhanden()) {
-            const QString grund = QStringLiteral("%1 fehlt: Paket firebird3.0-server installieren (scripts/install-deps).")
-                                      .arg(TestServer::serverProgramm());
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL(qPrintable(grund));
-            QSKIP(qPrintable(grund));
-        }
+        ZV_TESTSERVER_VERLANGEN();
         QVERIFY(m_daten.isValid());
         QElapsedTimer uhr;
         uhr.start();

@@ -58,3 +58,16 @@ private:
 };
 
 } // namespace zv::test
+
+// In a test function: skips the test when the server package is missing, and
+// fails it instead under CI.
+#define ZV_TESTSERVER_VERLANGEN()                                                                                           \
+    do {                                                                                                                   \
+        if (!zv::test::TestServer::vorhanden()) {                                                                           \
+            const QString grund = QStringLiteral("%1 fehlt: Paket firebird3.0-server installieren (scripts/install-deps).") \
+                                      .arg(zv::test::TestServer::serverProgramm());                                        \
+            if (qEnvironmentVariableIsSet("CI"))                                                                            \
+                QFAIL(qPrintable(grund));                                                                                   \
+            QSKIP(qPrintable(grund));                                                                                       \
+        }                                                                                                                  \
+    } while (false)
