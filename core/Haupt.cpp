@@ -332,6 +332,8 @@ void TFHaupt::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (m_ersteAnzeige) {
         m_ersteAnzeige = false;
+        // Openers registered after the window's creation count too.
+        menueFreigeben();
         FormShow();
     }
 }
