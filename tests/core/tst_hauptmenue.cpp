@@ -69,7 +69,7 @@ struct Punkt
     Art art;
     const char* klasse;
     bool sanduhr;       // the hourglass while the window is made
-    const char* teil;   // where the pending window is specified
+    const char* teil;   // the piece of the system that builds the pending window
 };
 
 // Every item of the main menu in its order. Items listed as pending have no
@@ -85,19 +85,19 @@ const QList<Punkt>& tabelle()
         {"Datei1", "&Stammdaten", "Kennzeichnungen1", "Kennzeichnungen", false, Art::Kind, "TFKennzeichnung", false, ""},
         {"Datei1", "&Stammdaten", "StandardBemerkungen1", "Standard-Bemerkungen", false, Art::Modal, "TFStdBem", false, ""},
         {"Datei1", "&Stammdaten", "Projekte1", "Projekte", false, Art::Modal, "TFProjekt", false, ""},
-        {"Datei1", "&Stammdaten", "Tourenplne1", "Tourenpläne", true, Art::Ausstehend, "TFTouren", true, "Part 2.105"},
-        {"Datei1", "&Stammdaten", "Artikel1", "Artikel", false, Art::Ausstehend, "TFArtikel", false, "Part 2.135"},
-        {"Datei1", "&Stammdaten", "Artikelgruppen1", "Artikelgruppen", false, Art::Ausstehend, "TFArtikelgruppen", false, "Part 2.135"},
+        {"Datei1", "&Stammdaten", "Tourenplne1", "Tourenpläne", true, Art::Ausstehend, "TFTouren", true, "Tourenplanung"},
+        {"Datei1", "&Stammdaten", "Artikel1", "Artikel", false, Art::Ausstehend, "TFArtikel", false, "Artikelstamm"},
+        {"Datei1", "&Stammdaten", "Artikelgruppen1", "Artikelgruppen", false, Art::Ausstehend, "TFArtikelgruppen", false, "Artikelstamm"},
         {"Datei1", "&Stammdaten", "Lnder1", "Länder", false, Art::Kind, "TFLand", false, ""},
         {"Datei1", "&Stammdaten", "Regionen1", "Regionen", false, Art::Kind, "TFRegion", false, ""},
         {"Datei1", "&Stammdaten", "Ablehnungsgrnde1", "Wertungskriterien", false, Art::Modal, "TFWertung", false, ""},
         {"Datei1", "&Stammdaten", "VorgabeDokumente1", "Vorlagen, Dokumente", true, Art::Modal, "TFTextEditor", false, ""},
-        {"Datei1", "&Stammdaten", "mnuAdressenimportieren", "Importieren", true, Art::Ausstehend, "TFImport", false, "Part 2.132"},
+        {"Datei1", "&Stammdaten", "mnuAdressenimportieren", "Importieren", true, Art::Ausstehend, "TFImport", false, "Adressimport"},
         {"Datei1", "&Stammdaten", "Ende1", "&Ende", false, Art::Eigen, "", false, ""},
         {"Adressen2", "&Adressen", "", "", false, Art::Kind, "TFAdressen", false, ""},
         {"mnuAufgabenTermine", "Au&fgaben/Termine", "", "", false, Art::Kind, "TfAufgaben", true, ""},
-        {"Vertretungsfirmen1", "&Vertretungen", "", "", false, Art::Ausstehend, "TFVertFirm", true, "Part 2.104"},
-        {"Umstze1", "&Umsätze", "", "", false, Art::Ausstehend, "TFRechnungen", true, "Part 2.134"},
+        {"Vertretungsfirmen1", "&Vertretungen", "", "", false, Art::Ausstehend, "TFVertFirm", true, "Vertretungsfirmen"},
+        {"Umstze1", "&Umsätze", "", "", false, Art::Ausstehend, "TFRechnungen", true, "Umsätze und Diagramme"},
         {"Statistik1", "Aus&wertungen   ", "Statistik2", "Statistik", false, Art::Modal, "TFStatistik", false, ""},
         {"Statistik1", "Aus&wertungen   ", "Vorgangsbersicht1", "Vorgangs-Übersicht", false, Art::Kind, "TFGesamtAR", true, ""},
         {"mnuSystem", "S&ystem", "mnuEinstellungen", "Einstellungen", true, Art::Kind, "TFEinstell", false, ""},
@@ -306,12 +306,12 @@ private slots:
             }
             allesSchliessen();
         }
-        QCOMPARE(ausstehend, (QStringList{QStringLiteral("Tourenplne1 (TFTouren, Part 2.105)"),
-                                          QStringLiteral("Artikel1 (TFArtikel, Part 2.135)"),
-                                          QStringLiteral("Artikelgruppen1 (TFArtikelgruppen, Part 2.135)"),
-                                          QStringLiteral("mnuAdressenimportieren (TFImport, Part 2.132)"),
-                                          QStringLiteral("Vertretungsfirmen1 (TFVertFirm, Part 2.104)"),
-                                          QStringLiteral("Umstze1 (TFRechnungen, Part 2.134)")}));
+        QCOMPARE(ausstehend, (QStringList{QStringLiteral("Tourenplne1 (TFTouren, Tourenplanung)"),
+                                          QStringLiteral("Artikel1 (TFArtikel, Artikelstamm)"),
+                                          QStringLiteral("Artikelgruppen1 (TFArtikelgruppen, Artikelstamm)"),
+                                          QStringLiteral("mnuAdressenimportieren (TFImport, Adressimport)"),
+                                          QStringLiteral("Vertretungsfirmen1 (TFVertFirm, Vertretungsfirmen)"),
+                                          QStringLiteral("Umstze1 (TFRechnungen, Umsätze und Diagramme)")}));
         QVERIFY(m_p->prompts.messages().isEmpty());
     }
 
