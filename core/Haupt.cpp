@@ -1,10 +1,6 @@
 #include "core/Haupt.h"
 
 #include "core/ChangePasswort.h"
-#include "core/Einstell.h"
-#include "core/Info.h"
-#include "core/Onlinehilfe.h"
-#include "core/Statistik.h"
 
 #include "core/dataAdmin.h"
 #include "core/dataGlobal.h"
@@ -20,18 +16,13 @@
 #include "platform/PasswordHash.h"
 #include "platform/Prompt.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QRadioButton>
