@@ -241,12 +241,14 @@ void felderEinfuegen(QWidget* fenster, QString& rueckgabe, const std::function<v
     rueckgabe.clear();
 }
 
-void felderKnopfHinzufuegen(TFTextEditor& editor, QString& rueckgabe)
+QAction* felderKnopfHinzufuegen(TFTextEditor& editor, QString& rueckgabe)
 {
-    editor.knopfHinzufuegen(QStringLiteral("Felder einfügen"), QStringLiteral("Platzhalter für Adress-Felder einfügen"),
+    QAction* knopf = editor.knopfHinzufuegen(QStringLiteral("Felder einfügen"), QStringLiteral("Platzhalter für Adress-Felder einfügen"),
                             [&rueckgabe](TFTextEditor& e) {
                                 felderEinfuegen(&e, rueckgabe, [&e](const QString& text) { e.einfuegenAmCursor(text); });
                             });
+    knopf->setObjectName(QStringLiteral("SpeedButton1"));
+    return knopf;
 }
 
 } // namespace zv::components

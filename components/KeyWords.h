@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QAction;
 class QLabel;
 class QTreeWidget;
 
@@ -53,8 +54,8 @@ bool amCursorEinfuegen(QWidget* steuerelement, const QString& text);
 
 class TFTextEditor;
 
-// The "Felder einfügen" tool button of a template editor: the picker's
-// choice goes in at the editor's caret.
-void felderKnopfHinzufuegen(TFTextEditor& editor, QString& rueckgabe);
+// The "Felder einfügen" tool button (SpeedButton1) of a template editor:
+// the picker's choice goes in at the editor's caret.
+QAction* felderKnopfHinzufuegen(TFTextEditor& editor, QString& rueckgabe);
 
 } // namespace zv::components

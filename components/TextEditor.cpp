@@ -636,6 +636,17 @@ bool TFTextEditor::speichernUnter(const QString& pfad)
             if (!ok)
                 grund = QStringLiteral("Für dieses Format wird LibreOffice benötigt, und die Umwandlung ist nicht gelungen.");
             ok = ok && f.write(ergebnis.readAll()) >= 0;
+        } else if (suffix == QLatin1String("pdf")) {
+            // Printed with the page set-up into a file of its own first, so
+            // that a failed print leaves the old file.
+            QTemporaryDir ordner;
+            const QString pdf = QDir(ordner.path()).filePath(QStringLiteral("export.pdf"));
+            QPrinter drucker(QPrinter::HighResolution);
+            drucker.setOutputFormat(QPrinter::PdfFormat);
+            drucker.setOutputFileName(pdf);
+            drucken(drucker);
+            QFile ergebnis(pdf);
+            ok = ergebnis.open(QIODevice::ReadOnly) && f.write(ergebnis.readAll()) > 0;
         } else if (suffix == QLatin1String("txt")) {
             ok = f.write(m_text->toPlainText().toUtf8()) >= 0;
         } else {
@@ -649,7 +660,7 @@ bool TFTextEditor::speichernUnter(const QString& pfad)
                               .arg(pfad, grund.isEmpty() ? f.errorString() : grund));
         return false;
     }
-    if (suffix != QLatin1String("odt") && suffix != QLatin1String("txt") && !ueberLibreOffice(suffix))
+    if (suffix != QLatin1String("odt") && suffix != QLatin1String("txt") && suffix != QLatin1String("pdf") && !ueberLibreOffice(suffix))
         m_datei = pfad;
     return true;
 }
@@ -668,7 +679,7 @@ void TFTextEditor::speichernUnterFragen()
     const QString pfad = prompts().saveFile(QStringLiteral("Speichern unter"), m_datei,
                                             QStringLiteral("HTML-Dokument (*.html *.htm)|*.html;*.htm|OpenDocument-Text (*.odt)|*.odt|"
                                                            "RTF-Dokument (*.rtf)|*.rtf|Word-Dokument (*.docx)|*.docx|"
-                                                           "Text (*.txt)|*.txt"));
+                                                           "PDF-Dokument (*.pdf)|*.pdf|Text (*.txt)|*.txt"));
     if (!pfad.isEmpty())
         speichernUnter(pfad);
 }

@@ -74,8 +74,9 @@ public:
 
     // Loads HTML or text (by content); false after a German message.
     bool laden(const QString& pfad);
-    // Writes by suffix: ".odt" OpenDocument, ".txt" plain text, else HTML
-    // (UTF-8). False after a German message.
+    // Writes by suffix: ".odt" OpenDocument, ".pdf" printed with the page
+    // set-up, ".txt" plain text, else HTML (UTF-8). False after a German
+    // message.
     bool speichernUnter(const QString& pfad);
 
     // Page set-up: A4 portrait, margins top 1, bottom 1, left 2, right 1 cm.

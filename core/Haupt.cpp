@@ -1,10 +1,6 @@
 #include "core/Haupt.h"
 
 #include "core/ChangePasswort.h"
-#include "core/Einstell.h"
-#include "core/Info.h"
-#include "core/Onlinehilfe.h"
-#include "core/Statistik.h"
 
 #include "core/dataAdmin.h"
 #include "core/dataGlobal.h"
@@ -23,18 +19,13 @@
 #include "platform/PasswordHash.h"
 #include "platform/Prompt.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QRadioButton>
@@ -200,52 +191,7 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     AppGuard->AfterUserChange = [this](TUserEditRec& rec) { AppGuardAfterUserChange(rec); };
     AppGuard->AfterUserDelete = [this](TUserEditRec& rec) { AppGuardAfterUserDelete(rec); };
 
-    MainMenu1 = menuBar();
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    mnuSystem = MainMenu1->addMenu(QStringLiteral("S&ystem"));
-    mnuSystem->setObjectName(QStringLiteral("mnuSystem"));
-    mnuSystem->menuAction()->setObjectName(QStringLiteral("mnuSystemAction"));
-    // Menu items are found by their object names; each has its handler.
-    auto eintrag = [this](QMenu* menue, const QString& name, const QString& titel, void (TFHaupt::*handler)()) {
-        QAction* a = menue->addAction(titel);
-        a->setObjectName(name);
-        connect(a, &QAction::triggered, this, handler);
-        return a;
-    };
-    Statistik1 = new QMenu(QStringLiteral("Aus&wertungen   "), MainMenu1);
-    Statistik1->setObjectName(QStringLiteral("Statistik1"));
-    MainMenu1->insertMenu(mnuSystem->menuAction(), Statistik1);
-    eintrag(Statistik1, QStringLiteral("Statistik2"), QStringLiteral("Statistik"), &TFHaupt::Statistik2Click);
-    // The overview of all actions and reactions, registered by the program block.
-    QAction* vorgaenge = Statistik1->addAction(QStringLiteral("Vorgangs-Übersicht"));
-    vorgaenge->setObjectName(QStringLiteral("Vorgangsbersicht1"));
-    connect(vorgaenge, &QAction::triggered, this, [] { HauptFenster.menuepunktOeffnen(QStringLiteral("Vorgangsbersicht1")); });
-    // "Adressen" stands first in the menu bar and opens the window itself.
-    Adressen2 = new QAction(QStringLiteral("&Adressen"), MainMenu1);
-    Adressen2->setObjectName(QStringLiteral("Adressen2"));
-    connect(Adressen2, &QAction::triggered, this, &TFHaupt::Adressen2Click);
-    MainMenu1->insertAction(Statistik1->menuAction(), Adressen2);
-    // The task list, opened by the window the program block registers.
-    auto* aufgaben = new QAction(QStringLiteral("Au&fgaben/Termine"), MainMenu1);
-    aufgaben->setObjectName(QStringLiteral("mnuAufgabenTermine"));
-    connect(aufgaben, &QAction::triggered, this, [] { HauptFenster.menuepunktOeffnen(QStringLiteral("mnuAufgabenTermine")); });
-    MainMenu1->insertAction(Statistik1->menuAction(), aufgaben);
-    mnuEinstellungen = eintrag(mnuSystem, QStringLiteral("mnuEinstellungen"), QStringLiteral("Einstellungen"), &TFHaupt::mnuEinstellungenClick);
-    mnuSystem->addSeparator();
-    mnuSicherheitseinstellung = eintrag(mnuSystem, QStringLiteral("mnuSicherheitseinstellung"),
-                                        QStringLiteral("Sicherheitseinstellung"), &TFHaupt::mnuSicherheitseinstellungClick);
-    mnuPasswortChange = eintrag(mnuSystem, QStringLiteral("mnuPasswortChange"), QStringLiteral("Passwort ändern"),
-                                &TFHaupt::mnuPasswortChangeClick);
-    mnuSystem->addSeparator();
-    mnuAdminModus = eintrag(mnuSystem, QStringLiteral("mnuAdminModus"), QStringLiteral("Admin-Modus"), &TFHaupt::mnuAdminModusClick);
-    mnuSystem->addSeparator();
-    eintrag(mnuSystem, QStringLiteral("mnuFehlermelden"), QStringLiteral("Fehler melden"), &TFHaupt::mnuFehlermeldenClick);
-    Hilfe1 = MainMenu1->addMenu(QStringLiteral("&Hilfe"));
-    Hilfe1->setObjectName(QStringLiteral("Hilfe1"));
-    eintrag(Hilfe1, QStringLiteral("OnlineUntersttzung1"), QStringLiteral("Onlinehilfe anfordern"),
-            &TFHaupt::OnlineUntersttzung1Click);
-    Hilfe1->addSeparator();
-    eintrag(Hilfe1, QStringLiteral("Info1"), QStringLiteral("Info"), &TFHaupt::Info1Click);
+    menueAufbauen();
 
     // The frame area with the task bar of its children above it.
     auto* flaecheMitLeiste = new QWidget(this);
@@ -274,6 +220,7 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     lDatenbank = label("lDatenbank");
     leiste->addStretch();
     statusBar()->addWidget(panStatusleiste, 1);
+    befehlsleisteAufbauen();
 
     panAufgabenTermine = new QWidget(this);
     panAufgabenTermine->setObjectName(QStringLiteral("panAufgabenTermine"));
@@ -497,6 +444,8 @@ void TFHaupt::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (m_ersteAnzeige) {
         m_ersteAnzeige = false;
+        // Openers registered after the window's creation count too.
+        menueFreigeben();
         FormShow();
     }
 }
@@ -704,6 +653,7 @@ void TFHaupt::_AppGuardDaten_Laden()
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
     }
+    willkommenZeigen();
 }
 
 namespace {
@@ -787,6 +737,7 @@ QMdiSubWindow* TFHaupt::_Kind_Zeigen(QWidget* Fenster)
 {
     QMdiSubWindow* kind = MdiArea->addSubWindow(Fenster);
     kind->setAttribute(Qt::WA_DeleteOnClose);
+    fensterMerken(Fenster);
     Fenster->show();
     kind->show();
     // A child larger than the frame area or partly outside it is fitted in,
@@ -801,49 +752,6 @@ QMdiSubWindow* TFHaupt::_Kind_Zeigen(QWidget* Fenster)
         kind->setGeometry(g);
     }
     return kind;
-}
-
-void TFHaupt::Adressen2Click()
-{
-    AdressNr_Anzeigen = 0;
-    VertNr_Anzeigen = 0;
-    if (AdressenOffen || !HauptFenster.Adressen)
-        return;
-    _Kind_Zeigen(HauptFenster.Adressen(this, QString()));
-}
-
-void TFHaupt::Statistik2Click()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFStatistik::anzeigen(this);
-}
-
-void TFHaupt::mnuFehlermeldenClick()
-{
-    _dataGlobal->_Fehler_Anzeigen(QStringLiteral("mnuFehlermeldenClick"), QString(), QString());
-}
-
-void TFHaupt::OnlineUntersttzung1Click()
-{
-    _Kind_Zeigen(new TFOnlinehilfe);
-}
-
-void TFHaupt::Info1Click()
-{
-    TFInfo::anzeigen(this);
-}
-
-void TFHaupt::mnuEinstellungenClick()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        _Kind_Zeigen(new TFEinstell);
-    } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
-        HandleException(e);
-        return;
-    }
-    QApplication::restoreOverrideCursor();
 }
 
 void TFHaupt::mnuSicherheitseinstellungClick()
@@ -1173,37 +1081,6 @@ void TFHaupt::verbindungGeoeffnet()
     m_ereignisNameBekannt = false;
     if (m_ereignisseAngemeldet && _dataGlobal->TimerEvent == 0)
         _Register_IBEvents();
-}
-
-void TFHaupt::_Adresse_Kopieren()
-{
-    const QString crlf = QStringLiteral("\r\n");
-    const TAdressKopie& a = AdressKopie;
-    QStringList zeilen{a.Name.trimmed()};
-    for (const QString& z : {a.Ansprechpartner, a.Bezeich, a.Abteilung})
-        if (!z.trimmed().isEmpty())
-            zeilen << z.trimmed();
-    zeilen << a.Strasse.trimmed() << a.PlzOrt.trimmed();
-    QGuiApplication::clipboard()->setText(zeilen.join(crlf) + crlf);
-    // The file keeps the values as they are and leaves out the contact.
-    QStringList datei{a.Name};
-    for (const QString& z : {a.Bezeich, a.Abteilung})
-        if (!z.trimmed().isEmpty())
-            datei << z;
-    datei << a.Strasse << a.PlzOrt;
-    QFile f(QStringLiteral("Adresse.txt"));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write((datei.join(crlf) + crlf).toUtf8());
-}
-
-void TFHaupt::_EMail_Kopieren()
-{
-    QGuiApplication::clipboard()->setText(AdressKopie.EMail + QStringLiteral("\r\n"));
-}
-
-void TFHaupt::_Homepage_Kopieren()
-{
-    QGuiApplication::clipboard()->setText(AdressKopie.Homepage + QStringLiteral("\r\n"));
 }
 
 void TFHaupt::AppGuardUserValidateData(TUserEditRec& User, bool& AContinue)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,8 @@ class QMenu;
 class QMenuBar;
 class QMdiSubWindow;
 class QTimer;
+class QToolBar;
+class QToolButton;
 
 namespace zv {
 
@@ -73,6 +76,15 @@ struct THauptFenster
     // does (child of the frame, or modal).
     std::map<QString, std::function<void()>> Menue;
 
+    // The address picker, modal, with its caption; true when the user
+    // confirmed an address (then in T_dataGlobal::AuswahlNummer).
+    std::function<bool(const QString& titel)> AdresseWaehlen;
+    // The command bar's editors on a new task, action or reaction for an
+    // address (0: none).
+    std::function<void(int adressNr)> AufgabeNeu;
+    std::function<void(int adressNr)> AktionNeu;
+    std::function<void(int adressNr)> ReaktionNeu;
+
     // Reads the task counters of the main window's user into the window and
     // refreshes open task lists when they changed (the task services fill it).
     std::function<void(TFHaupt& fenster)> AufgabenZaehlen;
@@ -127,6 +139,13 @@ public:
     QAction* mnuSicherheitseinstellung;
     QAction* mnuPasswortChange;
     QAction* mnuAdminModus;
+    QMenu* Datei1;
+    // The command bar at the bottom: "Was möchten Sie tun? ->" and four buttons.
+    QToolBar* ToolBar2;
+    QToolButton* btnAdresseAnzeigen;
+    QToolButton* btnAufgabeNeu;
+    QToolButton* btnAktionNeu;
+    QToolButton* btnReaktionNeu;
     QTimer* AufgabenTimer;
     QWidget* panStatusleiste;
     QLabel* lStatusUser;
@@ -238,8 +257,52 @@ public:
     void mnuFehlermeldenClick();
     void OnlineUntersttzung1Click();
     void Info1Click();
+    // The further items of the main menu. Those whose window belongs to
+    // another subsystem run its opener in HauptFenster.Menue.
+    void Gruppe1Click();
+    void Aktionsart1Click();
+    void Reaktionsart1Click();
+    void Kategorie1Click();
+    void Statuse1Click();
+    void Kennzeichnungen1Click();
+    void StandardBemerkungen1Click();
+    void Projekte1Click();
+    void Tourenplne1Click();
+    void Artikel1Click();
+    void Artikelgruppen1Click();
+    void Lnder1Click();
+    void Regionen1Click();
+    void Ablehnungsgrnde1Click();
+    void VorgabeDokumente1Click();
+    void mnuAdressenimportierenClick();
+    void Ende1Click();
+    void mnuAufgabenTermineClick();
+    void Vertretungsfirmen1Click();
+    void Umstze1Click();
+    void Vorgangsbersicht1Click();
+    // "Hilfedatei ": the help program in the help folder, else the help file.
+    void Hilfedatei1Click();
+    void Einfhrung1Click();
+    void BeispielAdressensuchen1Click();
+    void BeispielBriefschreiben1Click();
+    void BeispielBriefmitWordschreiben1Click();
+    void BeispielVorgngemitDokumenteverknpfen1Click();
+    void beenden1Click();
+    // The command bar.
+    void btnAdresseAnzeigenClick();
+    void btnAufgabeNeuClick();
+    void btnAktionNeuClick();
+    void btnReaktionNeuClick();
+    // Enables the items whose window is registered, disables the others.
+    void menueFreigeben();
+    // The welcome window, after the login unless Zelvaris.ini holds
+    // Hauptfenster/Willkommen=0.
+    void willkommenZeigen();
     // Shows a window as a child of the frame area; the child is freed when closed.
     QMdiSubWindow* _Kind_Zeigen(QWidget* Fenster);
+    // The last window opened of a form class ("TFGruppe"), while it lives.
+    QWidget* letztesFenster(const QString& formKlasse) const;
+    void fensterMerken(QWidget* fenster);
     void AppGuardEndPrepare();
     void AppGuardPrepareComponent(QWidget* Form, QObject*& Component, bool& AContinue);
 
@@ -267,6 +330,13 @@ private:
     void verbindungGeoeffnet();
     // A lost connection is reported once per outage.
     void verbindungVerloren(const std::exception* e);
+    void menueAufbauen();
+    void befehlsleisteAufbauen();
+    // Runs a registered opener; with the hourglass while the window is made.
+    // A failing window leaves no hourglass and goes to HandleException.
+    void menueOeffnen(const QString& punkt, bool sanduhr);
+    void fehlerOhneSanduhr(const std::exception& e);
+    void assistentZeigen(QWidget* fenster);
 
     // The rights data as last read from or written to the database.
     QString m_appGuardGelesen;
@@ -280,6 +350,7 @@ private:
     QString m_ereignisNameVon;
     QString m_ereignisName;
     bool m_ereignisNameBekannt = false;
+    std::map<QString, QPointer<QWidget>> m_letzteFenster;
 };
 
 inline TFHaupt* FHaupt = nullptr;

@@ -9,6 +9,7 @@
 #include "activities/dataEreig.h"
 #include "activities/dataOleOffice.h"
 #include "addresses/Adressen.h"
+#include "addresses/Adressli.h"
 #include "addresses/AktArt.h"
 #include "components/KeyWords.h"
 #include "components/Uhr.h"
@@ -25,6 +26,7 @@
 #include "core/dataUser.h"
 #include "core/dataVersion.h"
 #include "database/IndexStatistik.h"
+#include "platform/Prompt.h"
 #include "reports/RavePrintDialog.h"
 #include "reports/dataReport.h"
 
@@ -78,14 +80,8 @@ bool Programmblock::starten()
         HauptFenster.Menue[QString::fromLatin1(punkt)] = [art] { nachschlagefensterZeigen(art); };
     HauptFenster.Menue[QStringLiteral("StandardBemerkungen1")] = [] { TFStdBem::zeigen(FHaupt); };
     // The task list: no second one while one is open.
-    HauptFenster.Menue[QStringLiteral("mnuAufgabenTermine")] = [] {
-        if (_dataGlobal && _dataGlobal->AufgabenFensterAnzahl > 0)
-            return;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        auto* fenster = new TfAufgaben(FHaupt);
-        QApplication::restoreOverrideCursor();
-        FHaupt->_Kind_Zeigen(fenster);
-    };
+    // The task list; the menu item refuses a second one, other callers do not.
+    HauptFenster.Menue[QStringLiteral("mnuAufgabenTermine")] = [] { FHaupt->_Kind_Zeigen(new TfAufgaben(FHaupt)); };
     _dataAufg->AufgabenListe_Aktualisieren = [] { TfAufgaben::alleAktualisieren(); };
     // Counters up to the end of today for open tasks and up to now for
     // reminders; a change refreshes the open task lists.
@@ -129,10 +125,8 @@ bool Programmblock::starten()
     };
     // The overview starts with normal rows: its "><" is pressed once.
     HauptFenster.Menue[QStringLiteral("Vorgangsbersicht1")] = [] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         auto* fenster = new TFGesamtAR(FHaupt);
         fenster->btnZeileGroesserKleiner->click();
-        QApplication::restoreOverrideCursor();
         FHaupt->_Kind_Zeigen(fenster);
     };
     TFGesamtAR::ProjektAnzeigen = [](QWidget*, int projekt) {
@@ -141,6 +135,19 @@ bool Programmblock::starten()
     };
     HauptFenster.Menue[QStringLiteral("Aktionsart1")] = [] { TFAktArt::zeigen(FHaupt); };
     HauptFenster.Menue[QStringLiteral("Reaktionsart1")] = [] { TFReaArt::zeigen(FHaupt); };
+    // The command bar: the address picker, and the editors on a new task,
+    // action or reaction.
+    HauptFenster.AdresseWaehlen = [](const QString& titel) {
+        TFAdressli picker(FHaupt);
+        picker.setWindowTitle(titel);
+        return prompts().execDialog(picker) == QDialog::Accepted;
+    };
+    HauptFenster.AufgabeNeu = [](int adressNr) {
+        _dataAufg->_Aufgabe_Bearbeiten(-1, QStringLiteral("Telefon"), adressNr, 0, 0, 0, QDateTime(),
+                                       QStringLiteral("Aufgabe/Termin neu erstellen"), QString());
+    };
+    HauptFenster.AktionNeu = [](int adressNr) { _dataAktRea->_Aktion_Neu(QStringLiteral("Adresse"), adressNr, QString()); };
+    HauptFenster.ReaktionNeu = [](int adressNr) { _dataAktRea->_Reaktion_Neu(QStringLiteral("Adresse"), adressNr, QString()); };
     // The template editor on files, with the placeholder picker on its tool bar.
     HauptFenster.Menue[QStringLiteral("VorgabeDokumente1")] = [] {
         components::TFTextEditor editor(QStringLiteral("Text-Vorlagen für Vorgänge bearbeiten"), FHaupt);
@@ -162,6 +169,7 @@ bool Programmblock::starten()
         return namen;
     };
     m_module.append(new TFHaupt(m_argumente));
+    _dataAdress->verbinden(FHaupt->IBZelvaris);
 
     if (FHaupt->DatenbankOffen && FHaupt->IniDatenGelesen) {
         FHaupt->AnwendungLaeuft = true;

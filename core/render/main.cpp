@@ -1,7 +1,8 @@
 // Starts the program offscreen on a fresh database with a few dozen addresses,
-// logs in through the login dialog and writes the main window and the address
-// window (opened through the menu) to PNG files, so that their look can be
-// checked without a display.
+// logs in through the login dialog and writes the main window with its menus
+// and command bar, the welcome window, every page of the guides and the
+// address window (opened through the menu) to PNG files, so that their look
+// can be checked without a display.
 
 #include "addresses/Adressen.h"
 #include "addresses/AktArt.h"
@@ -9,6 +10,7 @@
 #include "bench/Datengenerator.h"
 #include "components/zubTaskBar.h"
 #include "core/Admin.h"
+#include "core/Assistenten.h"
 #include "core/ApplicationGuardPWDlg.h"
 #include "core/ChangePasswort.h"
 #include "core/Einstell.h"
@@ -36,11 +38,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QApplication>
 #include <QTabWidget>
 
 #include <cstdio>
@@ -221,6 +226,48 @@ void fensterZeichnen(const QString& ordner)
         speichern(FHaupt->statusBar()->grab().toImage(), QDir(ordner).filePath(QStringLiteral("statusleiste-faellig.png")));
         HauptFenster.AufgabenZaehlen = zaehlen;
         FHaupt->_Statusanzeige_Termine();
+    }
+    // The welcome window that the login brings up, then closed without its box ticked.
+    if (auto* willkommen = FHaupt->findChild<TFWillkommen*>()) {
+        speichern(willkommen->parentWidget()->grab().toImage(), QDir(ordner).filePath(QStringLiteral("willkommen.png")));
+        willkommen->BtEnde->click();
+        warten([] { return FHaupt->MdiArea->subWindowList().isEmpty(); }, 2000);
+    } else {
+        fehler(QStringLiteral("Das Willkommensfenster wurde nach der Anmeldung nicht gezeigt."));
+    }
+    // Each menu of the menu bar opened below its title.
+    for (QAction* a : FHaupt->MainMenu1->actions()) {
+        QMenu* menue = a->menu();
+        if (!menue)
+            continue;
+        menue->popup(FHaupt->MainMenu1->mapToGlobal(FHaupt->MainMenu1->actionGeometry(a).bottomLeft()));
+        warten([] { return false; }, 150);
+        speichern(menue->grab().toImage(), QDir(ordner).filePath(QStringLiteral("menue-%1.png").arg(menue->objectName())));
+        menue->hide();
+    }
+    // The command bar at the bottom of the frame.
+    speichern(FHaupt->ToolBar2->grab().toImage(), QDir(ordner).filePath(QStringLiteral("befehlsleiste.png")));
+    // Every page of the five guides, opened through the help menu.
+    for (const char* punkt : {"Einfhrung1", "BeispielAdressensuchen1", "BeispielBriefschreiben1", "BeispielBriefmitWordschreiben1",
+                              "BeispielVorgngemitDokumenteverknpfen1"}) {
+        FHaupt->findChild<QAction*>(QString::fromLatin1(punkt))->trigger();
+        TFAssistent* assistent = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* a = qobject_cast<TFAssistent*>(w); a && a->isVisible())
+                assistent = a;
+        if (!assistent) {
+            fehler(QStringLiteral("Der Assistent %1 wurde nicht geöffnet.").arg(QString::fromLatin1(punkt)));
+            continue;
+        }
+        for (int seite = 0; seite < assistent->seitenAnzahl(); ++seite) {
+            assistent->seiteZeigen(seite);
+            warten([] { return false; }, 150);
+            speichern(assistent->grab().toImage(), QDir(ordner).filePath(QStringLiteral("assistent-%1-seite%2.png")
+                                                                             .arg(formKlassenName(assistent))
+                                                                             .arg(seite + 1)));
+        }
+        assistent->btnBeenden->click();
+        warten([] { return false; }, 100);
     }
 
     // The address window through the menu, at its first size and maximised.

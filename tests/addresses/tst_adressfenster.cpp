@@ -1031,10 +1031,11 @@ private slots:
     {
         starten();
         const QList<QAction*> eintraege = FHaupt->MainMenu1->actions();
-        QCOMPARE(eintraege.first()->objectName(), QStringLiteral("Adressen2"));
-        QCOMPARE(eintraege.first()->text(), QStringLiteral("&Adressen"));
-        QCOMPARE(eintraege.at(1)->text(), QStringLiteral("Au&fgaben/Termine"));
-        QCOMPARE(eintraege.at(2)->text(), QStringLiteral("Aus&wertungen   "));
+        QCOMPARE(eintraege.first()->text(), QStringLiteral("&Stammdaten"));
+        QCOMPARE(eintraege.at(1)->objectName(), QStringLiteral("Adressen2"));
+        QCOMPARE(eintraege.at(1)->text(), QStringLiteral("&Adressen"));
+        QCOMPARE(eintraege.at(2)->text(), QStringLiteral("Au&fgaben/Termine"));
+        QCOMPARE(eintraege.at(5)->text(), QStringLiteral("Aus&wertungen   "));
     }
     // The buttons stand on an information panel of the button panel type.
     void knopfleisteIstInfoPanel()

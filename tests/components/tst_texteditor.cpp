@@ -305,6 +305,21 @@ private slots:
         QVERIFY2(box.contains(QLatin1String(">#AName,</word>")), qPrintable(box));
     }
 
+    // "Speichern unter" a .pdf prints the text with the page set-up into
+    // that file; the editor stays on its own file.
+    void pdfExport()
+    {
+        ZV_AUSSENLESER(pdftotext, "pdftotext", "poppler-utils");
+        QTemporaryDir dir;
+        TFTextEditor ed(QStringLiteral("x"));
+        ed.setzeHtml(kBrief);
+        const QString pdf = dir.filePath(QStringLiteral("brief.pdf"));
+        QVERIFY(ed.speichernUnter(pdf));
+        QVERIFY(ed.datei().isEmpty());
+        const QString text = ausfuehren(pdftotext, {pdf, QStringLiteral("-")});
+        QVERIFY2(text.contains(QLatin1String("Sehr geehrte #AName,")), qPrintable(text));
+    }
+
     void odtExport()
     {
         ZV_AUSSENLESER(soffice, "soffice", "libreoffice-writer-nogui");

@@ -37,6 +37,8 @@ void TestUmgebung::schreibeIni(int kdnr, const QString& passwort, const QStringL
     ini.writeInteger(QStringLiteral("Hauptfenster"), QStringLiteral("KdNr"), kdnr);
     if (!passwort.isEmpty())
         ini.writeString(QStringLiteral("Hauptfenster"), QStringLiteral("Passw"), _Passwort_Verschluesseln(passwort, kdnr));
+    // The welcome window after the login only where a test asks for it.
+    ini.writeString(QStringLiteral("Hauptfenster"), QStringLiteral("Willkommen"), QStringLiteral("0"));
     for (const QString& zeile : weitere) {
         const int slash = zeile.indexOf(QLatin1Char('/'));
         const int gleich = zeile.indexOf(QLatin1Char('='), slash);

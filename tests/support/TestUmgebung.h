@@ -18,7 +18,8 @@ public:
     QString pfad(const QString& relativ = {}) const;
     bool gueltig() const { return m_dir.isValid(); }
 
-    // Writes Zelvaris.ini with customer number and scrambled password; extra
+    // Writes Zelvaris.ini with customer number, scrambled password and
+    // Hauptfenster/Willkommen=0 (no welcome window after the login); extra
     // lines ("Section/Key=Value") are added as given.
     void schreibeIni(int kdnr, const QString& passwort, const QStringList& weitere = {});
 
