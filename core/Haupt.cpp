@@ -126,6 +126,8 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     ibApplicationGuard->setSelectSql(QStringLiteral("select * from APPLICATIONGUARD order by NUMMER"));
     ibApplicationGuard->setUpdateTable(QStringLiteral("APPLICATIONGUARD"));
 
+    _Telefonie_Anlegen();
+
     // The rights component: login, users, groups and stored rights; it
     // applies no rights to windows here (not active).
     AppGuard = new TApplicationGuard(this);
@@ -226,6 +228,7 @@ TFHaupt::~TFHaupt()
     // The rights component calls back into this window while it goes away.
     delete AppGuard;
     AppGuard = nullptr;
+    _Telefonie_Freigeben();
     if (FHaupt == this)
         FHaupt = nullptr;
 }
@@ -738,6 +741,7 @@ void TFHaupt::closeEvent(QCloseEvent* event)
         delete kind;
     }
     AufgabenTimer->stop();
+    _Telefonie_Freigeben();
     event->accept();
 }
 
