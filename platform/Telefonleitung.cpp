@@ -201,6 +201,7 @@ public:
 
     bool offenAuf(int g) const { return m_offen && geraet() == g; }
     using Telefonleitung::infoMelden;
+    using Telefonleitung::neuMelden;
     using Telefonleitung::zustandMelden;
 
 protected:
@@ -279,8 +280,10 @@ int FakeTelefonie::klingeln(int geraet, const QString& anrufer)
     const int id = m_naechsterAnruf++;
     geraete[geraet].anrufe.append({id, {}, anrufer, Anrufzustand::Angeboten});
     for (FakeLeitung* l : std::as_const(m_leitungen))
-        if (l->offenAuf(geraet))
+        if (l->offenAuf(geraet)) {
+            l->neuMelden(id);
             l->zustandMelden(id, Anrufzustand::Angeboten);
+        }
     return id;
 }
 
