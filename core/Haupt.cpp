@@ -169,6 +169,8 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     ibApplicationGuard->setSelectSql(QStringLiteral("select * from APPLICATIONGUARD order by NUMMER"));
     ibApplicationGuard->setUpdateTable(QStringLiteral("APPLICATIONGUARD"));
 
+    _Telefonie_Anlegen();
+
     // The rights component: login, users, groups and stored rights; it
     // applies no rights to windows here (not active).
     AppGuard = new TApplicationGuard(this);
@@ -292,6 +294,7 @@ TFHaupt::~TFHaupt()
     // The rights component calls back into this window while it goes away.
     delete AppGuard;
     AppGuard = nullptr;
+    _Telefonie_Freigeben();
     if (FHaupt == this)
         FHaupt = nullptr;
 }
@@ -797,6 +800,7 @@ void TFHaupt::closeEvent(QCloseEvent* event)
     AufgabenTimer->stop();
     AufgErinnernTimer->stop();
     EventTimer->stop();
+    _Telefonie_Freigeben();
     event->accept();
 }
 

@@ -11,6 +11,7 @@
 
 class QAction;
 class QLabel;
+class QLibrary;
 class QMdiArea;
 class QMenu;
 class QMenuBar;
@@ -20,6 +21,9 @@ class QToolBar;
 class QToolButton;
 
 namespace zv {
+
+class TDialer;
+class Telefonleitung;
 
 namespace db {
 class Connection;
@@ -123,6 +127,19 @@ public:
     db::DataSet* ibApplicationGuard;
     TApplicationGuard* AppGuard;
     quint8 LoginFehlversuche = 0;
+
+    // Telephony: the modem dialler (COM1 at start, keeps the last port), the
+    // telephony line whose devices the settings window lists (freed at the
+    // close), and the dialling library, loaded at the first call through it
+    // and never unloaded (nullptr until then).
+    TDialer* Dialer1;
+    Telefonleitung* hbTapiLine1;
+    QLibrary* TelefonBibliothek = nullptr;
+    // Dials a number from data with the user's settings: through the modem,
+    // or (WAHLART "T") through the dialling library's window.
+    void _Telefonnummer_Waehlen(const QString& Nummer);
+    // The file of the dialling library in the program folder.
+    static QString telefonBibliothekPfad();
 
     // Reads the counters again; task windows call it after they changed tasks.
     void _Statusanzeige_Termine();
@@ -337,6 +354,9 @@ private:
     void menueOeffnen(const QString& punkt, bool sanduhr);
     void fehlerOhneSanduhr(const std::exception& e);
     void assistentZeigen(QWidget* fenster);
+    void _Telefonie_Anlegen();
+    void _Telefonie_Freigeben();
+    void _Bibliothek_Waehlen(const QString& Nummer, const QString& Geraet, const QString& Sofort);
 
     // The rights data as last read from or written to the database.
     QString m_appGuardGelesen;

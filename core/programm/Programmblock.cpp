@@ -27,6 +27,7 @@
 #include "core/dataVersion.h"
 #include "database/IndexStatistik.h"
 #include "platform/Prompt.h"
+#include "platform/Anwendungsfenster.h"
 #include "reports/RavePrintDialog.h"
 #include "reports/dataReport.h"
 
@@ -199,7 +200,9 @@ void Programmblock::beenden()
         return;
     m_gestartet = false;
     Programm::setzeFehlerbehandlung(nullptr);
-    // Reverse order of creation; the main window takes its connection with it.
+    // Reverse order of creation: the application's own windows (the
+    // dialling window) first, then the main window with its connection.
+    anwendungsfensterFreigeben();
     delete FHaupt;
     delete _dataOleOffice;
     delete _dataAdress;
