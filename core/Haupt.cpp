@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPaintEvent>
@@ -250,6 +251,13 @@ TFHaupt::TFHaupt(const QStringList& argumente, QWidget* parent)
     lStatusTermineUnerledigt = aufgabenLabel("lStatusTermineUnerledigt", QStringLiteral("Unerledigte Aufgaben mit Datum <= Heute"));
     statusBar()->addPermanentWidget(panAufgabenTermine);
 
+    // The task panel's pop-up items are found by their object names.
+    auto eintrag = [this](QMenu* menue, const QString& name, const QString& titel, void (TFHaupt::*handler)()) {
+        QAction* a = menue->addAction(titel);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
     PopupAufgTermine = new QMenu(this);
     PopupAufgTermine->setObjectName(QStringLiteral("PopupAufgTermine"));
     mnuAufgabenTermineAnzeigen = eintrag(PopupAufgTermine, QStringLiteral("mnuAufgabenTermineAnzeigen"),

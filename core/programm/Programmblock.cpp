@@ -98,6 +98,11 @@ bool Programmblock::starten()
         if (_dataEreig)
             _dataEreig->_Check_Ereignis_Interbase();
     };
+    // The address window dials through the main window's telephony.
+    TFAdressen::TelefonnummerWaehlen = [](const QString& nummer) {
+        if (FHaupt)
+            FHaupt->_Telefonnummer_Waehlen(nummer);
+    };
     // The task list's address and firm cells open the task's action or reaction.
     TfAufgaben::AktionBearbeiten = [](const QString& art, int nummer) { _dataAktRea->_Aktion_Bearbeiten(art, nummer); };
     TfAufgaben::ReaktionBearbeiten = [](const QString& art, int nummer) { _dataAktRea->_Reaktion_Bearbeiten(art, nummer); };
