@@ -512,6 +512,7 @@ void TFAdressen::aufbauen()
                                             "Mehrfachmarkierung mit Strg+Mauskick oder Umschalt+Mausklick"));
     links->addWidget(grdSuchnamen, 1);
     gridFolgen(grdSuchnamen, ibSuchnamen, [this] { listeFolgen(); });
+    auswahlZiehenEinrichten();
     connect(grdSuchnamen, &QAbstractItemView::doubleClicked, this, [this] {
         if (!ibSuchnamen->isActive() || ibSuchnamen->isEmpty())
             return;
@@ -864,6 +865,14 @@ void TFAdressen::aufbauen()
     connect(btnSpeichern, &QPushButton::clicked, this, [this] { speichern(ibAdress); });
     connect(btnLoeschen, &QPushButton::clicked, this, &TFAdressen::btnLoeschenClick);
     connect(btnDrucken, &QPushButton::clicked, this, &TFAdressen::btnDruckenClick);
+    connect(btExAdress, &QPushButton::clicked, this, &TFAdressen::btExAdressClick);
+    // The marked addresses to the evaluation window, one function a button.
+    const QList<QPair<QPushButton*, QString>> auswertung = {
+        {btnDruckenListe, QStringLiteral("Drucken")},  {btnSerienbriefe, QStringLiteral("SB")},
+        {btnAktionen, QStringLiteral("Aktionen")},     {btnAufgabenTermine, QStringLiteral("AufgabenTermine")},
+        {btnExport, QStringLiteral("Export")},         {btnDatenAendern, QStringLiteral("Ändern")}};
+    for (const auto& [knopf, modus] : auswertung)
+        connect(knopf, &QPushButton::clicked, this, [this, modus] { _Auswertung_Oeffnen(modus); });
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 
     // Pop-up menus of the grids, each with the grid's export. The list's
@@ -884,7 +893,7 @@ void TFAdressen::aufbauen()
         connect(a, &QAction::triggered, this, [this, grid] { exportieren(grid); });
     };
     const auto liste = popup(grdSuchnamen, QStringLiteral("popupAdrListe"), QStringLiteral("mnuExportAdrListe"));
-    liste.first->addAction(QStringLiteral("Alle selektieren"), grdSuchnamen, &QAbstractItemView::selectAll)
+    liste.first->addAction(QStringLiteral("Alle selektieren"), this, &TFAdressen::alleSelektieren)
         ->setObjectName(QStringLiteral("mnuAlleSelektieren"));
     liste.first->addAction(QStringLiteral("Selektion aufheben"), grdSuchnamen, &QAbstractItemView::clearSelection)
         ->setObjectName(QStringLiteral("mnuSelektionAufheben"));
@@ -929,8 +938,6 @@ void TFAdressen::aufbauen()
             _Aufgabentext_Bearbeiten();
     });
     exportEintrag(popup(brVorgaenge, QStringLiteral("popupVorgang"), QStringLiteral("mnuExportVorgang")), brVorgaenge);
-    // The marked addresses: the list's export, whose "Auswahl" writes only them.
-    connect(btnExport, &QPushButton::clicked, this, [this] { exportieren(grdSuchnamen); });
 }
 
 void TFAdressen::bindungenAnlegen()
@@ -1159,7 +1166,7 @@ void TFAdressen::anzahlZeigen()
     const int anzahl = gelesen ? T_dataGlobal::_AnzahlDatensaetze(ibSuchnamen) : ibSuchnamen->fetchedCount();
     lAnzahl->setText(QStringLiteral("Anzahl: ") + QString::number(anzahl) + (gelesen ? QString() : QStringLiteral(" …")));
     for (QPushButton* b : {btnDruckenListe, btnSerienbriefe, btnAktionen, btnAufgabenTermine, btnExport, btnDatenAendern})
-        b->setEnabled(anzahl > 0);
+        b->setEnabled(anzahl > 0 && AuswertungOeffnen);
 }
 
 void TFAdressen::listeFolgen()
@@ -1447,6 +1454,7 @@ void TFAdressen::btnNeuClick()
                           PromptButton::Yes | PromptButton::No)
         != PromptButton::Yes)
         return;
+    suchnameGanzWaehlen();
     _Alles_Speichern();
     try {
         db::Query naechste(FHaupt->IBZelvaris, FHaupt->IBTransaction1);
