@@ -6,11 +6,13 @@
 //
 // Starts the program in-process on a copy of the database (offscreen), opens
 // the address window with its whole list read and times "Alle selektieren"
-// and the hand-over _Auswahl_Uebernehmen with "Adr." and with "Adr." and
+// (on the list just opened: the rest is read first) and the hand-over
+// _Auswahl_Uebernehmen with "Adr." and with "Adr." and
 // "alle Asp.", every list row marked (one INSERT ... SELECT per kind of row),
 // and also with all rows but one marked (row by row from the list's buffer).
 // Side by side: isql-fb running the same INSERT ... SELECT on an identical
-// copy, less a run that only empties the list. Then the peak memory.
+// copy, by its own statement times (the list emptied before, unmeasured, as
+// here). Then the peak memory.
 // Goals: at most 1.5 times isql-fb, under 300 MB.
 
 #include "addresses/AdressUebernahme.h"
@@ -34,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -47,6 +50,28 @@ void listeLeeren()
 {
     FHaupt->IBZelvaris->executeImmediate(QStringLiteral("delete from ADRESSEN"), FHaupt->IBTransaction1);
     FHaupt->IBTransaction1->commitRetaining();
+}
+
+// isql-fb's own elapsed time of the hand-over statements and their commit
+// ("set stats on"), median of R runs after a warm-up; each run empties the
+// list first, outside the measured part. -1 when a run failed.
+double isqlMedian(const QString& isql, const QString& datei, const QString& skript, int runden)
+{
+    static const QRegularExpression zeit(QStringLiteral("Elapsed time\\s*=\\s*([0-9.]+)"));
+    QVector<double> werte;
+    for (int r = 0; r <= runden; ++r) {
+        const auto lauf = bench::isqlAusfuehren(isql, kPasswort, datei, skript, false);
+        if (!lauf.ok) {
+            konsoleFehler() << "isql-fb: " << lauf.meldung << Qt::endl;
+            return -1;
+        }
+        double summe = 0;
+        for (auto treffer = zeit.globalMatch(QString::fromUtf8(lauf.ausgabe)); treffer.hasNext();)
+            summe += treffer.next().captured(1).toDouble();
+        if (r > 0)
+            werte << summe;
+    }
+    return bench::median(werte);
 }
 
 struct Art
@@ -98,9 +123,10 @@ int main(int argc, char* argv[])
     const int zeilen = f->ibSuchnamen->recordCount();
     out << "list rows: " << zeilen << Qt::endl;
 
+    // "Alle selektieren" on a list just opened, whose rest is still to be read.
     QVector<double> selektieren;
     for (int r = 0; r < runden; ++r) {
-        f->grdSuchnamen->clearSelection();
+        f->_Filter_Setzen();
         QElapsedTimer uhr;
         uhr.start();
         f->findChild<QAction*>(QStringLiteral("mnuAlleSelektieren"))->trigger();
@@ -154,14 +180,13 @@ int main(int argc, char* argv[])
     // An identical copy of the database the program worked on.
     const QString kopie = QDir(skripte.path()).filePath(QStringLiteral("isql.fdb"));
     QFile::copy(QDir(ordner.path()).filePath(QStringLiteral("Daten/Zelvaris.fdb")), kopie);
-    const QString leer = QDir(skripte.path()).filePath(QStringLiteral("leer.sql"));
-    bench::skriptSchreiben(leer, "delete from ADRESSEN;\ncommit;\n");
     out << QString::asprintf("%-18s %8s %11s %11s %9s %6s", "hand-over", "rows", "all [s]", "rowwise [s]", "isql [s]", "ratio")
         << Qt::endl;
     for (int a = 0; a < arten.size(); ++a) {
         const QString skript = QDir(skripte.path()).filePath(QStringLiteral("uebernahme%1.sql").arg(a));
-        bench::skriptSchreiben(skript, ("delete from ADRESSEN;\ncommit;\n" + skriptSaetze[a].join(QString()) + "commit;\n").toUtf8());
-        const double roh = bench::isqlNettoMedian(isql, kPasswort, kopie, skript, leer, runden);
+        bench::skriptSchreiben(skript, ("delete from ADRESSEN;\ncommit;\nset stats on;\n"
+                                        + skriptSaetze[a].join(QString()) + "commit;\n").toUtf8());
+        const double roh = isqlMedian(isql, kopie, skript, runden);
         out << QString::asprintf("%-18s %8d %11.3f %11.3f %9.3f %6s", arten[a].name, geschrieben[a], bench::median(alle[a]),
                                  bench::median(zeilenweise[a]), roh, qPrintable(bench::verhaeltnis(bench::median(alle[a]), roh)))
             << Qt::endl;
