@@ -530,6 +530,7 @@ void TFAdressen::aufbauen()
                                             "Mehrfachmarkierung mit Strg+Mauskick oder Umschalt+Mausklick"));
     links->addWidget(grdSuchnamen, 1);
     gridFolgen(grdSuchnamen, ibSuchnamen, [this] { listeFolgen(); });
+    auswahlZiehenEinrichten();
     connect(grdSuchnamen, &QAbstractItemView::doubleClicked, this, [this] {
         if (!ibSuchnamen->isActive() || ibSuchnamen->isEmpty())
             return;
@@ -883,11 +884,17 @@ void TFAdressen::aufbauen()
     connect(btnSpeichern, &QPushButton::clicked, this, [this] { speichern(ibAdress); });
     connect(btnLoeschen, &QPushButton::clicked, this, &TFAdressen::btnLoeschenClick);
     connect(btnDrucken, &QPushButton::clicked, this, &TFAdressen::btnDruckenClick);
+    connect(btExAdress, &QPushButton::clicked, this, &TFAdressen::btExAdressClick);
+    // The marked addresses to the evaluation window, one function a button.
+    const QList<QPair<QPushButton*, QString>> auswertung = {
+        {btnDruckenListe, QStringLiteral("Drucken")},  {btnSerienbriefe, QStringLiteral("SB")},
+        {btnAktionen, QStringLiteral("Aktionen")},     {btnAufgabenTermine, QStringLiteral("AufgabenTermine")},
+        {btnExport, QStringLiteral("Export")},         {btnDatenAendern, QStringLiteral("Ändern")}};
+    for (const auto& [knopf, modus] : auswertung)
+        connect(knopf, &QPushButton::clicked, this, [this, modus] { _Auswertung_Oeffnen(modus); });
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 
     befehleAnlegen();
-    // The marked addresses: the list's export, whose "Auswahl" writes only them.
-    connect(btnExport, &QPushButton::clicked, this, [this] { exportieren(grdSuchnamen); });
 }
 
 void TFAdressen::bindungenAnlegen()
@@ -1122,7 +1129,7 @@ void TFAdressen::anzahlZeigen()
     const int anzahl = gelesen ? T_dataGlobal::_AnzahlDatensaetze(ibSuchnamen) : ibSuchnamen->fetchedCount();
     lAnzahl->setText(QStringLiteral("Anzahl: ") + QString::number(anzahl) + (gelesen ? QString() : QStringLiteral(" …")));
     for (QPushButton* b : {btnDruckenListe, btnSerienbriefe, btnAktionen, btnAufgabenTermine, btnExport, btnDatenAendern})
-        b->setEnabled(anzahl > 0);
+        b->setEnabled(anzahl > 0 && AuswertungOeffnen);
 }
 
 void TFAdressen::listeFolgen()
@@ -1491,6 +1498,7 @@ void TFAdressen::btnNeuClick()
     // Edits of the shown address that cannot be saved are not given up.
     if (!_Alles_Speichern())
         return;
+    suchnameGanzWaehlen();
     try {
         db::Query naechste(FHaupt->IBZelvaris, FHaupt->IBTransaction1);
         naechste.setSql(kNeueNummerSql);
@@ -1661,8 +1669,6 @@ void TFAdressen::befehleAnlegen()
     const auto knopfVon = [this](const char* name) { return findChild<QPushButton*>(QLatin1String(name)); };
     connect(knopfVon("btnVorgangLoeschen"), &QPushButton::clicked, this, &TFAdressen::_Vorgang_Loeschen);
     connect(knopfVon("btnAspLoeschen"), &QPushButton::clicked, this, &TFAdressen::_Ansprechpartner_loeschen);
-    connect(btExAdress, &QPushButton::clicked, this, &TFAdressen::btExAdressClick);
-    btExAdress->setEnabled(bool(ZwischenablageUebernehmen));
 
     // Dialling, mail and web of the shown address.
     BtWaehlen->setToolTip(QStringLiteral("Telefonnummer wählen"));
@@ -1732,14 +1738,11 @@ void TFAdressen::befehleAnlegen()
 
     // The marked addresses go to the evaluation window on the page of the item.
     const auto auswertung = [this](const char* modus) {
-        return [this, modus] {
-            if (AuswertungOeffnen)
-                AuswertungOeffnen(*this, QString::fromUtf8(modus));
-        };
+        return [this, modus] { _Auswertung_Oeffnen(QString::fromUtf8(modus)); };
     };
     const std::function<bool()> auswertungDa = [] { return bool(AuswertungOeffnen); };
     menue(grdSuchnamen, QStringLiteral("popupAdrListe"),
-          {{"mnuAlleSelektieren", "Alle selektieren", [this] { grdSuchnamen->selectAll(); }, {}},
+          {{"mnuAlleSelektieren", "Alle selektieren", [this] { alleSelektieren(); }, {}},
            {"mnuSelektionAufheben", "Selektion aufheben", [this] { grdSuchnamen->clearSelection(); }, {}},
            {nullptr, nullptr, {}, {}},
            {"mnuAuswertungDrucken", "Drucken", auswertung("Drucken"), auswertungDa},
@@ -1926,21 +1929,6 @@ void TFAdressen::_Tour_Loeschen()
 {
     if (zeileLoeschen(ibTourAdr))
         gridDatenNeuLesen(ibTourAdr);
-}
-
-void TFAdressen::btExAdressClick()
-{
-    if (!ZwischenablageUebernehmen)
-        return;
-    const QString text = QApplication::clipboard()->text();
-    if (text.trimmed().isEmpty()) {
-        info(QStringLiteral("keine Adresse in der Zwischenablage !"));
-        return;
-    }
-    if ((!tSuchname->text().isEmpty() || !tName->text().isEmpty())
-        && question(QStringLiteral("wollen Sie die Adresse durch die externe Adresse ersetzen?")) != PromptButton::Yes)
-        return;
-    ZwischenablageUebernehmen(*this, text);
 }
 
 // Prints "Adressdaten" and "Etikett" of the shown address: the firm links,

@@ -9,9 +9,11 @@
 
 class QCheckBox;
 class QComboBox;
+class QDrag;
 class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
+class QMimeData;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
@@ -30,6 +32,7 @@ class DataSetModel;
 class FeldBindung;
 } // namespace db
 
+class IAuswertAdress;
 class TAdressStandardfilter;
 class TInfoPanel;
 class TvqcCheckBox;
@@ -63,12 +66,6 @@ public:
     static inline std::function<void(QWidget* Owner)> VertretungAnzeigen;
     // Shows the tours window modally, owned by Owner.
     static inline std::function<void(QWidget* Owner)> TourenAnzeigen;
-    // Hands the marked addresses to the evaluation window, on the page of
-    // Modus ("Drucken", "SB", "Aktionen", "AufgabenTermine", "Export", "Ändern").
-    static inline std::function<void(TFAdressen& Fenster, const QString& Modus)> AuswertungOeffnen;
-    // Puts the address of a clipboard text (not blank) into the window in
-    // edit mode; the window has asked before replacing a shown address.
-    static inline std::function<void(TFAdressen& Fenster, const QString& Text)> ZwischenablageUebernehmen;
 
     // The window of the /KDNR start: "exakte Suche" is ticked without a
     // filter run of its own, a click on it re-runs the filter, and the list
@@ -231,8 +228,25 @@ public:
     void btnNeuClick();
     void btnLoeschenClick();
     void btnDruckenClick();
-    // The address in the clipboard ("Import").
+    // "Import": the address in the clipboard goes into the shown address
+    // (a new one when none is shown), which stays in edit mode.
     void btExAdressClick();
+    // The marked addresses to the evaluation window opened for one function
+    // ("Drucken", "SB", "Aktionen", "AufgabenTermine", "Export", "Ändern"):
+    // the list is read anew with its statement and keeps its marks.
+    void _Auswertung_Oeffnen(const QString& Modus);
+    // Copies the marked list rows into the user's selection list ADRESSEN as
+    // "Adr.", "H.-Asp." and "alle Asp." say; all rows or none, a failure is
+    // thrown to the caller. Returns the rows written.
+    int _Auswahl_Uebernehmen(int UserNr);
+    // The drag of the marked rows, ready to be run; null when none is marked.
+    QDrag* auswahlZiehen();
+    // The address window whose marked rows a drop carries; null when it is
+    // closed or the data come from elsewhere.
+    static TFAdressen* auswahlQuelle(const QMimeData* daten);
+    // Creates the address evaluation window, owned by the address window;
+    // the list buttons stay disabled while it is not set.
+    static inline std::function<IAuswertAdress*(TFAdressen& Besitzer)> AuswertungOeffnen;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -278,6 +292,15 @@ private:
     // The export dialog for the grid, proposing the user's working folder.
     void exportieren(QTableView* grid);
     void listeNachlesen();
+    // The list read anew with its statement; marked rows stay marked, the
+    // current row stays where it was.
+    void listeNeuLesenMitMarken();
+    void auswahlZiehenEinrichten();
+    // "Alle selektieren": every row of the list, read to its end first.
+    void alleSelektieren();
+    // From "Neu" on the search name edit selects its text when entered.
+    void suchnameGanzWaehlen();
+    QVector<int> markierteZeilen() const;
 
     QList<db::FeldBindung*> m_bindungen;
     bool m_ersterLauf = true;

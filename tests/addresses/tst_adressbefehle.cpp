@@ -7,6 +7,7 @@
 #include "activities/AufgabeDetail.h"
 #include "activities/Vorgang.h"
 #include "addresses/AdrVert.h"
+#include "addresses/AdressAuswahl.h"
 #include "addresses/Adressen.h"
 #include "addresses/Ansprech.h"
 #include "components/TextEditor.h"
@@ -203,7 +204,6 @@ private slots:
         TFAdressen::VertretungAnzeigen = {};
         TFAdressen::TourenAnzeigen = {};
         TFAdressen::AuswertungOeffnen = {};
-        TFAdressen::ZwischenablageUebernehmen = {};
         m_p.reset();
         m_shell.reset();
     }
@@ -488,15 +488,18 @@ private slots:
         QVERIFY(m_p->starten());
         TFAdressen* f = oeffnen();
         QVERIFY(!eintrag(f, "popupAdrListe", "mnuAuswertungDrucken")->isEnabled());
-        TFAdressen::AuswertungOeffnen = [](TFAdressen& w, const QString& modus) { aufrufe << w.objectName() + u' ' + modus; };
+        // The evaluation window itself is another test's; here only that each item opens it.
+        TFAdressen::AuswertungOeffnen = [](TFAdressen& w) -> IAuswertAdress* {
+            aufrufe << w.objectName();
+            return nullptr;
+        };
         for (const char* name : {"mnuAuswertungDrucken", "mnuAuswertungSerienbrief", "mnuAuswertungAktionen", "mnuAuswertungAufgaben",
                                  "mnuAuswertungExport", "mnuAuswertungAendern"}) {
             QAction* a = eintrag(f, "popupAdrListe", name);
             QVERIFY2(a->isEnabled(), name);
             a->trigger();
         }
-        QCOMPARE(aufrufe, (QStringList{"FAdressen Drucken", "FAdressen SB", "FAdressen Aktionen", "FAdressen AufgabenTermine",
-                                       "FAdressen Export", "FAdressen Ändern"}));
+        QCOMPARE(aufrufe, QStringList(6, QStringLiteral("FAdressen")));
         eintrag(f, "popupAdrListe", "mnuAlleSelektieren")->trigger();
         QCOMPARE(f->grdSuchnamen->selectionModel()->selectedRows().size(), 2);
         eintrag(f, "popupAdrListe", "mnuSelektionAufheben")->trigger();
@@ -517,15 +520,11 @@ private slots:
     }
 
     // "Import": a blank clipboard gives the notice; a shown address is
-    // replaced only after "Ja"; the text goes to the import.
+    // replaced only after "Ja".
     void importAusZwischenablage()
     {
         QVERIFY(m_p->starten());
         TFAdressen* f = oeffnen();
-        QVERIFY(!f->btExAdress->isEnabled());
-        schliessen(f);
-        TFAdressen::ZwischenablageUebernehmen = [](TFAdressen&, const QString& text) { aufrufe << text; };
-        f = oeffnen();
         QApplication::clipboard()->setText(QStringLiteral(" \r\n "));
         f->btExAdress->click();
         QCOMPARE(m_p->prompts.messages(), QStringList{"keine Adresse in der Zwischenablage !"});
@@ -535,7 +534,7 @@ private slots:
         m_p->prompts.answer(PromptButton::Yes);
         f->btExAdress->click();
         QCOMPARE(m_p->prompts.messages().last(), QStringLiteral("wollen Sie die Adresse durch die externe Adresse ersetzen?"));
-        QCOMPARE(aufrufe, QStringList{"Meier\r\n12345 Ort"});
+        QCOMPARE(f->ibAdress->value(QStringLiteral("NAME")).toString(), QStringLiteral("Meier"));
     }
 
     // Deleting an address: refused while 10,000 rows depend on it (all kept,

@@ -230,7 +230,8 @@ private slots:
         QCOMPARE(f->lAnzahl->text(), QStringLiteral("Anzahl: 4"));
         QCOMPARE(f->grdSuchnamen->currentIndex().row(), 3);
         QCOMPARE(f->windowTitle(), QStringLiteral("Adresse ZANDER"));
-        QVERIFY(f->btnExport->isEnabled());
+        // The list buttons wait for the evaluation window.
+        QVERIFY(!f->btnExport->isEnabled());
 
         // A second window from the menu is refused while one is open.
         FHaupt->findChild<QAction*>(QStringLiteral("Adressen2"))->trigger();
@@ -994,7 +995,7 @@ private slots:
             return dlg->result();
         };
         QApplication::clipboard()->clear();
-        f->btnExport->click();
+        f->findChild<QAction*>(QStringLiteral("mnuExportAdrListe"))->trigger();
         const QString zwischenablage = QApplication::clipboard()->text();
         for (const char* name : {"MÜ", "MÜLLER", "SCHMIDT", "ZANDER"})
             QVERIFY2(zwischenablage.contains(QString::fromUtf8(name)), name);

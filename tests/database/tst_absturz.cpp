@@ -6,28 +6,16 @@
 #include "database/Query.h"
 #include "database/Transaction.h"
 #include "tests/support/TestDatenbank.h"
+#include "tests/support/Absturz.h"
 
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTest>
-#include <QThread>
 
-#include <csignal>
 
 using namespace zv;
 
 namespace {
-
-QString gfixProgramm()
-{
-    const QString gefunden = QStandardPaths::findExecutable(QStringLiteral("gfix"));
-    return gefunden.isEmpty() ? QStringLiteral("/usr/bin/gfix") : gefunden;
-}
 
 QList<int> zahlen(const QString& text)
 {
@@ -46,11 +34,7 @@ class TstAbsturz : public QObject
 private slots:
     void initTestCase()
     {
-        if (!QFileInfo(gfixProgramm()).isExecutable()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("gfix fehlt (Paket firebird3.0-utils).");
-            QSKIP("gfix fehlt (Paket firebird3.0-utils).");
-        }
+        ZV_GFIX_ERFORDERLICH();
     }
 
     void killNeunMittenImSpeichern_data()
@@ -72,11 +56,6 @@ private slots:
         const QString datei = db.pfad();
         db.verbindung().close(); // the embedded engine: one process at a time
 
-        QProcess schreiber;
-        schreiber.setProcessChannelMode(QProcess::SeparateChannels);
-        schreiber.start(QStringLiteral(ZV_ABSTURZ_SCHREIBER), {datei});
-        QVERIFY2(schreiber.waitForStarted(10000), qPrintable(schreiber.errorString()));
-
         QSet<int> committet;
         QSet<int> offen;
         QSet<int> unterwegs; // saved, commit not yet reported: either way is right
@@ -97,56 +76,13 @@ private slots:
             }
             return false;
         };
-        int gesehen = 0;
-        bool getoetet = false;
-        QElapsedTimer uhr;
-        uhr.start();
-        QByteArray rest;
-        while (!getoetet) {
-            if (uhr.elapsed() > 60000 || schreiber.state() != QProcess::Running) {
-                schreiber.kill();
-                schreiber.waitForFinished(5000);
-                QFAIL(qPrintable(QStringLiteral("Der Schreiber hat nicht wie erwartet gespeichert: ")
-                                 + QString::fromLocal8Bit(schreiber.readAllStandardError())));
-            }
-            schreiber.waitForReadyRead(1000);
-            rest += schreiber.readAllStandardOutput();
-            qsizetype ende;
-            while (!getoetet && (ende = rest.indexOf('\n')) >= 0) {
-                const QString zeile = QString::fromLatin1(rest.left(ende));
-                rest.remove(0, ende + 1);
-                if (auswerten(zeile) && ++gesehen == speicherungen) {
-                    QThread::usleep(verzoegerungUs);
-                    ::kill(pid_t(schreiber.processId()), SIGKILL);
-                    getoetet = true;
-                }
-            }
-        }
-        QVERIFY(schreiber.waitForFinished(10000));
-        QCOMPARE(schreiber.exitStatus(), QProcess::CrashExit);
-        // What the writer reported before the kill reached it still counts.
-        rest += schreiber.readAllStandardOutput();
-        for (const QByteArray& zeile : rest.split('\n'))
-            auswerten(QString::fromLatin1(zeile));
+        const QString fehler = test::schreiberAbschiessen(QStringLiteral(ZV_ABSTURZ_SCHREIBER), {datei}, speicherungen, verzoegerungUs,
+                                                          auswerten, 60000);
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
         QVERIFY(!committet.isEmpty() && !offen.isEmpty());
 
-        QProcess gfix;
-        gfix.setProcessChannelMode(QProcess::MergedChannels);
-        gfix.start(gfixProgramm(), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), datei});
-        QVERIFY2(gfix.waitForFinished(60000), "gfix ist nicht fertig geworden");
-        const QString befund = QString::fromLocal8Bit(gfix.readAll()).trimmed();
-        QVERIFY2(gfix.exitStatus() == QProcess::NormalExit && gfix.exitCode() == 0, qPrintable(befund));
-        // No error of any kind. A warning that a pointer page's free-space
-        // hint disagrees with its data page is what the engine's careful
-        // write order leaves after a kill; validation repairs the hint.
-        for (const QString& zeile : befund.split(u'\n', Qt::SkipEmptyParts)) {
-            const QString z = zeile.simplified();
-            const bool ueberschrift = z == QLatin1String("Summary of validation errors");
-            static const QRegularExpression warnung(QStringLiteral("^Number of pointer page warnings ?: ?\\d+$"));
-            QVERIFY2(ueberschrift || warnung.match(z).hasMatch(), qPrintable(befund));
-        }
-        if (!befund.isEmpty())
-            qInfo("gfix: %s", qPrintable(befund.simplified()));
+        const QString befund = test::validierungsBefund(datei);
+        QVERIFY2(befund.isEmpty(), qPrintable(befund));
 
         db::Connection c;
         c.setDatabaseName(datei);
