@@ -255,6 +255,8 @@ private slots:
     void waehlenMailInternet()
     {
         QVERIFY(m_p->starten());
+        // The program sets the hook; without one the button stays disabled.
+        TFAdressen::TelefonnummerWaehlen = {};
         TFAdressen* f = oeffnen();
         QVERIFY(!f->BtWaehlen->isEnabled());
         schliessen(f);
