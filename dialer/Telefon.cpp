@@ -1,5 +1,7 @@
 #include "dialer/Telefon.h"
 
+#include "components/InfoPanel.h"
+
 #include "platform/Prompt.h"
 #include "platform/Telefonleitung.h"
 #include "platform/Telefonnummer.h"
@@ -8,7 +10,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,10 +23,13 @@ namespace {
 
 const QString kKeinGeraet = QStringLiteral("- None -");
 
-QGroupBox* panel(QWidget* eltern, const char* name, const QString& titel)
+// An information panel with a title band; its layout works below the band.
+TInfoPanel* panel(QWidget* eltern, const char* name, const QString& titel)
 {
-    auto* p = new QGroupBox(titel, eltern);
+    auto* p = new TInfoPanel(eltern);
     p->setObjectName(QString::fromLatin1(name));
+    p->ApplyPanelTypPreset(ptTitlePanel);
+    p->setTitle(titel);
     return p;
 }
 
@@ -115,8 +119,12 @@ TfTelefon::TfTelefon(QWidget* parent)
     ein->setColumnStretch(1, 1);
     rechts->addWidget(panCallIn);
 
-    panHinweis = panel(this, "panHinweis", QStringLiteral("Telefonieren aus Softwareanwendungen"));
+    panHinweis = new TInfoPanel(this);
+    panHinweis->setObjectName(QStringLiteral("panHinweis"));
+    panHinweis->ApplyPanelTypPreset(ptStaticPanel);
+    panHinweis->setTitle(QStringLiteral("Telefonieren aus Softwareanwendungen"));
     auto* hinweis = new QVBoxLayout(panHinweis);
+    hinweis->setContentsMargins(panHinweis->OffsetTextLeft(), 28, panHinweis->OffsetTextRight(), 6);
     auto* hinweisText = new QLabel(QStringLiteral("Mit dem Schalter Wählen starten Sie den Anruf."), panHinweis);
     hinweisText->setObjectName(QStringLiteral("lblHinweis"));
     hinweisText->setWordWrap(true);
@@ -124,15 +132,18 @@ TfTelefon::TfTelefon(QWidget* parent)
     rechts->addWidget(panHinweis);
     rechts->addStretch();
 
-    auto* fuss = new QHBoxLayout;
-    lblDatum = new QLabel(QStringLiteral("12.03.2018"), this);
+    panFuss = new TInfoPanel(this);
+    panFuss->setObjectName(QStringLiteral("panFuss"));
+    panFuss->ApplyPanelTypPreset(ptWindowFooterPanel);
+    auto* fuss = new QHBoxLayout(panFuss);
+    lblDatum = new QLabel(QStringLiteral("12.03.2018"), panFuss);
     lblDatum->setObjectName(QStringLiteral("lblDatum"));
-    BtClose = new QPushButton(QStringLiteral("Schließen"), this);
+    BtClose = new QPushButton(QStringLiteral("Schließen"), panFuss);
     BtClose->setObjectName(QStringLiteral("BtClose"));
     fuss->addWidget(lblDatum);
     fuss->addStretch();
     fuss->addWidget(BtClose);
-    haupt->addLayout(fuss);
+    haupt->addWidget(panFuss);
 
     cbx_Device->addItem(kKeinGeraet);
     cbx_Device->addItems(hbTapiLine_CallOut->geraete());

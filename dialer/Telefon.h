@@ -7,7 +7,6 @@
 #include <memory>
 
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,6 +14,7 @@ class QPushButton;
 namespace zv {
 
 class Telefonleitung;
+class TInfoPanel;
 
 // The dialling window "Anrufen": places calls on the chosen line device and
 // watches every voice line for incoming calls, showing the caller's number.
@@ -30,10 +30,11 @@ public:
     // window of the export is only hidden and shown again by the next call.
     bool ErstelltAusserhalb = true;
 
-    QGroupBox* panKontakt;
-    QGroupBox* panCallOut;
-    QGroupBox* panCallIn;
-    QGroupBox* panHinweis;
+    TInfoPanel* panKontakt;
+    TInfoPanel* panCallOut;
+    TInfoPanel* panCallIn;
+    TInfoPanel* panHinweis;
+    TInfoPanel* panFuss;
     QComboBox* cbx_Device;
     QLabel* lbl_Telefonnummer;
     QLineEdit* edt_Telefonnummer;
