@@ -1,5 +1,7 @@
 #include "database/Decimal.h"
 
+#include "database/ValueText.h"
+
 #include <QVariant>
 
 #include <cmath>
@@ -119,12 +121,61 @@ QString Decimal::toString(QChar decimalSeparator) const
     return digits;
 }
 
-bool operator==(const Decimal& a, const Decimal& b)
+std::optional<Decimal> Decimal::fromAmountText(const QString& text, int maxDecimals)
+{
+    const std::optional<Decimal> d = numberFromText(text);
+    if (!d || d->scale > maxDecimals)
+        return std::nullopt;
+    return d;
+}
+
+namespace {
+
+// Both units at the larger scale; 128 bits hold any 64-bit value times 10^18.
+__extension__ using Int128 = __int128;
+
+std::pair<Int128, Int128> aligned(const Decimal& a, const Decimal& b)
 {
     const int s = std::max(a.scale, b.scale);
-    const auto x = a.rescaled(s);
-    const auto y = b.rescaled(s);
-    return x && y && x->units == y->units;
+    return {static_cast<Int128>(a.units) * pow10(s - a.scale), static_cast<Int128>(b.units) * pow10(s - b.scale)};
+}
+
+std::optional<Decimal> fitted(Int128 units, int scale)
+{
+    if (units > std::numeric_limits<qint64>::max() || units < std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return Decimal{static_cast<qint64>(units), scale};
+}
+
+} // namespace
+
+std::optional<Decimal> Decimal::plus(const Decimal& other) const
+{
+    const auto [x, y] = aligned(*this, other);
+    return fitted(x + y, std::max(scale, other.scale));
+}
+
+std::optional<Decimal> Decimal::minus(const Decimal& other) const
+{
+    const auto [x, y] = aligned(*this, other);
+    return fitted(x - y, std::max(scale, other.scale));
+}
+
+QString Decimal::formatted(const QString& format) const
+{
+    return formatNumber(format, *this);
+}
+
+bool operator==(const Decimal& a, const Decimal& b)
+{
+    const auto [x, y] = aligned(a, b);
+    return x == y;
+}
+
+std::strong_ordering operator<=>(const Decimal& a, const Decimal& b)
+{
+    const auto [x, y] = aligned(a, b);
+    return x <=> y;
 }
 
 } // namespace zv::db

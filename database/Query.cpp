@@ -121,8 +121,9 @@ std::optional<qint64> toScaled(const QVariant& v, int scale)
         auto d = v.value<Decimal>().rescaled(decimals);
         return d ? std::optional<qint64>(d->units) : std::nullopt;
     }
+    // A typed text with more decimals than the column holds is refused, not rounded.
     auto parsed = Decimal::fromString(v.toString());
-    if (!parsed)
+    if (!parsed || (decimals > 0 && parsed->scale > decimals))
         return std::nullopt;
     auto d = parsed->rescaled(decimals);
     return d ? std::optional<qint64>(d->units) : std::nullopt;

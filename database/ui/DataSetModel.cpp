@@ -197,10 +197,11 @@ QVariant DataSetModel::zahlAusText(int feld, const QString& text) const
     if (text.trimmed().isEmpty())
         return {};
     const std::optional<Decimal> zahl = numberFromText(text);
-    // No number: the text goes on as typed, and saving reports it.
-    if (!zahl)
-        return text;
     const int stellen = -m_dataSet->column(feld).scale;
+    // No number, or more decimals than the column holds ("1,005" for a
+    // NUMERIC(15,2)): the text goes on as typed, and saving reports it.
+    if (!zahl || (stellen > 0 && zahl->scale > stellen))
+        return text;
     if (stellen > 0)
         return QVariant::fromValue(zahl->rescaled(stellen).value_or(*zahl));
     if (zahl->scale == 0)

@@ -229,7 +229,10 @@ void TstBerichte::berichte()
             QString erwartet = zeile[0].toString().trimmed();
             for (int i = 1; i < zeile.size(); ++i)
                 erwartet += u' '
-                            + (zeile[i].typeId() == QMetaType::Double ? betrag(zeile[i].toDouble()) : zeile[i].toString());
+                            + (zeile[i].metaType() == QMetaType::fromType<db::Decimal>()
+                                   ? zeile[i].value<db::Decimal>().formatted()
+                                   : zeile[i].typeId() == QMetaType::Double ? betrag(zeile[i].toDouble())
+                                                                             : zeile[i].toString());
             QVERIFY2(alles.contains(erwartet), qPrintable(erwartet));
         }
     }
