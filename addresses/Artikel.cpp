@@ -193,7 +193,7 @@ void TFArtikel::aufbauen()
             ibArtikel->next();
     });
 
-    resize(860, 520);
+    resize(sizeHint());
 }
 
 void TFArtikel::gruppenLesen()

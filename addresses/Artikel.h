@@ -51,6 +51,9 @@ public:
     void BtAktualisierenClick();
     void Export1Click();
 
+    // The first size shows every column of the grids.
+    QSize sizeHint() const override { return QSize(940, 520); }
+
 protected:
     void done(int ergebnis) override;
 

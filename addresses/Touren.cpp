@@ -236,7 +236,7 @@ void TFTouren::aufbauen()
     connect(AGBtnDrucken, &QAbstractButton::clicked, this, &TFTouren::AGBtnDruckenClick);
     connect(AGBtnBeenden, &QAbstractButton::clicked, this, &QWidget::close);
 
-    resize(900, 560);
+    resize(sizeHint());
 }
 
 TFTouren* TFTouren::zeigen(QWidget* owner)

@@ -60,6 +60,9 @@ public:
     // The highest FOLGENR among the current tour's stops; 0 without stops.
     double hoechsteFolgeNr() const;
 
+    // The first size shows every column of the grids.
+    QSize sizeHint() const override { return QSize(980, 560); }
+
 protected:
     void done(int ergebnis) override;
 
