@@ -101,12 +101,21 @@ QVector<NachschlageMitglied> mitgliederAnlegen()
                              "Hiermit können Sie eine Adresse kennzeichnen u. als Filterkriterium besser finden."),
               true, false, false, true, true, {}, NeuRegel::Einfuegen, {}, LoeschRegel::NurJa,
               QStringLiteral("Soll die Gruppe wirklich gelöscht werden?"), true, {}, {}, false, SchliessRegel::Posten});
+    // Only Yes deletes (a box closed without an answer keeps the group); the
+    // database refuses a group that articles still use.
+    m.append({A::Artikelgruppe, QStringLiteral("ARTGRUPPE"), {}, QStringLiteral("Artikelgruppen"),
+              {spalte("BEZEICH", "Bezeichnung", 53)},
+              QStringLiteral("Definition von Artikelgruppen, die im Artikelstamm den jeweiligen Artikeln zugeordnet werden können:"),
+              false, false, false, false, true, {}, NeuRegel::Anhaengen, {}, LoeschRegel::NurJa,
+              QStringLiteral("soll die Artikelgruppe wirklich gelöscht werden ???"), false, QStringLiteral("Datensatz löschen"), {},
+              false, SchliessRegel::Speichern});
     return m;
 }
 
 QString klassenNameVon(NachschlageArt art)
 {
-    static const char* const namen[] = {"FWertung", "FLand", "FRegion", "FStatus", "FKennzeichnung", "FKategorie", "FProjekt", "FGruppe"};
+    static const char* const namen[] = {"FWertung", "FLand", "FRegion", "FStatus", "FKennzeichnung", "FKategorie", "FProjekt", "FGruppe",
+                                          "FArtikelgruppen"};
     return QString::fromLatin1(namen[static_cast<int>(art)]);
 }
 
@@ -573,6 +582,8 @@ TFNachschlag* nachschlagefensterAnlegen(NachschlageArt art, QWidget* parent)
         return new TFProjekt(parent);
     case NachschlageArt::Gruppe:
         return new TFGruppe(parent);
+    case NachschlageArt::Artikelgruppe:
+        return new TFArtikelgruppen(parent);
     }
     return nullptr;
 }

@@ -21,7 +21,7 @@ class DataSet;
 } // namespace db
 
 // The lookup lists that classify addresses and activities.
-enum class NachschlageArt { Wertung, Land, Region, Status, Kennzeichnung, Kategorie, Projekt, Gruppe };
+enum class NachschlageArt { Wertung, Land, Region, Status, Kennzeichnung, Kategorie, Projekt, Gruppe, Artikelgruppe };
 
 // How a window of the family asks before deleting a row.
 enum class LoeschRegel {
@@ -190,6 +190,14 @@ class TFGruppe : public TFNachschlag
     Q_OBJECT
 public:
     explicit TFGruppe(QWidget* parent = nullptr) : TFNachschlag(NachschlageArt::Gruppe, parent) {}
+};
+
+// The article groups; new rows are committed when the window closes.
+class TFArtikelgruppen : public TFNachschlag
+{
+    Q_OBJECT
+public:
+    explicit TFArtikelgruppen(QWidget* parent = nullptr) : TFNachschlag(NachschlageArt::Artikelgruppe, parent) {}
 };
 
 // The projects; an opener may position it on one project.

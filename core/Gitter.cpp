@@ -2,6 +2,7 @@
 
 #include "core/Programm.h"
 #include "database/DataSet.h"
+#include "platform/Prompt.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -68,6 +69,21 @@ void gridDatenNeuLesen(db::DataSet* ds)
     } catch (const std::exception& e) {
         Programm::fehlerBehandeln(e);
     }
+}
+
+bool zeileLoeschenNachFrage(db::DataSet* ds, const QString& frage)
+{
+    if (!ds->isActive() || ds->isEmpty())
+        return false;
+    if (prompts().message(PromptKind::Question, frage, PromptButton::Yes | PromptButton::No) != PromptButton::Yes)
+        return false;
+    try {
+        ds->remove();
+    } catch (const std::exception& e) {
+        Programm::fehlerBehandeln(e);
+        return false;
+    }
+    return true;
 }
 
 } // namespace zv

@@ -31,4 +31,9 @@ void gridFolgen(QTableView* grid, db::DataSet* ds, const std::function<void()>& 
 // the first. A failure goes to the program's error handling.
 void gridDatenNeuLesen(db::DataSet* ds);
 
+// Asks the Yes/No question and deletes the current row on Yes only (a box
+// closed without an answer keeps it); a refusal goes to the program's error
+// handling. True when the row was deleted; an empty data set asks nothing.
+bool zeileLoeschenNachFrage(db::DataSet* ds, const QString& frage);
+
 } // namespace zv

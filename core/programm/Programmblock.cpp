@@ -11,6 +11,8 @@
 #include "addresses/Adressen.h"
 #include "addresses/Adressli.h"
 #include "addresses/AktArt.h"
+#include "addresses/Artikel.h"
+#include "addresses/Touren.h"
 #include "components/KeyWords.h"
 #include "components/Uhr.h"
 #include "components/TextEditor.h"
@@ -77,9 +79,14 @@ bool Programmblock::starten()
              {"Projekte1", NachschlageArt::Projekt},
              {"Lnder1", NachschlageArt::Land},
              {"Regionen1", NachschlageArt::Region},
-             {"Ablehnungsgrnde1", NachschlageArt::Wertung}})
+             {"Ablehnungsgrnde1", NachschlageArt::Wertung},
+             {"Artikelgruppen1", NachschlageArt::Artikelgruppe}})
         HauptFenster.Menue[QString::fromLatin1(punkt)] = [art] { nachschlagefensterZeigen(art); };
     HauptFenster.Menue[QStringLiteral("StandardBemerkungen1")] = [] { TFStdBem::zeigen(FHaupt); };
+    // Tours: a child window from the menu, modal from the address window.
+    HauptFenster.Menue[QStringLiteral("Tourenplne1")] = [] { TFTouren::zeigen(FHaupt); };
+    TFAdressen::TourenAnzeigen = [](QWidget* owner) { TFTouren::zeigen(owner); };
+    HauptFenster.Menue[QStringLiteral("Artikel1")] = [] { TFArtikel::zeigen(); };
     // The task list: no second one while one is open.
     // The task list; the menu item refuses a second one, other callers do not.
     HauptFenster.Menue[QStringLiteral("mnuAufgabenTermine")] = [] { FHaupt->_Kind_Zeigen(new TfAufgaben(FHaupt)); };

@@ -326,6 +326,13 @@ void fensterZeichnen(const QString& ordner)
     };
     artFenster(TFAktArt::zeigen(), QStringLiteral("aktionsarten"));
     artFenster(TFReaArt::zeigen(), QStringLiteral("reaktionsarten"));
+    // The tours, article and article group windows from the menu.
+    for (const auto& [punkt, name] : {std::pair{"Tourenplne1", "touren"}, std::pair{"Artikel1", "artikel"},
+                                      std::pair{"Artikelgruppen1", "artikelgruppen"}}) {
+        FHaupt->findChild<QAction*>(QString::fromLatin1(punkt))->trigger();
+        QMdiSubWindow* kind = FHaupt->MdiArea->activeSubWindow();
+        artFenster(kind ? kind->widget() : nullptr, QString::fromLatin1(name));
+    }
     // The password change and the administrator mode dialog (off and on) at their first size.
     const auto dialog = [&](QDialog&& d, const QString& name) {
         d.show();

@@ -424,6 +424,8 @@ private slots:
     void vertretungenUndTouren()
     {
         QVERIFY(m_p->starten());
+        // The program block connects the tours window; this case starts without.
+        TFAdressen::TourenAnzeigen = {};
         TFAdressen* f = oeffnen();
         QVERIFY(!eintrag(f, "popupVertretung", "mnuVertretungAnzeigen")->isEnabled());
         QVERIFY(!eintrag(f, "popupTour", "mnuTourAnzeigen")->isEnabled());

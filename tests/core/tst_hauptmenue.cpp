@@ -85,9 +85,9 @@ const QList<Punkt>& tabelle()
         {"Datei1", "&Stammdaten", "Kennzeichnungen1", "Kennzeichnungen", false, Art::Kind, "TFKennzeichnung", false, ""},
         {"Datei1", "&Stammdaten", "StandardBemerkungen1", "Standard-Bemerkungen", false, Art::Modal, "TFStdBem", false, ""},
         {"Datei1", "&Stammdaten", "Projekte1", "Projekte", false, Art::Modal, "TFProjekt", false, ""},
-        {"Datei1", "&Stammdaten", "Tourenplne1", "Tourenpläne", true, Art::Ausstehend, "TFTouren", true, "Tourenplanung"},
-        {"Datei1", "&Stammdaten", "Artikel1", "Artikel", false, Art::Ausstehend, "TFArtikel", false, "Artikelstamm"},
-        {"Datei1", "&Stammdaten", "Artikelgruppen1", "Artikelgruppen", false, Art::Ausstehend, "TFArtikelgruppen", false, "Artikelstamm"},
+        {"Datei1", "&Stammdaten", "Tourenplne1", "Tourenpläne", true, Art::Kind, "TFTouren", true, ""},
+        {"Datei1", "&Stammdaten", "Artikel1", "Artikel", false, Art::Kind, "TFArtikel", false, ""},
+        {"Datei1", "&Stammdaten", "Artikelgruppen1", "Artikelgruppen", false, Art::Kind, "TFArtikelgruppen", false, ""},
         {"Datei1", "&Stammdaten", "Lnder1", "Länder", false, Art::Kind, "TFLand", false, ""},
         {"Datei1", "&Stammdaten", "Regionen1", "Regionen", false, Art::Kind, "TFRegion", false, ""},
         {"Datei1", "&Stammdaten", "Ablehnungsgrnde1", "Wertungskriterien", false, Art::Modal, "TFWertung", false, ""},
@@ -306,10 +306,7 @@ private slots:
             }
             allesSchliessen();
         }
-        QCOMPARE(ausstehend, (QStringList{QStringLiteral("Tourenplne1 (TFTouren, Tourenplanung)"),
-                                          QStringLiteral("Artikel1 (TFArtikel, Artikelstamm)"),
-                                          QStringLiteral("Artikelgruppen1 (TFArtikelgruppen, Artikelstamm)"),
-                                          QStringLiteral("mnuAdressenimportieren (TFImport, Adressimport)"),
+        QCOMPARE(ausstehend, (QStringList{QStringLiteral("mnuAdressenimportieren (TFImport, Adressimport)"),
                                           QStringLiteral("Vertretungsfirmen1 (TFVertFirm, Vertretungsfirmen)"),
                                           QStringLiteral("Umstze1 (TFRechnungen, Umsätze und Diagramme)")}));
         QVERIFY(m_p->prompts.messages().isEmpty());
