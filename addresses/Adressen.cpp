@@ -6,6 +6,7 @@
 #include "addresses/AdrVert.h"
 #include "addresses/AdressStandardfilter.h"
 #include "addresses/Ansprech.h"
+#include "addresses/Fenstergitter.h"
 #include "activities/dataAktRea.h"
 #include "activities/dataAufg.h"
 #include "components/TextEditor.h"
@@ -85,7 +86,6 @@ const QString kKundeSql = QStringLiteral("select first 1 NUMMER from ADRESS wher
 const QString kNeueNummerSql = QStringLiteral("select NUMMER from ADRESS_NEXTNUMMER");
 
 // Conditions of the combos, by item index.
-const QString kVorgangFilter[] = {QString(), QStringLiteral(" and CAKTREA = 'Aktion'"), QStringLiteral(" and CAKTREA = 'Reaktion'")};
 const QString kAufgabenStatus[] = {QStringLiteral(" and ERLEDIGT = 'N'"), QStringLiteral(" and ERLEDIGT = 'J'"), QString()};
 
 const QString kTrefferlosTitel = QStringLiteral("_Filter_Setzen");
@@ -113,151 +113,8 @@ QString asciiGross(const QString& text)
     return s;
 }
 
-// Shows a number column by the name of its lookup record and edits it with
-// a drop-down list of those names.
-class NachschlageDelegate : public QStyledItemDelegate
-{
-public:
-    NachschlageDelegate(QObject* parent)
-        : QStyledItemDelegate(parent)
-    {
-    }
-
-    QList<QPair<QVariant, QString>> eintraege;
-    // A double click into the open drop-down (the firm or tour behind it).
-    std::function<void()> doppelklick;
-
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override
-    {
-        if (ereignis->type() == QEvent::MouseButtonDblClick && doppelklick) {
-            // After the editor has handed its choice over and closed.
-            QTimer::singleShot(0, this, doppelklick);
-            return true;
-        }
-        return QStyledItemDelegate::eventFilter(objekt, ereignis);
-    }
-
-    QString displayText(const QVariant& wert, const QLocale& locale) const override
-    {
-        for (const auto& [nummer, name] : eintraege)
-            if (!wert.isNull() && nummer.toString() == wert.toString())
-                return name;
-        return QStyledItemDelegate::displayText(wert, locale);
-    }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        auto* combo = new QComboBox(parent);
-        for (const auto& [nummer, name] : eintraege)
-            combo->addItem(name, nummer);
-        return combo;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        auto* combo = static_cast<QComboBox*>(editor);
-        combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole)));
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        auto* combo = static_cast<QComboBox*>(editor);
-        if (combo->currentIndex() >= 0)
-            model->setData(index, combo->currentData());
-    }
-};
-
 } // namespace
 
-namespace {
-
-// One column of a grid takes the room that the others leave, never less
-// than its declared width; the others keep theirs.
-class FuellSpalte : public QObject
-{
-public:
-    FuellSpalte(QTableView* grid, int spalte)
-        : QObject(grid)
-        , m_grid(grid)
-        , m_spalte(spalte)
-        , m_mindestens(grid->columnWidth(spalte))
-    {
-        grid->horizontalHeader()->setStretchLastSection(false);
-        grid->viewport()->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override
-    {
-        if (ereignis->type() == QEvent::Resize && objekt == m_grid->viewport()) {
-            QHeaderView* kopf = m_grid->horizontalHeader();
-            int andere = 0;
-            for (int c = 0; c < kopf->count(); ++c)
-                if (c != m_spalte && !kopf->isSectionHidden(c))
-                    andere += kopf->sectionSize(c);
-            m_grid->setColumnWidth(m_spalte, std::max(m_mindestens, m_grid->viewport()->width() - andere));
-        }
-        return false;
-    }
-
-private:
-    QTableView* m_grid;
-    int m_spalte;
-    int m_mindestens;
-};
-
-// The window's contents scroll when the frame area is smaller than they
-// need; otherwise they fill the window, which first opens at their size.
-class InhaltsFlaeche : public QScrollArea
-{
-public:
-    using QScrollArea::QScrollArea;
-
-    QSize sizeHint() const override
-    {
-        const int rahmen = 2 * frameWidth();
-        return widget() ? widget()->sizeHint().expandedTo(widget()->minimumSize()) + QSize(rahmen, rahmen)
-                        : QScrollArea::sizeHint();
-    }
-};
-
-QTableView* gridAnlegen(QWidget* parent, const QString& name, db::DataSetModel* modell, bool zeilenwahl = true,
-                        const QString& fuellFeld = {})
-{
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(name);
-    grid->setModel(modell);
-    grid->setSelectionBehavior(zeilenwahl ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
-    // Each column as wide as its declared characters (and its title with
-    // its picture); a stored layout replaces these at the first show.
-    spaltenbreitenSetzen(grid);
-    QHeaderView* kopf = grid->horizontalHeader();
-    // Three rows at least, however small the window; more when there is room.
-    grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-    grid->setMinimumHeight(2 * grid->frameWidth() + kopf->sizeHint().height() + 3 * grid->verticalHeader()->defaultSectionSize()
-                           + grid->horizontalScrollBar()->sizeHint().height());
-    if (!fuellFeld.isEmpty())
-        new FuellSpalte(grid, modell->spalteVon(fuellFeld));
-    return grid;
-}
-
-QPushButton* knopf(QWidget* parent, const QString& name, const QString& text, QLayout* layout)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    layout->addWidget(b);
-    return b;
-}
-
-db::DataSet* datenmenge(QObject* parent, const QString& name, const QString& sql)
-{
-    auto* ds = new db::DataSet(FHaupt ? FHaupt->IBZelvaris : nullptr, FHaupt ? FHaupt->IBTransaction1 : nullptr, parent);
-    ds->setObjectName(name);
-    ds->setSelectSql(sql);
-    return ds;
-}
-
-} // namespace
 
 TFAdressen::TFAdressen(QWidget* parent)
     : TFVeskForm(parent)
@@ -366,21 +223,7 @@ void TFAdressen::datenmengenAnlegen()
         ds.setValue(QStringLiteral("ASPANSCHR"), QStringLiteral("N"));
     });
     // At most one main contact per address.
-    connect(ibAnsprech, &db::DataSet::afterPost, this, [this] {
-        if (ibAnsprech->value(QStringLiteral("ASPANSCHR")).toString() != QLatin1String("J"))
-            return;
-        const QVariant gepostet = ibAnsprech->value(QStringLiteral("NUMMER"));
-        for (int z = 0; z < ibAnsprech->recordCount(); ++z) {
-            ibAnsprech->moveTo(z);
-            if (ibAnsprech->value(QStringLiteral("NUMMER")) != gepostet
-                && ibAnsprech->value(QStringLiteral("ASPANSCHR")).toString() == QLatin1String("J")) {
-                ibAnsprech->edit();
-                ibAnsprech->setValue(QStringLiteral("ASPANSCHR"), QStringLiteral("N"));
-                ibAnsprech->post();
-            }
-        }
-        ibAnsprech->locate(QStringLiteral("NUMMER"), gepostet);
-    });
+    connect(ibAnsprech, &db::DataSet::afterPost, this, [this] { hauptAnsprechpartnerEinhalten(ibAnsprech); });
 
     ibAdrVert = datenmenge(this, QStringLiteral("ibAdrVert"), kAdrVertSql);
     ibAdrVert->setUpdateTable(QStringLiteral("ADRVERT"));
@@ -1201,7 +1044,7 @@ void TFAdressen::_Hole_Vorgaenge()
 {
     try {
         ibGet_AktRea_Zusammen->close();
-        ibGet_AktRea_Zusammen->setSelectSql(kVorgaengeSql.arg(kVorgangFilter[std::clamp(cbFilterVorgang->currentIndex(), 0, 2)]));
+        ibGet_AktRea_Zusammen->setSelectSql(kVorgaengeSql.arg(vorgangsFilter(cbFilterVorgang->currentIndex())));
         ibGet_AktRea_Zusammen->setParam(QStringLiteral("IADRESSNUMMER"), m_gezeigteNummer);
         ibGet_AktRea_Zusammen->open();
     } catch (const std::exception& e) {

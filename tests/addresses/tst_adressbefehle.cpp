@@ -255,6 +255,8 @@ private slots:
     void waehlenMailInternet()
     {
         QVERIFY(m_p->starten());
+        // The program block connects the telephony; this test installs its own.
+        TFAdressen::TelefonnummerWaehlen = {};
         TFAdressen* f = oeffnen();
         QVERIFY(!f->BtWaehlen->isEnabled());
         schliessen(f);
@@ -422,6 +424,8 @@ private slots:
     void vertretungenUndTouren()
     {
         QVERIFY(m_p->starten());
+        // The program block connects the firm window; this test installs its own hook.
+        TFAdressen::VertretungAnzeigen = {};
         TFAdressen* f = oeffnen();
         QVERIFY(!eintrag(f, "popupVertretung", "mnuVertretungAnzeigen")->isEnabled());
         QVERIFY(!eintrag(f, "popupTour", "mnuTourAnzeigen")->isEnabled());
