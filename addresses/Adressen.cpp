@@ -594,20 +594,7 @@ void TFAdressen::aufbauen()
     cbFilterVorgang->addItems({QStringLiteral("kein Filter"), QStringLiteral("nur Aktionen"), QStringLiteral("nur Reaktionen")});
     leiste->addWidget(cbFilterVorgang);
     leiste->addStretch();
-    auto* vorgangModell = new TVorgangsModell(ibGet_AktRea_Zusammen, QStringLiteral("dd.MM.yyyy"), false, this);
-    vorgangModell->setSpalten({{QStringLiteral("ImageNr"), QStringLiteral(" "), 3},
-                               {QStringLiteral("DDATUM"), QStringLiteral("Datum"), 10},
-                               {QStringLiteral("GemerktVorgang"), QStringLiteral(" "), 3},
-                               {QStringLiteral("CTHEMA"), QStringLiteral("Vorgang"), 20},
-                               {QStringLiteral("CTEXT"), QStringLiteral("Vorgangs-Inhalt"), 50},
-                               {QStringLiteral("CPROJEKTBEZ"), QStringLiteral("Projekt"), 15},
-                               {QStringLiteral("CWERTUNGTEXT"), QStringLiteral("Wertung"), 15}});
-    vorgangModell->setKopfBild(QStringLiteral("ImageNr"), Bilder::ImageList1(Bilder::Vorgaenge));
-    vorgangModell->setKopfBild(QStringLiteral("GemerktVorgang"), Bilder::ImageList1(Bilder::Gemerkt));
-    brVorgaenge = gridAnlegen(plVorgaenge, QStringLiteral("brVorgaenge"), vorgangModell, true, QStringLiteral("CTEXT"));
-    brVorgaenge->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    plVorgaenge->layout()->addWidget(brVorgaenge);
-    gridFolgen(brVorgaenge, ibGet_AktRea_Zusammen);
+    brVorgaenge = vorgangsgitterAnlegen(plVorgaenge, ibGet_AktRea_Zusammen, false);
     connect(brVorgaenge, &QAbstractItemView::doubleClicked, this, &TFAdressen::_Vorgang_Bearbeiten);
 
     panAsp = bereich(QStringLiteral("panAsp"), QStringLiteral("Personen:"), leiste);
@@ -617,24 +604,7 @@ void TFAdressen::aufbauen()
             this, &TFAdressen::_Ansprechpartner_oeffnen);
     knopf(panAsp, QStringLiteral("btnAspLoeschen"), QStringLiteral("löschen"), leiste);
     leiste->addStretch();
-    auto* aspModell = new db::DataSetModel(ibAnsprech, this);
-    aspModell->setSpalten({{QStringLiteral("ASPANSCHR"), QStringLiteral("Haupt"), 1, true, true},
-                           {QStringLiteral("NAME"), QStringLiteral("Name"), 28, false, true},
-                           {QStringLiteral("FUNKTION"), QStringLiteral("Funktion"), 12, false, true},
-                           {QStringLiteral("TELEFON"), QStringLiteral("Telefon *"), 14, false, true},
-                           {QStringLiteral("FAX"), QStringLiteral("Fax"), 14, false, true},
-                           {QStringLiteral("MOBILTEL"), QStringLiteral("Mobil *"), 14, false, true},
-                           {QStringLiteral("EMAIL"), QStringLiteral("E-Mail  *"), 20, false, true},
-                           {QStringLiteral("BEMERKUNG"), QStringLiteral("Info"), 20},
-                           {QStringLiteral("ANREDE"), QStringLiteral("Anr."), 10, false, true}});
-    aspModell->setKopfBild(QStringLiteral("TELEFON"), Bilder::ImageList1(Bilder::Telefon));
-    aspModell->setKopfBild(QStringLiteral("MOBILTEL"), Bilder::ImageList1(Bilder::Telefon));
-    aspModell->setKopfBild(QStringLiteral("EMAIL"), Bilder::ImageList1(Bilder::EMail));
-    brAnsprech = gridAnlegen(panAsp, QStringLiteral("brAnsprech"), aspModell, true, QStringLiteral("BEMERKUNG"));
-    panAsp->layout()->addWidget(brAnsprech);
-    gridFolgen(brAnsprech, ibAnsprech);
-    // A double click opens the contact in its editor instead of editing the cell.
-    brAnsprech->setEditTriggers(brAnsprech->editTriggers() & ~QAbstractItemView::DoubleClicked);
+    brAnsprech = ansprechgitterAnlegen(panAsp, ibAnsprech, false);
     connect(brAnsprech, &QAbstractItemView::doubleClicked, this, &TFAdressen::_Ansprechpartner_oeffnen);
 
     panTermineOben = bereich(QStringLiteral("panTermineOben"), QStringLiteral("Termine:"), leiste);
@@ -650,37 +620,7 @@ void TFAdressen::aufbauen()
     connect(knopf(panTermineOben, QStringLiteral("btnTerminLoeschen"), QStringLiteral("löschen"), leiste), &QPushButton::clicked,
             this, &TFAdressen::_Termin_Loeschen);
     leiste->addStretch();
-    auto* aufgModell = new TAufgabenModell(ibAufgaben, this);
-    aufgModell->setSpalten({{QStringLiteral("berArtIdx"), QStringLiteral(" "), 3},
-                            {QStringLiteral("berTag"), QStringLiteral("Tag"), 3},
-                            {QStringLiteral("TERMIN"), QStringLiteral("Termin"), 14},
-                            {QStringLiteral("DAUER"), QStringLiteral("Std."), 5},
-                            {QStringLiteral("ABSENDER"), QStringLiteral("Absender"), 10},
-                            {QStringLiteral("EMPFAENGER"), QStringLiteral("Empfänger"), 10},
-                            {QStringLiteral("berAktionReaktion"), QStringLiteral("A/R"), 3},
-                            {QStringLiteral("BETREFF_KZ"), QStringLiteral("Betreff"), 10},
-                            {QStringLiteral("BETREFF_TEXT"), QStringLiteral("Betreff-Text"), 20},
-                            {QStringLiteral("AUFGABE_KZ"), QStringLiteral("Aufgabe"), 10},
-                            {QStringLiteral("AUFGABE_TEXT"), QStringLiteral("Aufgaben-Text"), 20},
-                            {QStringLiteral("ERLEDIGT"), QStringLiteral("erledigt"), 4, true, true},
-                            {QStringLiteral("ERINNERN"), QStringLiteral("erinnern"), 4, true, true},
-                            {QStringLiteral("GESEHEN"), QStringLiteral("gesehen"), 4, true, true}});
-    aufgModell->setKopfBild(QStringLiteral("ERINNERN"), Bilder::ImageListAufgaben(Bilder::Erinnern));
-    aufgModell->setKopfBild(QStringLiteral("ERLEDIGT"), Bilder::ImageListAufgaben(Bilder::Erledigt));
-    aufgModell->setKopfBild(QStringLiteral("GESEHEN"), Bilder::ImageListAufgaben(Bilder::Gesehen));
-    brAufgaben = gridAnlegen(panTermineOben, QStringLiteral("brAufgaben"), aufgModell, true, QStringLiteral("AUFGABE_TEXT"));
-    panTermineOben->layout()->addWidget(brAufgaben);
-    gridFolgen(brAufgaben, ibAufgaben);
-    // The code columns show their texts (read only).
-    auto wertliste = [this](const QList<QPair<QString, int>>& liste, const QString& name) {
-        auto* d = new NachschlageDelegate(this);
-        d->setObjectName(name);
-        for (const auto& [text, code] : liste)
-            d->eintraege.append({code, text});
-        return d;
-    };
-    brAufgaben->setItemDelegateForColumn(aufgModell->spalteVon(QStringLiteral("AUFGABE_KZ")), wertliste(AufgabeKzListe(), QStringLiteral("cbAufgabe")));
-    brAufgaben->setItemDelegateForColumn(aufgModell->spalteVon(QStringLiteral("BETREFF_KZ")), wertliste(BetreffKzListe(TBetreffListe::Vorgaenge), QStringLiteral("cbBetreff")));
+    brAufgaben = aufgabengitterAnlegen(panTermineOben, ibAufgaben, false);
 
     // ---- button panel
     InfoPanel173 = new TInfoPanel(rechtsBereich);

@@ -1,5 +1,8 @@
 #include "addresses/Fenstergitter.h"
 
+#include "activities/Vorgaenge.h"
+#include "activities/dataAufg.h"
+#include "components/Bildlisten.h"
 #include "core/Gitter.h"
 #include "core/Haupt.h"
 #include "database/DataSet.h"
@@ -158,6 +161,96 @@ void hauptAnsprechpartnerEinhalten(db::DataSet* ds)
         }
     }
     ds->locate(QStringLiteral("NUMMER"), gepostet);
+}
+
+QTableView* ansprechgitterAnlegen(QWidget* parent, db::DataSet* ds, bool firma)
+{
+    auto* modell = new db::DataSetModel(ds, parent);
+    QVector<db::DataSetModel::Spalte> spalten = {{QStringLiteral("ASPANSCHR"), QStringLiteral("Haupt"), 1, true, true},
+                                                {QStringLiteral("NAME"), firma ? QStringLiteral("Ansprechpartner") : QStringLiteral("Name"), 28, false, true},
+                                                {QStringLiteral("FUNKTION"), QStringLiteral("Funktion"), 12, false, true},
+                                                {QStringLiteral("TELEFON"), QStringLiteral("Telefon *"), 14, false, true},
+                                                {QStringLiteral("FAX"), QStringLiteral("Fax"), 14, false, true},
+                                                {QStringLiteral("MOBILTEL"), QStringLiteral("Mobil *"), 14, false, true},
+                                                {QStringLiteral("EMAIL"), QStringLiteral("E-Mail  *"), 20, false, true},
+                                                {QStringLiteral("BEMERKUNG"), QStringLiteral("Info"), 20}};
+    const db::DataSetModel::Spalte anrede{QStringLiteral("ANREDE"), QStringLiteral("Anr."), 10, false, true};
+    if (firma)
+        spalten.insert(1, anrede);
+    else
+        spalten.append(anrede);
+    modell->setSpalten(spalten);
+    modell->setKopfBild(QStringLiteral("TELEFON"), Bilder::ImageList1(Bilder::Telefon));
+    modell->setKopfBild(QStringLiteral("MOBILTEL"), Bilder::ImageList1(Bilder::Telefon));
+    modell->setKopfBild(QStringLiteral("EMAIL"), Bilder::ImageList1(Bilder::EMail));
+    QTableView* grid = gridAnlegen(parent, QStringLiteral("brAnsprech"), modell, true, QStringLiteral("BEMERKUNG"));
+    parent->layout()->addWidget(grid);
+    gridFolgen(grid, ds);
+    // A double click opens the contact in its editor instead of editing the cell.
+    grid->setEditTriggers(grid->editTriggers() & ~QAbstractItemView::DoubleClicked);
+    return grid;
+}
+
+QTableView* vorgangsgitterAnlegen(QWidget* parent, db::DataSet* ds, bool firma)
+{
+    auto* modell = new TVorgangsModell(ds, QStringLiteral("dd.MM.yyyy"), false, parent);
+    QVector<db::DataSetModel::Spalte> spalten = {{QStringLiteral("ImageNr"), QStringLiteral(" "), 3},
+                                                {QStringLiteral("DDATUM"), QStringLiteral("Datum"), 10},
+                                                {QStringLiteral("GemerktVorgang"), QStringLiteral(" "), 3},
+                                                {QStringLiteral("CTHEMA"), QStringLiteral("Vorgang"), 20},
+                                                {QStringLiteral("CTEXT"), QStringLiteral("Vorgangs-Inhalt"), 50},
+                                                {QStringLiteral("CPROJEKTBEZ"), QStringLiteral("Projekt"), 15},
+                                                {QStringLiteral("CWERTUNGTEXT"), QStringLiteral("Wertung"), 15}};
+    if (firma)
+        spalten.insert(5, {QStringLiteral("CADRESSNAME"), QStringLiteral("Adresse"), 15});
+    modell->setSpalten(spalten);
+    modell->setKopfBild(QStringLiteral("ImageNr"), Bilder::ImageList1(Bilder::Vorgaenge));
+    modell->setKopfBild(QStringLiteral("GemerktVorgang"), Bilder::ImageList1(Bilder::Gemerkt));
+    QTableView* grid = gridAnlegen(parent, QStringLiteral("brVorgaenge"), modell, true, QStringLiteral("CTEXT"));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    parent->layout()->addWidget(grid);
+    gridFolgen(grid, ds);
+    return grid;
+}
+
+QTableView* aufgabengitterAnlegen(QWidget* parent, db::DataSet* ds, bool firma)
+{
+    auto* modell = new TAufgabenModell(ds, parent);
+    QVector<db::DataSetModel::Spalte> spalten = {{QStringLiteral("berArtIdx"), QStringLiteral(" "), 3},
+                                                {QStringLiteral("berTag"), QStringLiteral("Tag"), 3},
+                                                {QStringLiteral("TERMIN"), QStringLiteral("Termin"), 14},
+                                                {QStringLiteral("DAUER"), QStringLiteral("Std."), 5},
+                                                {QStringLiteral("ABSENDER"), QStringLiteral("Absender"), 10},
+                                                {QStringLiteral("EMPFAENGER"), QStringLiteral("Empfänger"), 10},
+                                                {QStringLiteral("berAktionReaktion"), QStringLiteral("A/R"), 3},
+                                                {QStringLiteral("BETREFF_KZ"), QStringLiteral("Betreff"), 10},
+                                                {QStringLiteral("BETREFF_TEXT"), QStringLiteral("Betreff-Text"), 20},
+                                                {QStringLiteral("AUFGABE_KZ"), QStringLiteral("Aufgabe"), 10},
+                                                {QStringLiteral("AUFGABE_TEXT"), QStringLiteral("Aufgaben-Text"), 20},
+                                                {QStringLiteral("ERLEDIGT"), QStringLiteral("erledigt"), 4, true, true},
+                                                {QStringLiteral("ERINNERN"), QStringLiteral("erinnern"), 4, true, true},
+                                                {QStringLiteral("GESEHEN"), QStringLiteral("gesehen"), 4, true, true}};
+    if (firma)
+        spalten.insert(4, {QStringLiteral("ADRSUCHNAME"), QStringLiteral("Adresse *"), 15});
+    modell->setSpalten(spalten);
+    modell->setKopfBild(QStringLiteral("ERINNERN"), Bilder::ImageListAufgaben(Bilder::Erinnern));
+    modell->setKopfBild(QStringLiteral("ERLEDIGT"), Bilder::ImageListAufgaben(Bilder::Erledigt));
+    modell->setKopfBild(QStringLiteral("GESEHEN"), Bilder::ImageListAufgaben(Bilder::Gesehen));
+    QTableView* grid = gridAnlegen(parent, QStringLiteral("brAufgaben"), modell, true, QStringLiteral("AUFGABE_TEXT"));
+    parent->layout()->addWidget(grid);
+    gridFolgen(grid, ds);
+    // The code columns show their texts (read only).
+    const auto wertliste = [grid](const TKzListe& liste, const QString& name) {
+        auto* d = new NachschlageDelegate(grid);
+        d->setObjectName(name);
+        for (const auto& [text, code] : liste)
+            d->eintraege.append({code, text});
+        return d;
+    };
+    grid->setItemDelegateForColumn(modell->spalteVon(QStringLiteral("AUFGABE_KZ")), wertliste(AufgabeKzListe(), QStringLiteral("cbAufgabe")));
+    grid->setItemDelegateForColumn(modell->spalteVon(QStringLiteral("BETREFF_KZ")),
+                                   wertliste(BetreffKzListe(TBetreffListe::Vorgaenge), QStringLiteral("cbBetreff")));
+    return grid;
 }
 
 } // namespace zv

@@ -55,6 +55,19 @@ QPushButton* knopf(QWidget* parent, const QString& name, const QString& text, QL
 // ASPANSCHR "J", every other row of the data set is set to "N" and posted,
 // and the data set returns to the posted row.
 void hauptAnsprechpartnerEinhalten(db::DataSet* ds);
+// The detail grids the address and firm windows share, on their data sets,
+// following them. Contacts: the main-contact box, names, numbers and mail
+// ("Telefon *", "Mobil *", "E-Mail  *" act on a title click), the form of
+// address after the name (address window) or before it titled "Ansprechpartner"
+// (firm window); a double click does not edit. Activities: kind, date,
+// remembered mark, subject, text (plain), project and rating, and for a firm
+// the address. Tasks: kind, day, date, duration, sender, recipient, action or
+// reaction, the codes with their texts, the texts and the three marks; for a
+// firm "Adresse *" after the duration.
+QTableView* ansprechgitterAnlegen(QWidget* parent, db::DataSet* ds, bool firma);
+QTableView* vorgangsgitterAnlegen(QWidget* parent, db::DataSet* ds, bool firma);
+QTableView* aufgabengitterAnlegen(QWidget* parent, db::DataSet* ds, bool firma);
+
 // A data set on the main connection and transaction.
 db::DataSet* datenmenge(QObject* parent, const QString& name, const QString& sql);
 

@@ -244,23 +244,7 @@ void TFVertFirm::aufbauen()
     knopf(panAsp, QStringLiteral("btnAspBearbeiten"), QStringLiteral("bearbeiten"), leiste);
     knopf(panAsp, QStringLiteral("btnAspLoeschen"), QStringLiteral("löschen"), leiste);
     leiste->addStretch();
-    auto* aspModell = new db::DataSetModel(ibAnsprech, this);
-    aspModell->setSpalten({{QStringLiteral("ASPANSCHR"), QStringLiteral("Haupt"), 1, true, true},
-                           {QStringLiteral("ANREDE"), QStringLiteral("Anr."), 10, false, true},
-                           {QStringLiteral("NAME"), QStringLiteral("Ansprechpartner"), 28, false, true},
-                           {QStringLiteral("FUNKTION"), QStringLiteral("Funktion"), 12, false, true},
-                           {QStringLiteral("TELEFON"), QStringLiteral("Telefon *"), 14, false, true},
-                           {QStringLiteral("FAX"), QStringLiteral("Fax"), 14, false, true},
-                           {QStringLiteral("MOBILTEL"), QStringLiteral("Mobil *"), 14, false, true},
-                           {QStringLiteral("EMAIL"), QStringLiteral("E-Mail  *"), 20, false, true},
-                           {QStringLiteral("BEMERKUNG"), QStringLiteral("Info"), 20}});
-    aspModell->setKopfBild(QStringLiteral("TELEFON"), Bilder::ImageList1(Bilder::Telefon));
-    aspModell->setKopfBild(QStringLiteral("MOBILTEL"), Bilder::ImageList1(Bilder::Telefon));
-    aspModell->setKopfBild(QStringLiteral("EMAIL"), Bilder::ImageList1(Bilder::EMail));
-    brAnsprech = gridAnlegen(panAsp, QStringLiteral("brAnsprech"), aspModell, true, QStringLiteral("BEMERKUNG"));
-    brAnsprech->setEditTriggers(brAnsprech->editTriggers() & ~QAbstractItemView::DoubleClicked);
-    panAsp->layout()->addWidget(brAnsprech);
-    gridFolgen(brAnsprech, ibAnsprech);
+    brAnsprech = ansprechgitterAnlegen(panAsp, ibAnsprech, true);
 
     QWidget* panTermine = bereich("panTermineOben", QStringLiteral("Termine:"), leiste);
     cbStatus = new QComboBox(panTermine);
@@ -272,37 +256,8 @@ void TFVertFirm::aufbauen()
     knopf(panTermine, QStringLiteral("btnTerminBearbeiten"), QStringLiteral("bearbeiten"), leiste);
     knopf(panTermine, QStringLiteral("btnTerminLoeschen"), QStringLiteral("löschen"), leiste);
     leiste->addStretch();
-    auto* aufgModell = new TAufgabenModell(ibAufgaben, this);
-    aufgModell->setSpalten({{QStringLiteral("berArtIdx"), QStringLiteral(" "), 3},
-                            {QStringLiteral("berTag"), QStringLiteral("Tag"), 3},
-                            {QStringLiteral("TERMIN"), QStringLiteral("Termin"), 14},
-                            {QStringLiteral("DAUER"), QStringLiteral("Std."), 5},
-                            {QStringLiteral("ADRSUCHNAME"), QStringLiteral("Adresse *"), 15},
-                            {QStringLiteral("ABSENDER"), QStringLiteral("Absender"), 10},
-                            {QStringLiteral("EMPFAENGER"), QStringLiteral("Empfänger"), 10},
-                            {QStringLiteral("berAktionReaktion"), QStringLiteral("A/R"), 3},
-                            {QStringLiteral("BETREFF_KZ"), QStringLiteral("Betreff"), 10},
-                            {QStringLiteral("BETREFF_TEXT"), QStringLiteral("Betreff-Text"), 20},
-                            {QStringLiteral("AUFGABE_KZ"), QStringLiteral("Aufgabe"), 10},
-                            {QStringLiteral("AUFGABE_TEXT"), QStringLiteral("Aufgaben-Text"), 20},
-                            {QStringLiteral("ERLEDIGT"), QStringLiteral("erledigt"), 4, true},
-                            {QStringLiteral("ERINNERN"), QStringLiteral("erinnern"), 4, true},
-                            {QStringLiteral("GESEHEN"), QStringLiteral("gesehen"), 4, true}});
-    aufgModell->setKopfBild(QStringLiteral("ERINNERN"), Bilder::ImageListAufgaben(Bilder::Erinnern));
-    aufgModell->setKopfBild(QStringLiteral("ERLEDIGT"), Bilder::ImageListAufgaben(Bilder::Erledigt));
-    aufgModell->setKopfBild(QStringLiteral("GESEHEN"), Bilder::ImageListAufgaben(Bilder::Gesehen));
-    brAufgaben = gridAnlegen(panTermine, QStringLiteral("brAufgaben"), aufgModell, true, QStringLiteral("AUFGABE_TEXT"));
+    brAufgaben = aufgabengitterAnlegen(panTermine, ibAufgaben, true);
     brAufgaben->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    panTermine->layout()->addWidget(brAufgaben);
-    gridFolgen(brAufgaben, ibAufgaben);
-    const auto wertliste = [this](const QList<QPair<QString, int>>& liste) {
-        auto* d = new NachschlageDelegate(this);
-        for (const auto& [text, code] : liste)
-            d->eintraege.append({code, text});
-        return d;
-    };
-    brAufgaben->setItemDelegateForColumn(aufgModell->spalteVon(QStringLiteral("AUFGABE_KZ")), wertliste(AufgabeKzListe()));
-    brAufgaben->setItemDelegateForColumn(aufgModell->spalteVon(QStringLiteral("BETREFF_KZ")), wertliste(BetreffKzListe(TBetreffListe::Vorgaenge)));
 
     QWidget* plVorgaenge = bereich("plVorgaenge", QStringLiteral("Vorgänge:"), leiste);
     knopf(plVorgaenge, QStringLiteral("btnAktionHinzu"), QStringLiteral("Aktion hinzu"), leiste);
@@ -314,21 +269,7 @@ void TFVertFirm::aufbauen()
     cbFilterVorgang->addItems({QStringLiteral("kein Filter"), QStringLiteral("nur Aktionen"), QStringLiteral("nur Reaktionen")});
     leiste->addWidget(cbFilterVorgang);
     leiste->addStretch();
-    auto* vorgangModell = new TVorgangsModell(ibGet_AktRea_Zusammen, QStringLiteral("dd.MM.yyyy"), false, this);
-    vorgangModell->setSpalten({{QStringLiteral("ImageNr"), QStringLiteral(" "), 3},
-                               {QStringLiteral("DDATUM"), QStringLiteral("Datum"), 10},
-                               {QStringLiteral("GemerktVorgang"), QStringLiteral(" "), 3},
-                               {QStringLiteral("CTHEMA"), QStringLiteral("Vorgang"), 20},
-                               {QStringLiteral("CTEXT"), QStringLiteral("Vorgangs-Inhalt"), 50},
-                               {QStringLiteral("CADRESSNAME"), QStringLiteral("Adresse"), 15},
-                               {QStringLiteral("CPROJEKTBEZ"), QStringLiteral("Projekt"), 15},
-                               {QStringLiteral("CWERTUNGTEXT"), QStringLiteral("Wertung"), 15}});
-    vorgangModell->setKopfBild(QStringLiteral("ImageNr"), Bilder::ImageList1(Bilder::Vorgaenge));
-    vorgangModell->setKopfBild(QStringLiteral("GemerktVorgang"), Bilder::ImageList1(Bilder::Gemerkt));
-    brVorgaenge = gridAnlegen(plVorgaenge, QStringLiteral("brVorgaenge"), vorgangModell, true, QStringLiteral("CTEXT"));
-    brVorgaenge->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    plVorgaenge->layout()->addWidget(brVorgaenge);
-    gridFolgen(brVorgaenge, ibGet_AktRea_Zusammen);
+    brVorgaenge = vorgangsgitterAnlegen(plVorgaenge, ibGet_AktRea_Zusammen, true);
 
     // ---- button panel
     InfoPanel173 = new TInfoPanel(inhalt);
