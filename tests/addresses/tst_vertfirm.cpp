@@ -21,7 +21,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QTest>
 
@@ -260,6 +262,43 @@ private slots:
         f->btnLoeschen->click();
         QCOMPARE(m_p->gespeichert(QStringLiteral("select count(*) from VERTFIRM where NUMMER = 2")).toInt(), 0);
         QCOMPARE(f->AnzahlFirmen, 2);
+    }
+
+    // At its first size and on a large frame every edit and combo box has its full
+    // height and the grids show rows. With ZV_FENSTERBILDER set to a folder
+    // the window is drawn there as PNG.
+    void ersteGroesseUndMaximiert()
+    {
+        // The offscreen screen is small: the frame gets a usual desktop's size.
+        FHaupt->setWindowState(Qt::WindowNoState);
+        FHaupt->resize(1400, 1000);
+        FHaupt->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FHaupt));
+        QTest::qWait(200);
+        QPointer<TFVertFirm> f = oeffnen(1);
+        QVERIFY(f);
+        auto* kind = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+        const QString ordner = qEnvironmentVariable("ZV_FENSTERBILDER");
+        for (const char* wie : {"erste", "gross"}) {
+            // On a desktop-sized frame area the contents fit without scrolling;
+            // at the first size they may scroll, but nothing is squeezed.
+            const bool gross = QLatin1String(wie) == QLatin1String("gross");
+            if (gross)
+                kind->resize(1300, 850);
+            QApplication::processEvents();
+            QVERIFY(f);
+            auto* flaeche = f->findChild<QScrollArea*>();
+            QVERIFY2(!gross || flaeche->widget()->height() <= flaeche->viewport()->height(), wie);
+            if (!ordner.isEmpty())
+                QVERIFY(f->grab().save(QDir(ordner).filePath(QStringLiteral("Vertretungen-%1.png").arg(QLatin1String(wie)))));
+            for (QWidget* w : f->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(f) || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) || qobject_cast<QComboBox*>(w->parentWidget()))
+                    continue;
+                QVERIFY2(w->height() >= w->sizeHint().height(), qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(wie), w->objectName())));
+            }
+            for (QTableView* g : {f->wwdbGridVertFirm, f->brAnsprech, f->brAufgaben, f->brVorgaenge, f->wwdbGridAdressen})
+                QVERIFY2(g->viewport()->height() >= 2 * g->verticalHeader()->defaultSectionSize(), qPrintable(g->objectName()));
+        }
     }
 };
 
