@@ -4,6 +4,7 @@
 // actions with the main contact and deletions the database refuses.
 
 #include "activities/Vorgang.h"
+#include "addresses/Adressen.h"
 #include "addresses/Ansprech.h"
 #include "addresses/VertFirm.h"
 #include "components/Uhr.h"
@@ -12,15 +13,21 @@
 #include "database/DataSet.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
+#include "reports/RavePrintDialog.h"
+#include "tests/support/AussenLeser.h"
+#include "tests/support/BerichteInDateien.h"
 #include "tests/support/GestartetesProgramm.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -49,6 +56,7 @@ const char* const kFixture[] = {
     "insert into ANSPRECH (NUMMER, VERTNR, NAME, MOBILTEL, ASPANSCHR) values (3, 3, 'Mobil', '0170 9', 'N')",
     "insert into ADRVERT (NUMMER, ADRESSNR, VERTNR) values (1, 1, 1)",
     "insert into AUFGABEN (NUMMER, VERTNR, TERMIN, ART, ERLEDIGT, AUFGABE_TEXT) values (1, 1, '2026-04-02 09:00', 'Aufgabe', 'N', 'prüfen')",
+    "insert into AUFGABEN (NUMMER, VERTNR, ADRESSNR, TERMIN, ART, ERLEDIGT, AUFGABE_TEXT) values (2, 1, 1, '2026-04-03 09:00', 'Aufgabe', 'N', 'besuchen')",
     "insert into AKTION (NUMMER, VERTNR, AKTARTNR, DATUM, THEMA, ANTWORT) values (1, 1, 1, '2026-03-10 14:00', 'Preisliste', 'N')",
 };
 
@@ -164,7 +172,7 @@ private slots:
         QCOMPARE(spaltenwerte(f->brAnsprech, QStringLiteral("Ansprechpartner")), (QStringList{"Adler", "Chef"}));
         QCOMPARE(f->lAnzAdressen->text(), QStringLiteral("1"));
         QCOMPARE(spaltenwerte(f->wwdbGridAdressen, QStringLiteral("Adresse ")), QStringList{"Müller GmbH"});
-        QCOMPARE(spaltenwerte(f->brAufgaben, QStringLiteral("Aufgaben-Text")), QStringList{"prüfen"});
+        QCOMPARE(spaltenwerte(f->brAufgaben, QStringLiteral("Aufgaben-Text")), (QStringList{"prüfen", "besuchen"}));
         QCOMPARE(f->ibGet_AktRea_Zusammen->recordCount(), 1);
 
         QAbstractItemModel* m = f->brAnsprech->model();
@@ -264,6 +272,55 @@ private slots:
         QCOMPARE(f->AnzahlFirmen, 2);
     }
 
+    // The address window from the linked addresses and from the task title
+    // "Adresse *"; a task without address opens nothing.
+    void adresseOeffnen()
+    {
+        TFVertFirm* f = oeffnen(1);
+        const auto adressfenster = [] {
+            QStringList w;
+            for (QMdiSubWindow* k : FHaupt->MdiArea->subWindowList())
+                if (auto* a = qobject_cast<TFAdressen*>(k->widget()))
+                    w << a->tName->text();
+            return w;
+        };
+        f->brAufgaben->setCurrentIndex(f->brAufgaben->model()->index(0, 0));
+        emit f->brAufgaben->horizontalHeader()->sectionClicked(spalte(f->brAufgaben, QStringLiteral("Adresse *")));
+        QVERIFY(adressfenster().isEmpty());
+        f->brAufgaben->setCurrentIndex(f->brAufgaben->model()->index(1, 0));
+        emit f->brAufgaben->horizontalHeader()->sectionClicked(spalte(f->brAufgaben, QStringLiteral("Adresse *")));
+        QCOMPARE(adressfenster(), QStringList{"Müller GmbH"});
+        f->btnAdresse_oeffnen->click();
+        QCOMPARE(adressfenster(), (QStringList{"Müller GmbH", "Müller GmbH"}));
+    }
+
+    // "Drucken": both reports of the current firm with the number of firms,
+    // read back from the PDFs by Ghostscript.
+    void drucken()
+    {
+        ZV_AUSSENLESER(gs, "gs", "ghostscript");
+        QVERIFY(test::berichteInstallieren(QStringLiteral(ZV_BERICHTE_ORDNER), m_p->umgebung.pfad(QStringLiteral("Reports"))));
+        const QString ausgabe = m_p->umgebung.pfad(QStringLiteral("Ausgabe"));
+        QDir().mkpath(ausgabe);
+        const QStringList berichte{QStringLiteral("Vertretungdaten"), QStringLiteral("Vertretungsliste")};
+        TRavePrintDialog::setStandardFabriken([ausgabe, berichte](TRavePrintDialog&) { return std::make_unique<test::BerichteInDateien>(ausgabe, berichte); }, {}, {});
+        TFVertFirm* f = oeffnen(1);
+        f->AdvGlowButton6->click();
+        TRavePrintDialog::setStandardFabriken({}, {}, {});
+        QStringList text;
+        for (const QString& b : berichte) {
+            QProcess leser;
+            leser.start(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
+                             QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-sOutputFile=-"), ausgabe + u'/' + b + QStringLiteral(".pdf")});
+            leser.waitForFinished(60000);
+            text << QString::fromUtf8(leser.readAllStandardOutput()).simplified();
+        }
+        QVERIFY2(text[0].contains(QStringLiteral("Alpha Werke")) && text[0].contains(QStringLiteral("Vertretungen in der Liste: 3"))
+                     && !text[0].contains(QStringLiteral("Beta AG")) && text[0].contains(QStringLiteral("Preisliste")),
+                 qPrintable(text[0]));
+        QVERIFY2(text[1].contains(QStringLiteral("Beta AG")) && text[1].contains(QStringLiteral("Anzahl Vertretungen: 3")), qPrintable(text[1]));
+    }
+
     // At its first size and on a large frame every edit and combo box has its full
     // height and the grids show rows. With ZV_FENSTERBILDER set to a folder
     // the window is drawn there as PNG.
@@ -287,10 +344,12 @@ private slots:
                 kind->resize(1300, 850);
             QApplication::processEvents();
             QVERIFY(f);
+            // Drawing lays the window out as the screen would.
+            const QPixmap bild = f->grab();
             auto* flaeche = f->findChild<QScrollArea*>();
             QVERIFY2(!gross || flaeche->widget()->height() <= flaeche->viewport()->height(), wie);
             if (!ordner.isEmpty())
-                QVERIFY(f->grab().save(QDir(ordner).filePath(QStringLiteral("Vertretungen-%1.png").arg(QLatin1String(wie)))));
+                QVERIFY(bild.save(QDir(ordner).filePath(QStringLiteral("Vertretungen-%1.png").arg(QLatin1String(wie)))));
             for (QWidget* w : f->findChildren<QWidget*>()) {
                 if (!w->isVisibleTo(f) || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) || qobject_cast<QComboBox*>(w->parentWidget()))
                     continue;
