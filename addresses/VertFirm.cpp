@@ -80,9 +80,27 @@ TFVertFirm::TFVertFirm(QWidget* parent)
     folgen();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+    connect(qApp, &QApplication::focusChanged, this, &TFVertFirm::fokusGewechselt);
 }
 
-TFVertFirm::~TFVertFirm() = default;
+TFVertFirm::~TFVertFirm()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
+void TFVertFirm::fokusGewechselt(QWidget* alt, QWidget* neu)
+{
+    // Leaving the firm's fields or the contact grid (within this window) saves it.
+    if (!alt || !neu || neu->window() != window() || alt->window() != window())
+        return;
+    const QList<QPair<QWidget*, db::DataSet*>> bereiche = {{panOben, ibVertFirm}, {brAnsprech, ibAnsprech}};
+    for (const auto& [bereich, ds] : bereiche) {
+        const bool warDrin = bereich == alt || bereich->isAncestorOf(alt);
+        const bool istDrin = bereich == neu || bereich->isAncestorOf(neu);
+        if (warDrin && !istDrin)
+            speichern(ds);
+    }
+}
 
 void TFVertFirm::datenmengenAnlegen()
 {
@@ -146,12 +164,12 @@ void TFVertFirm::aufbauen()
     // ---- right: the firm over its details
     auto* rechts = new QSplitter(Qt::Vertical, teiler);
     rechts->setObjectName(QStringLiteral("splRechts"));
-    auto* panOben = new QWidget(rechts);
+    panOben = new QWidget(rechts);
     panOben->setObjectName(QStringLiteral("panOben"));
     auto* oben = new QHBoxLayout(panOben);
     auto* felder = new QGridLayout;
     oben->addLayout(felder, 3);
-    const auto zeile = [panOben](const char* name) {
+    const auto zeile = [this](const char* name) {
         auto* e = new QLineEdit(panOben);
         e->setObjectName(QLatin1String(name));
         return e;

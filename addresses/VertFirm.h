@@ -78,6 +78,7 @@ public:
     db::DataSet* ibGet_AktRea_Zusammen;
 
     QTableView* wwdbGridVertFirm;
+    QWidget* panOben;
     QLineEdit* tName;
     QLineEdit* tBezeich;
     QLineEdit* tAbteilung;
@@ -121,6 +122,7 @@ private:
     void bindungenAnlegen();
     // The details follow the current firm: on another row and after a post.
     void folgen();
+    void fokusGewechselt(QWidget* alt, QWidget* neu);
     int firma() const;
     bool speichern(db::DataSet* ds);
     void vorgangHinzu(bool aktion);
