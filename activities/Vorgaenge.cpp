@@ -22,6 +22,15 @@ void vorgangsRechenfelder(db::DataSet* ds)
     });
 }
 
+QString vorgangsFilter(int index)
+{
+    if (index == 1)
+        return QStringLiteral(" and CAKTREA = 'Aktion'");
+    if (index == 2)
+        return QStringLiteral(" and CAKTREA = 'Reaktion'");
+    return {};
+}
+
 TVorgangsModell::TVorgangsModell(db::DataSet* dataSet, const QString& datumsFormat, bool farbig, QObject* parent)
     : DataSetModel(dataSet, parent)
     , m_datumsFormat(datumsFormat)

@@ -15,6 +15,10 @@ class DataSet;
 // entry), numbers of the main image list.
 void vorgangsRechenfelder(db::DataSet* ds);
 
+// The condition of the activity filter combo ("kein Filter", "nur Aktionen",
+// "nur Reaktionen") by item index, to append to a GET_AKTREA_ZUSAMMEN query.
+QString vorgangsFilter(int index);
+
 // A grid of actions and reactions: the kind and the remembered mark as
 // pictures, the date in the given format, the rich text as its plain text.
 // With `farbig` actions show dark red and reactions green.

@@ -7,6 +7,7 @@
 #include "addresses/AdrVert.h"
 #include "addresses/AdressStandardfilter.h"
 #include "addresses/Ansprech.h"
+#include "addresses/Fenstergitter.h"
 #include "activities/dataAktRea.h"
 #include "activities/dataAufg.h"
 #include "components/TextEditor.h"
@@ -86,7 +87,6 @@ const QString kKundeSql = QStringLiteral("select first 1 NUMMER from ADRESS wher
 const QString kNeueNummerSql = QStringLiteral("select NUMMER from ADRESS_NEXTNUMMER");
 
 // Conditions of the combos, by item index.
-const QString kVorgangFilter[] = {QString(), QStringLiteral(" and CAKTREA = 'Aktion'"), QStringLiteral(" and CAKTREA = 'Reaktion'")};
 const QString kAufgabenStatus[] = {QStringLiteral(" and ERLEDIGT = 'N'"), QStringLiteral(" and ERLEDIGT = 'J'"), QString()};
 
 const QString kTrefferlosTitel = QStringLiteral("_Filter_Setzen");
@@ -104,98 +104,6 @@ QString asciiGross(const QString& text)
 
 } // namespace
 
-namespace {
-
-// One column of a grid takes the room that the others leave, never less
-// than its declared width; the others keep theirs.
-class FuellSpalte : public QObject
-{
-public:
-    FuellSpalte(QTableView* grid, int spalte)
-        : QObject(grid)
-        , m_grid(grid)
-        , m_spalte(spalte)
-        , m_mindestens(grid->columnWidth(spalte))
-    {
-        grid->horizontalHeader()->setStretchLastSection(false);
-        grid->viewport()->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override
-    {
-        if (ereignis->type() == QEvent::Resize && objekt == m_grid->viewport()) {
-            QHeaderView* kopf = m_grid->horizontalHeader();
-            int andere = 0;
-            for (int c = 0; c < kopf->count(); ++c)
-                if (c != m_spalte && !kopf->isSectionHidden(c))
-                    andere += kopf->sectionSize(c);
-            m_grid->setColumnWidth(m_spalte, std::max(m_mindestens, m_grid->viewport()->width() - andere));
-        }
-        return false;
-    }
-
-private:
-    QTableView* m_grid;
-    int m_spalte;
-    int m_mindestens;
-};
-
-// The window's contents scroll when the frame area is smaller than they
-// need; otherwise they fill the window, which first opens at their size.
-class InhaltsFlaeche : public QScrollArea
-{
-public:
-    using QScrollArea::QScrollArea;
-
-    QSize sizeHint() const override
-    {
-        const int rahmen = 2 * frameWidth();
-        return widget() ? widget()->sizeHint().expandedTo(widget()->minimumSize()) + QSize(rahmen, rahmen)
-                        : QScrollArea::sizeHint();
-    }
-};
-
-QTableView* gridAnlegen(QWidget* parent, const QString& name, db::DataSetModel* modell, bool zeilenwahl = true,
-                        const QString& fuellFeld = {})
-{
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(name);
-    grid->setModel(modell);
-    grid->setSelectionBehavior(zeilenwahl ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
-    // Each column as wide as its declared characters (and its title with
-    // its picture); a stored layout replaces these at the first show.
-    spaltenbreitenSetzen(grid);
-    QHeaderView* kopf = grid->horizontalHeader();
-    // Three rows at least, however small the window; more when there is room.
-    grid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-    grid->setMinimumHeight(2 * grid->frameWidth() + kopf->sizeHint().height() + 3 * grid->verticalHeader()->defaultSectionSize()
-                           + grid->horizontalScrollBar()->sizeHint().height());
-    if (!fuellFeld.isEmpty())
-        new FuellSpalte(grid, modell->spalteVon(fuellFeld));
-    return grid;
-}
-
-QPushButton* knopf(QWidget* parent, const QString& name, const QString& text, QLayout* layout)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    layout->addWidget(b);
-    return b;
-}
-
-db::DataSet* datenmenge(QObject* parent, const QString& name, const QString& sql)
-{
-    auto* ds = new db::DataSet(FHaupt ? FHaupt->IBZelvaris : nullptr, FHaupt ? FHaupt->IBTransaction1 : nullptr, parent);
-    ds->setObjectName(name);
-    ds->setSelectSql(sql);
-    return ds;
-}
-
-} // namespace
 
 TFAdressen::TFAdressen(QWidget* parent)
     : TFVeskForm(parent)
@@ -304,21 +212,7 @@ void TFAdressen::datenmengenAnlegen()
         ds.setValue(QStringLiteral("ASPANSCHR"), QStringLiteral("N"));
     });
     // At most one main contact per address.
-    connect(ibAnsprech, &db::DataSet::afterPost, this, [this] {
-        if (ibAnsprech->value(QStringLiteral("ASPANSCHR")).toString() != QLatin1String("J"))
-            return;
-        const QVariant gepostet = ibAnsprech->value(QStringLiteral("NUMMER"));
-        for (int z = 0; z < ibAnsprech->recordCount(); ++z) {
-            ibAnsprech->moveTo(z);
-            if (ibAnsprech->value(QStringLiteral("NUMMER")) != gepostet
-                && ibAnsprech->value(QStringLiteral("ASPANSCHR")).toString() == QLatin1String("J")) {
-                ibAnsprech->edit();
-                ibAnsprech->setValue(QStringLiteral("ASPANSCHR"), QStringLiteral("N"));
-                ibAnsprech->post();
-            }
-        }
-        ibAnsprech->locate(QStringLiteral("NUMMER"), gepostet);
-    });
+    connect(ibAnsprech, &db::DataSet::afterPost, this, [this] { hauptAnsprechpartnerEinhalten(ibAnsprech); });
 
     ibAdrVert = datenmenge(this, QStringLiteral("ibAdrVert"), kAdrVertSql);
     ibAdrVert->setUpdateTable(QStringLiteral("ADRVERT"));
@@ -690,20 +584,7 @@ void TFAdressen::aufbauen()
     cbFilterVorgang->addItems({QStringLiteral("kein Filter"), QStringLiteral("nur Aktionen"), QStringLiteral("nur Reaktionen")});
     leiste->addWidget(cbFilterVorgang);
     leiste->addStretch();
-    auto* vorgangModell = new TVorgangsModell(ibGet_AktRea_Zusammen, QStringLiteral("dd.MM.yyyy"), false, this);
-    vorgangModell->setSpalten({{QStringLiteral("ImageNr"), QStringLiteral(" "), 3},
-                               {QStringLiteral("DDATUM"), QStringLiteral("Datum"), 10},
-                               {QStringLiteral("GemerktVorgang"), QStringLiteral(" "), 3},
-                               {QStringLiteral("CTHEMA"), QStringLiteral("Vorgang"), 20},
-                               {QStringLiteral("CTEXT"), QStringLiteral("Vorgangs-Inhalt"), 50},
-                               {QStringLiteral("CPROJEKTBEZ"), QStringLiteral("Projekt"), 15},
-                               {QStringLiteral("CWERTUNGTEXT"), QStringLiteral("Wertung"), 15}});
-    vorgangModell->setKopfBild(QStringLiteral("ImageNr"), Bilder::ImageList1(Bilder::Vorgaenge));
-    vorgangModell->setKopfBild(QStringLiteral("GemerktVorgang"), Bilder::ImageList1(Bilder::Gemerkt));
-    brVorgaenge = gridAnlegen(plVorgaenge, QStringLiteral("brVorgaenge"), vorgangModell, true, QStringLiteral("CTEXT"));
-    brVorgaenge->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    plVorgaenge->layout()->addWidget(brVorgaenge);
-    gridFolgen(brVorgaenge, ibGet_AktRea_Zusammen);
+    brVorgaenge = vorgangsgitterAnlegen(plVorgaenge, ibGet_AktRea_Zusammen, false);
     connect(brVorgaenge, &QAbstractItemView::doubleClicked, this, &TFAdressen::_Vorgang_Bearbeiten);
 
     panAsp = bereich(QStringLiteral("panAsp"), QStringLiteral("Personen:"), leiste);
@@ -713,24 +594,7 @@ void TFAdressen::aufbauen()
             this, &TFAdressen::_Ansprechpartner_oeffnen);
     knopf(panAsp, QStringLiteral("btnAspLoeschen"), QStringLiteral("löschen"), leiste);
     leiste->addStretch();
-    auto* aspModell = new db::DataSetModel(ibAnsprech, this);
-    aspModell->setSpalten({{QStringLiteral("ASPANSCHR"), QStringLiteral("Haupt"), 1, true, true},
-                           {QStringLiteral("NAME"), QStringLiteral("Name"), 28, false, true},
-                           {QStringLiteral("FUNKTION"), QStringLiteral("Funktion"), 12, false, true},
-                           {QStringLiteral("TELEFON"), QStringLiteral("Telefon *"), 14, false, true},
-                           {QStringLiteral("FAX"), QStringLiteral("Fax"), 14, false, true},
-                           {QStringLiteral("MOBILTEL"), QStringLiteral("Mobil *"), 14, false, true},
-                           {QStringLiteral("EMAIL"), QStringLiteral("E-Mail  *"), 20, false, true},
-                           {QStringLiteral("BEMERKUNG"), QStringLiteral("Info"), 20},
-                           {QStringLiteral("ANREDE"), QStringLiteral("Anr."), 10, false, true}});
-    aspModell->setKopfBild(QStringLiteral("TELEFON"), Bilder::ImageList1(Bilder::Telefon));
-    aspModell->setKopfBild(QStringLiteral("MOBILTEL"), Bilder::ImageList1(Bilder::Telefon));
-    aspModell->setKopfBild(QStringLiteral("EMAIL"), Bilder::ImageList1(Bilder::EMail));
-    brAnsprech = gridAnlegen(panAsp, QStringLiteral("brAnsprech"), aspModell, true, QStringLiteral("BEMERKUNG"));
-    panAsp->layout()->addWidget(brAnsprech);
-    gridFolgen(brAnsprech, ibAnsprech);
-    // A double click opens the contact in its editor instead of editing the cell.
-    brAnsprech->setEditTriggers(brAnsprech->editTriggers() & ~QAbstractItemView::DoubleClicked);
+    brAnsprech = ansprechgitterAnlegen(panAsp, ibAnsprech, false);
     connect(brAnsprech, &QAbstractItemView::doubleClicked, this, &TFAdressen::_Ansprechpartner_oeffnen);
 
     panTermineOben = bereich(QStringLiteral("panTermineOben"), QStringLiteral("Termine:"), leiste);
@@ -746,37 +610,7 @@ void TFAdressen::aufbauen()
     connect(knopf(panTermineOben, QStringLiteral("btnTerminLoeschen"), QStringLiteral("löschen"), leiste), &QPushButton::clicked,
             this, &TFAdressen::_Termin_Loeschen);
     leiste->addStretch();
-    auto* aufgModell = new TAufgabenModell(ibAufgaben, this);
-    aufgModell->setSpalten({{QStringLiteral("berArtIdx"), QStringLiteral(" "), 3},
-                            {QStringLiteral("berTag"), QStringLiteral("Tag"), 3},
-                            {QStringLiteral("TERMIN"), QStringLiteral("Termin"), 14},
-                            {QStringLiteral("DAUER"), QStringLiteral("Std."), 5},
-                            {QStringLiteral("ABSENDER"), QStringLiteral("Absender"), 10},
-                            {QStringLiteral("EMPFAENGER"), QStringLiteral("Empfänger"), 10},
-                            {QStringLiteral("berAktionReaktion"), QStringLiteral("A/R"), 3},
-                            {QStringLiteral("BETREFF_KZ"), QStringLiteral("Betreff"), 10},
-                            {QStringLiteral("BETREFF_TEXT"), QStringLiteral("Betreff-Text"), 20},
-                            {QStringLiteral("AUFGABE_KZ"), QStringLiteral("Aufgabe"), 10},
-                            {QStringLiteral("AUFGABE_TEXT"), QStringLiteral("Aufgaben-Text"), 20},
-                            {QStringLiteral("ERLEDIGT"), QStringLiteral("erledigt"), 4, true, true},
-                            {QStringLiteral("ERINNERN"), QStringLiteral("erinnern"), 4, true, true},
-                            {QStringLiteral("GESEHEN"), QStringLiteral("gesehen"), 4, true, true}});
-    aufgModell->setKopfBild(QStringLiteral("ERINNERN"), Bilder::ImageListAufgaben(Bilder::Erinnern));
-    aufgModell->setKopfBild(QStringLiteral("ERLEDIGT"), Bilder::ImageListAufgaben(Bilder::Erledigt));
-    aufgModell->setKopfBild(QStringLiteral("GESEHEN"), Bilder::ImageListAufgaben(Bilder::Gesehen));
-    brAufgaben = gridAnlegen(panTermineOben, QStringLiteral("brAufgaben"), aufgModell, true, QStringLiteral("AUFGABE_TEXT"));
-    panTermineOben->layout()->addWidget(brAufgaben);
-    gridFolgen(brAufgaben, ibAufgaben);
-    // The code columns show their texts (read only).
-    auto wertliste = [this](const QList<QPair<QString, int>>& liste, const QString& name) {
-        auto* d = new NachschlageDelegate(this);
-        d->setObjectName(name);
-        for (const auto& [text, code] : liste)
-            d->eintraege.append({code, text});
-        return d;
-    };
-    brAufgaben->setItemDelegateForColumn(aufgModell->spalteVon(QStringLiteral("AUFGABE_KZ")), wertliste(AufgabeKzListe(), QStringLiteral("cbAufgabe")));
-    brAufgaben->setItemDelegateForColumn(aufgModell->spalteVon(QStringLiteral("BETREFF_KZ")), wertliste(BetreffKzListe(TBetreffListe::Vorgaenge), QStringLiteral("cbBetreff")));
+    brAufgaben = aufgabengitterAnlegen(panTermineOben, ibAufgaben, false);
 
     // ---- button panel
     InfoPanel173 = new TInfoPanel(rechtsBereich);
@@ -1146,7 +980,7 @@ void TFAdressen::_Hole_Vorgaenge()
 {
     try {
         ibGet_AktRea_Zusammen->close();
-        ibGet_AktRea_Zusammen->setSelectSql(kVorgaengeSql.arg(kVorgangFilter[std::clamp(cbFilterVorgang->currentIndex(), 0, 2)]));
+        ibGet_AktRea_Zusammen->setSelectSql(kVorgaengeSql.arg(vorgangsFilter(cbFilterVorgang->currentIndex())));
         ibGet_AktRea_Zusammen->setParam(QStringLiteral("IADRESSNUMMER"), m_gezeigteNummer);
         ibGet_AktRea_Zusammen->open();
     } catch (const std::exception& e) {

@@ -17,6 +17,7 @@
 #include "components/Uhr.h"
 #include "components/TextEditor.h"
 #include "addresses/Nachschlagefenster.h"
+#include "addresses/VertFirm.h"
 #include "addresses/dataAdress.h"
 #include "core/Einstell.h"
 #include "core/Haupt.h"
@@ -110,6 +111,13 @@ bool Programmblock::starten()
         if (FHaupt)
             FHaupt->_Telefonnummer_Waehlen(nummer);
     };
+    // The firm window: from the menu, the address window, the overview and
+    // the task list, on VertNr_Anzeigen; it dials like the address window.
+    HauptFenster.Menue[QStringLiteral("Vertretungsfirmen1")] = [] { FHaupt->_Kind_Zeigen(new TFVertFirm(FHaupt)); };
+    TFAdressen::VertretungAnzeigen = TFGesamtAR::VertretungAnzeigen = TfAufgaben::VertretungAnzeigen = [](QWidget*) {
+        FHaupt->_Kind_Zeigen(new TFVertFirm(FHaupt));
+    };
+    TFVertFirm::TelefonnummerWaehlen = TFAdressen::TelefonnummerWaehlen;
     // The task list's address and firm cells open the task's action or reaction.
     TfAufgaben::AktionBearbeiten = [](const QString& art, int nummer) { _dataAktRea->_Aktion_Bearbeiten(art, nummer); };
     TfAufgaben::ReaktionBearbeiten = [](const QString& art, int nummer) { _dataAktRea->_Reaktion_Bearbeiten(art, nummer); };

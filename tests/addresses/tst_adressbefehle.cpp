@@ -424,8 +424,9 @@ private slots:
     void vertretungenUndTouren()
     {
         QVERIFY(m_p->starten());
-        // The program block connects the tours window; this case starts without.
+        // The program block connects the firm and tours windows; this case starts without.
         TFAdressen::TourenAnzeigen = {};
+        TFAdressen::VertretungAnzeigen = {};
         TFAdressen* f = oeffnen();
         QVERIFY(!eintrag(f, "popupVertretung", "mnuVertretungAnzeigen")->isEnabled());
         QVERIFY(!eintrag(f, "popupTour", "mnuTourAnzeigen")->isEnabled());

@@ -96,7 +96,7 @@ const QList<Punkt>& tabelle()
         {"Datei1", "&Stammdaten", "Ende1", "&Ende", false, Art::Eigen, "", false, ""},
         {"Adressen2", "&Adressen", "", "", false, Art::Kind, "TFAdressen", false, ""},
         {"mnuAufgabenTermine", "Au&fgaben/Termine", "", "", false, Art::Kind, "TfAufgaben", true, ""},
-        {"Vertretungsfirmen1", "&Vertretungen", "", "", false, Art::Ausstehend, "TFVertFirm", true, "Vertretungsfirmen"},
+        {"Vertretungsfirmen1", "&Vertretungen", "", "", false, Art::Kind, "TFVertFirm", true, ""},
         {"Umstze1", "&Umsätze", "", "", false, Art::Ausstehend, "TFRechnungen", true, "Umsätze und Diagramme"},
         {"Statistik1", "Aus&wertungen   ", "Statistik2", "Statistik", false, Art::Modal, "TFStatistik", false, ""},
         {"Statistik1", "Aus&wertungen   ", "Vorgangsbersicht1", "Vorgangs-Übersicht", false, Art::Kind, "TFGesamtAR", true, ""},
@@ -307,7 +307,6 @@ private slots:
             allesSchliessen();
         }
         QCOMPARE(ausstehend, (QStringList{QStringLiteral("mnuAdressenimportieren (TFImport, Adressimport)"),
-                                          QStringLiteral("Vertretungsfirmen1 (TFVertFirm, Vertretungsfirmen)"),
                                           QStringLiteral("Umstze1 (TFRechnungen, Umsätze und Diagramme)")}));
         QVERIFY(m_p->prompts.messages().isEmpty());
     }
