@@ -47,15 +47,11 @@ TFArtikel::TFArtikel(QWidget* parent)
     setObjectName(QStringLiteral("FArtikel"));
     setWindowTitle(QStringLiteral("Artikel"));
 
-    db::Connection* verbindung = FHaupt ? FHaupt->IBZelvaris : nullptr;
-    db::Transaction* transaktion = FHaupt ? FHaupt->IBTransaction1 : nullptr;
-    ibArtGruppe = new db::DataSet(verbindung, transaktion, this);
-    ibArtGruppe->setObjectName(QStringLiteral("ibArtGruppe"));
-    ibArtGruppe->setSelectSql(QStringLiteral("select NUMMER, BEZEICH from ARTGRUPPE order by BEZEICH"));
+    ibArtGruppe = datenmenge(this, QStringLiteral("ibArtGruppe"),
+                             QStringLiteral("select NUMMER, BEZEICH from ARTGRUPPE order by BEZEICH"));
 
-    ibArtikel = new db::DataSet(verbindung, transaktion, this);
-    ibArtikel->setObjectName(QStringLiteral("ibArtikel"));
-    ibArtikel->setSelectSql(QStringLiteral("select * from ARTIKEL where NUMMER > 0 order by ARTIKELNR"));
+    ibArtikel = datenmenge(this, QStringLiteral("ibArtikel"),
+                           QStringLiteral("select * from ARTIKEL where NUMMER > 0 order by ARTIKELNR"));
     ibArtikel->setUpdateTable(QStringLiteral("ARTIKEL"));
     ibArtikel->setReadOnlyColumns({QStringLiteral("NUMMER"), QStringLiteral("OFFLINEDS")});
     ibArtikel->setDisplayFormat(QStringLiteral("PREIS"), QStringLiteral("0.00"));

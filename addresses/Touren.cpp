@@ -4,6 +4,7 @@
 #include "addresses/Nachschlagefenster.h"
 #include "components/InfoPanel.h"
 #include "components/TextEditor.h"
+#include "addresses/Fenstergitter.h"
 #include "core/Gitter.h"
 #include "core/Haupt.h"
 #include "core/Programm.h"
@@ -95,17 +96,11 @@ TFTouren::TFTouren(QWidget* parent)
     setObjectName(QStringLiteral("FTouren"));
     setWindowTitle(QStringLiteral("Tourenpläne bearbeiten"));
 
-    db::Connection* verbindung = FHaupt ? FHaupt->IBZelvaris : nullptr;
-    db::Transaction* transaktion = FHaupt ? FHaupt->IBTransaction1 : nullptr;
-    ibTouren = new db::DataSet(verbindung, transaktion, this);
-    ibTouren->setObjectName(QStringLiteral("ibTouren"));
-    ibTouren->setSelectSql(kTourenSql);
+    ibTouren = datenmenge(this, QStringLiteral("ibTouren"), kTourenSql);
     ibTouren->setUpdateTable(QStringLiteral("TOUREN"));
     ibTouren->setReadOnlyColumns({QStringLiteral("NUMMER")});
 
-    ibTourAdr = new db::DataSet(verbindung, transaktion, this);
-    ibTourAdr->setObjectName(QStringLiteral("ibTourAdr"));
-    ibTourAdr->setSelectSql(kTourAdrSql);
+    ibTourAdr = datenmenge(this, QStringLiteral("ibTourAdr"), kTourAdrSql);
     ibTourAdr->setUpdateTable(QStringLiteral("TOURADR"));
     ibTourAdr->setReadOnlyColumns({QStringLiteral("NUMMER"), QStringLiteral("OFFLINEDS")});
     ibTourAdr->setMasterSource(ibTouren);
