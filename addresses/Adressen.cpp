@@ -1172,17 +1172,7 @@ void TFAdressen::vorgangHinzu(bool aktion)
 
 void TFAdressen::_Vorgang_Bearbeiten()
 {
-    if (!ibGet_AktRea_Zusammen->isActive() || ibGet_AktRea_Zusammen->isEmpty())
-        return;
-    const QString art = ibGet_AktRea_Zusammen->value(QStringLiteral("CAKTREA")).toString();
-    const int nummer = ibGet_AktRea_Zusammen->value(QStringLiteral("INUMMER")).toInt();
-    const int artNr = ibGet_AktRea_Zusammen->value(QStringLiteral("IARTNR")).toInt();
-    if (art == QLatin1String("Aktion"))
-        _dataAktRea->_Aktion_Bearbeiten(QStringLiteral("Adresse"), nummer, artNr);
-    else
-        _dataAktRea->_Reaktion_Bearbeiten(QStringLiteral("Adresse"), nummer, artNr);
-    _Aktualisieren();
-    ibGet_AktRea_Zusammen->locate({QStringLiteral("CAKTREA"), QStringLiteral("INUMMER")}, {art, nummer});
+    vorgangBearbeiten(ibGet_AktRea_Zusammen, QStringLiteral("Adresse"), [this] { _Aktualisieren(); });
 }
 
 void TFAdressen::_Termin_Neu()

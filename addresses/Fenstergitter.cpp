@@ -1,6 +1,7 @@
 #include "addresses/Fenstergitter.h"
 
 #include "activities/Vorgaenge.h"
+#include "activities/dataAktRea.h"
 #include "activities/dataAufg.h"
 #include "components/Bildlisten.h"
 #include "core/Gitter.h"
@@ -251,6 +252,21 @@ QTableView* aufgabengitterAnlegen(QWidget* parent, db::DataSet* ds, bool firma)
     grid->setItemDelegateForColumn(modell->spalteVon(QStringLiteral("BETREFF_KZ")),
                                    wertliste(BetreffKzListe(TBetreffListe::Vorgaenge), QStringLiteral("cbBetreff")));
     return grid;
+}
+
+void vorgangBearbeiten(db::DataSet* ds, const QString& Herkunft, const std::function<void()>& neuLesen)
+{
+    if (!ds->isActive() || ds->isEmpty())
+        return;
+    const QString art = ds->value(QStringLiteral("CAKTREA")).toString();
+    const int nummer = ds->value(QStringLiteral("INUMMER")).toInt();
+    const int artNr = ds->value(QStringLiteral("IARTNR")).toInt();
+    if (art == QLatin1String("Aktion"))
+        _dataAktRea->_Aktion_Bearbeiten(Herkunft, nummer, artNr);
+    else
+        _dataAktRea->_Reaktion_Bearbeiten(Herkunft, nummer, artNr);
+    neuLesen();
+    ds->locate({QStringLiteral("CAKTREA"), QStringLiteral("INUMMER")}, {art, nummer});
 }
 
 } // namespace zv

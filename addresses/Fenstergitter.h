@@ -68,6 +68,11 @@ QTableView* ansprechgitterAnlegen(QWidget* parent, db::DataSet* ds, bool firma);
 QTableView* vorgangsgitterAnlegen(QWidget* parent, db::DataSet* ds, bool firma);
 QTableView* aufgabengitterAnlegen(QWidget* parent, db::DataSet* ds, bool firma);
 
+// Opens the action or reaction of the activity list's current row in its
+// editor (Herkunft: "Adresse", "Vertretung"), then reads the list again
+// through neuLesen and returns to that row.
+void vorgangBearbeiten(db::DataSet* ds, const QString& Herkunft, const std::function<void()>& neuLesen);
+
 // A data set on the main connection and transaction.
 db::DataSet* datenmenge(QObject* parent, const QString& name, const QString& sql);
 

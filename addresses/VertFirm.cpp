@@ -730,17 +730,7 @@ void TFVertFirm::vorgangHinzu(bool aktion)
 
 void TFVertFirm::_Vorgang_Bearbeiten()
 {
-    if (!ibGet_AktRea_Zusammen->isActive() || ibGet_AktRea_Zusammen->isEmpty())
-        return;
-    const QString art = ibGet_AktRea_Zusammen->value(QStringLiteral("CAKTREA")).toString();
-    const int nummer = ibGet_AktRea_Zusammen->value(QStringLiteral("INUMMER")).toInt();
-    const int artNr = ibGet_AktRea_Zusammen->value(QStringLiteral("IARTNR")).toInt();
-    if (art == QLatin1String("Aktion"))
-        _dataAktRea->_Aktion_Bearbeiten(QStringLiteral("Vertretung"), nummer, artNr);
-    else
-        _dataAktRea->_Reaktion_Bearbeiten(QStringLiteral("Vertretung"), nummer, artNr);
-    _Hole_Vorgaenge();
-    ibGet_AktRea_Zusammen->locate({QStringLiteral("CAKTREA"), QStringLiteral("INUMMER")}, {art, nummer});
+    vorgangBearbeiten(ibGet_AktRea_Zusammen, QStringLiteral("Vertretung"), [this] { _Hole_Vorgaenge(); });
 }
 
 void TFVertFirm::_Vorgang_Loeschen()
