@@ -412,7 +412,15 @@ void TFTouren::AGBtnDruckenClick()
     // could not be saved.
     if (!AGBtnSpeichernClick())
         return;
-    druckenFuerFenster(this, {QStringLiteral("Tourenplan;1")}, [](int, ReportParameterListe&) { return true; });
+    // The plan lists the current tour's stops (the report reads the stops data
+    // set); the tour itself goes in as parameters.
+    const QString name = ibTouren->value(QStringLiteral("NAME")).toString();
+    const QString bezeichnung = reports::klartext(ibTouren->value(QStringLiteral("BEZEICHNUNG")).toString()).simplified();
+    druckenFuerFenster(this, {QStringLiteral("Tourenplan;1")}, [name, bezeichnung](int, ReportParameterListe& parameter) {
+        parameter.append({QStringLiteral("TOURNAME"), name});
+        parameter.append({QStringLiteral("TOURBEZEICHNUNG"), bezeichnung});
+        return true;
+    });
 }
 
 void TFTouren::done(int ergebnis)

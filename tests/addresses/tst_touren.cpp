@@ -11,9 +11,14 @@
 #include "database/DataSet.h"
 #include "database/ui/DataSetModel.h"
 #include "platform/Prompt.h"
+#include "reports/RavePrintDialog.h"
+#include "tests/support/AussenLeser.h"
+#include "tests/support/BerichteInDateien.h"
 #include "tests/support/GestartetesProgramm.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -37,6 +42,9 @@ const char* const kFixture[] = {
     "insert into TOURADR (NUMMER, TOURNR, ADRESSNR, FOLGENR) values (3, 1, 3, 2)",
     "insert into TOURADR (NUMMER, TOURNR, ADRESSNR, FOLGENR) values (4, 2, 1, 2.5)",
     "insert into TOURADR (NUMMER, TOURNR, ADRESSNR, FOLGENR) values (5, 2, 2, 2.5)",
+    "insert into ANSPRECH (NUMMER, ADRESSNR, NAME, FUNKTION, TELEFON, MOBILTEL, FAX, EMAIL, ASPANSCHR) "
+    "values (1, 2, 'Frau Berger', 'Einkauf', '0351 11', '0170 22', '0351 33', 'berger@alpha.invalid', 'J')",
+    "insert into ANSPRECH (NUMMER, ADRESSNR, NAME, ASPANSCHR) values (2, 2, 'Herr Neben', 'N')",
     "alter sequence GEN_TOUREN restart with 100",
     "alter sequence GEN_TOURADR restart with 100",
 };
@@ -198,6 +206,34 @@ private slots:
         f->AGBtnLoeschen2->click();
         QVERIFY(f->AGBtnSpeichernClick());
         QCOMPARE(m_p->gelesen(QStringLiteral("select count(*) from TOUREN where NUMMER = 3")).toInt(), 0);
+    }
+
+    // The plan of the current tour lists its stops in order, each with the
+    // six columns of its address's main contact, and no other tour's stops;
+    // read back from the PDF by Ghostscript.
+    void tourenplan()
+    {
+        ZV_AUSSENLESER(gs, "gs", "ghostscript");
+        QVERIFY(test::berichteInstallieren(QStringLiteral(ZV_BERICHTE_ORDNER), m_p->umgebung.pfad(QStringLiteral("Reports"))));
+        const QString ausgabe = m_p->umgebung.pfad(QStringLiteral("Ausgabe"));
+        QDir().mkpath(ausgabe);
+        TRavePrintDialog::setStandardFabriken(
+            [ausgabe](TRavePrintDialog&) { return std::make_unique<test::BerichteInDateien>(ausgabe, QStringList{QStringLiteral("Tourenplan")}); }, {}, {});
+        auto f = oeffnen();
+        tourWaehlen(f.get(), 1);
+        f->AGBtnDrucken->click();
+        TRavePrintDialog::setStandardFabriken({}, {}, {});
+        QProcess leser;
+        leser.start(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
+                         QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-sOutputFile=-"), ausgabe + QStringLiteral("/Tourenplan.pdf")});
+        QVERIFY(leser.waitForFinished(60000));
+        const QString text = QString::fromUtf8(leser.readAllStandardOutput()).simplified();
+        for (const char* s : {"Nord", "Frau Berger", "Einkauf", "0351 11", "0170 22", "0351 33", "berger@alpha.invalid", "3 Stationen"})
+            QVERIFY2(text.contains(QString::fromUtf8(s)), qPrintable(QStringLiteral("%1 fehlt in: %2").arg(QString::fromUtf8(s), text)));
+        QVERIFY2(!text.contains(QStringLiteral("Herr Neben")) && !text.contains(QStringLiteral("Süd")), qPrintable(text));
+        const auto zeta = text.indexOf(QStringLiteral("Zeta GmbH")), mitte = text.indexOf(QStringLiteral("Mitte KG")),
+                   alpha = text.indexOf(QStringLiteral("Alpha AG"));
+        QVERIFY2(zeta >= 0 && zeta < mitte && mitte < alpha, qPrintable(text));
     }
 
     // The address window opens the tours modally; closing clears the
