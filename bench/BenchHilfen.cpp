@@ -295,7 +295,8 @@ AufgabenBenchAufruf aufgabenBenchAufruf(QCommandLineParser& p, const QCoreApplic
 
 // Fills a new database with the generator's addresses under datei + ".teil"
 // and renames it to datei when complete.
-void datenbankErzeugen(const QString& datei, int adressen, bool indexStatistik, const QString& passwort, int aufgaben)
+void datenbankErzeugen(const QString& datei, int adressen, bool indexStatistik, const QString& passwort, int aufgaben,
+                       qint64 umsaetze)
 {
     const QString teil = datei + QStringLiteral(".teil");
     konsoleAus() << "generating " << adressen << " addresses into " << teil << " ..." << Qt::endl;
@@ -306,15 +307,22 @@ void datenbankErzeugen(const QString& datei, int adressen, bool indexStatistik, 
     verbinden(c, teil, passwort);
     Datengenerator::Umfang umfang;
     umfang.adressen = adressen;
-    umfang.indexStatistik = indexStatistik && aufgaben <= 0;
+    umfang.indexStatistik = indexStatistik && aufgaben <= 0 && umsaetze <= 0;
     Datengenerator generator;
     generator.fuellen(c, umfang);
     if (aufgaben > 0) {
         konsoleAus() << "generating " << aufgaben << " tasks ..." << Qt::endl;
         Datengenerator::AufgabenUmfang aufgUmfang;
         aufgUmfang.aufgaben = aufgaben;
-        aufgUmfang.indexStatistik = indexStatistik;
+        aufgUmfang.indexStatistik = indexStatistik && umsaetze <= 0;
         generator.aufgabenFuellen(c, aufgUmfang);
+    }
+    if (umsaetze > 0) {
+        konsoleAus() << "generating " << umsaetze << " turnover lines ..." << Qt::endl;
+        Datengenerator::UmsatzUmfang umsUmfang;
+        umsUmfang.zeilen = umsaetze;
+        umsUmfang.indexStatistik = indexStatistik;
+        generator.umsatzFuellen(c, umsUmfang);
     }
     c.close();
     c.setPageBuffers(0);

@@ -106,7 +106,9 @@ struct AufgabenBenchAufruf : AdressBenchAufruf
 AufgabenBenchAufruf aufgabenBenchAufruf(QCommandLineParser& p, const QCoreApplication& app, const QString& runden,
                                         const QTemporaryDir& skripte, const QString& passwort);
 
-// With aufgaben > 0 the task load of Datengenerator::aufgabenFuellen follows.
-void datenbankErzeugen(const QString& datei, int adressen, bool indexStatistik, const QString& passwort, int aufgaben = 0);
+// With aufgaben > 0 the task load of Datengenerator::aufgabenFuellen follows,
+// with umsaetze > 0 that many turnover lines of Datengenerator::umsatzFuellen.
+void datenbankErzeugen(const QString& datei, int adressen, bool indexStatistik, const QString& passwort, int aufgaben = 0,
+                       qint64 umsaetze = 0);
 
 } // namespace zv::bench

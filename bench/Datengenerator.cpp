@@ -1,5 +1,7 @@
 #include "bench/Datengenerator.h"
 
+#include "database/Decimal.h"
+
 #include "database/Connection.h"
 #include "database/DatabaseError.h"
 #include "database/IndexStatistik.h"
@@ -139,6 +141,15 @@ const char* const kAufgaben[] = {
 };
 
 const int kTurnustage[] = {0, 7, 14, 21, 30, 60, 90, 180, 365};
+
+const char* const kFirmenteile[] = {"Alpha", "Nordstern", "Rhein", "Elbe", "Sonnen", "Berg", "Hanse", "Donau", "Tal", "Stern"};
+const char* const kFirmenarten[] = {"Werke", "Textil", "Möbel", "Technik", "Leuchten", "Papier", "Feinkost", "Werkzeug"};
+const char* const kArtikelgruppen[] = {"Bürobedarf", "Leuchten", "Möbel", "Textilien", "Werkzeug", "Elektro", "Feinkost",
+                                       "Papier", "Zubehör", "Ersatzteile", "Verpackung", "Reinigung", "Garten", "Sanitär",
+                                       "Spielwaren", "Schreibwaren", "Küche", "Dekoration", "Beschläge", "Sonstiges"};
+const char* const kArtikelwoerter[] = {"Tischleuchte", "Schreibtisch", "Aktenordner", "Handtuch", "Akkuschrauber",
+                                       "Kaffeebecher", "Stehlampe", "Bürostuhl", "Geschenkpapier", "Schraubensatz"};
+const char* const kArtikelzusaetze[] = {"Standard", "Premium", "Mini", "XL", "Öko", "Profi"};
 
 QString text(const char* utf8)
 {
@@ -625,6 +636,154 @@ Datengenerator::Ergebnis Datengenerator::fuellen(db::Connection& verbindung, con
             tr.commit(); // the prepared statements stay; the next exec starts the next batch
         if (fortschritt && ((i + 1) % 1000 == 0 || i + 1 == umfang.adressen))
             fortschritt(i + 1, umfang.adressen);
+    }
+    if (tr.isActive())
+        tr.commit();
+    if (umfang.indexStatistik)
+        db::IndexStatistik::aktualisieren(verbindung);
+    return ergebnis;
+}
+
+Datengenerator::UmsatzErgebnis Datengenerator::umsatzFuellen(db::Connection& verbindung, const UmsatzUmfang& umfang,
+                                                             const Fortschritt& fortschritt)
+{
+    UmsatzErgebnis ergebnis;
+    db::Transaction tr(&verbindung);
+    tr.start();
+
+    // Addresses the lines go to, with their customer numbers.
+    QVector<QPair<int, QString>> adressen;
+    {
+        db::Query q(&verbindung, &tr);
+        q.setSql(QStringLiteral("select NUMMER, KUNDENNR from ADRESS order by NUMMER"));
+        q.exec();
+        while (q.next())
+            adressen.append({q.value(0).toInt(), q.value(1).toString()});
+    }
+
+    const int firmen = qMax(0, umfang.vertretungen);
+    int firmaNr = schluesselblock(verbindung, tr, QStringLiteral("GEN_VERTFIRM"), firmen);
+    QVector<int> firmenNr;
+    {
+        db::Query q(&verbindung, &tr);
+        q.setSql(QStringLiteral("insert into VERTFIRM (NUMMER, NAME, PLZ_ORT, TELEFON) values (:N, :NAME, :ORT, :TEL)"));
+        q.prepare();
+        for (int i = 0; i < firmen; ++i) {
+            // One draw per statement: the order of function arguments is unspecified.
+            const QString teil = wahl(kFirmenteile);
+            const QString art = wahl(kFirmenarten);
+            const Ort& ort = kOrte[roh() % std::size(kOrte)];
+            const QString rufnummer = ziffern(6);
+            q.setParam(QStringLiteral("N"), firmaNr);
+            q.setParam(QStringLiteral("NAME"), QStringLiteral("%1 %2 %3").arg(teil, art).arg(i + 1));
+            q.setParam(QStringLiteral("ORT"), QStringLiteral("%1 %2").arg(text(ort.plz), text(ort.name)));
+            q.setParam(QStringLiteral("TEL"), QStringLiteral("%1 %2").arg(text(ort.vorwahl), rufnummer));
+            q.exec();
+            firmenNr.append(firmaNr++);
+        }
+        ergebnis.vertretungen = firmen;
+    }
+
+    const int gruppen = qBound(0, umfang.artikelgruppen, int(std::size(kArtikelgruppen)));
+    int gruppeNr = schluesselblock(verbindung, tr, QStringLiteral("GEN_ARTGRUPPE"), gruppen);
+    QVector<int> gruppenNr;
+    {
+        db::Query q(&verbindung, &tr);
+        q.setSql(QStringLiteral("insert into ARTGRUPPE (NUMMER, BEZEICH) values (:N, :B)"));
+        q.prepare();
+        for (int i = 0; i < gruppen; ++i) {
+            q.setParam(QStringLiteral("N"), gruppeNr);
+            q.setParam(QStringLiteral("B"), text(kArtikelgruppen[i]));
+            q.exec();
+            gruppenNr.append(gruppeNr++);
+        }
+        ergebnis.artikelgruppen = gruppen;
+    }
+
+    const int artikelAnzahl = qMax(0, umfang.artikel);
+    int artikelNr = schluesselblock(verbindung, tr, QStringLiteral("GEN_ARTIKEL"), artikelAnzahl);
+    struct Artikel
+    {
+        int nummer;
+        qint64 preisCent;
+    };
+    QVector<Artikel> artikel;
+    {
+        db::Query q(&verbindung, &tr);
+        q.setSql(QStringLiteral("insert into ARTIKEL (NUMMER, ARTIKELNR, BEZEICH, PREIS, MEINHEIT, ARTIKELGRUPPE) "
+                                "values (:N, :NR, :B, :P, :E, :G)"));
+        q.prepare();
+        for (int i = 0; i < artikelAnzahl; ++i) {
+            const qint64 preis = zahl(99, 250000); // 0,99 to 2.500,00
+            const QString wort = wahl(kArtikelwoerter);
+            const QString zusatz = wahl(kArtikelzusaetze);
+            q.setParam(QStringLiteral("N"), artikelNr);
+            q.setParam(QStringLiteral("NR"), QStringLiteral("A-%1").arg(i + 1, 5, 10, QLatin1Char('0')));
+            q.setParam(QStringLiteral("B"), QStringLiteral("%1 %2").arg(wort, zusatz));
+            q.setParam(QStringLiteral("P"), QVariant::fromValue(db::Decimal{preis, 2}));
+            q.setParam(QStringLiteral("E"), QStringLiteral("Stk"));
+            q.setParam(QStringLiteral("G"), gruppenNr.isEmpty() ? QVariant() : QVariant(gruppenNr[roh() % gruppenNr.size()]));
+            q.exec();
+            artikel.append({artikelNr++, preis});
+        }
+        ergebnis.artikel = artikelAnzahl;
+    }
+    tr.commit();
+
+    // The lines, a hundred per engine call.
+    const qint64 zeilen = qMax<qint64>(0, umfang.zeilen);
+    constexpr int jeBlock = 100;
+    const QStringList spalten = {QStringLiteral("NUMMER"), QStringLiteral("DATUM"), QStringLiteral("RECHNR"),
+                                 QStringLiteral("VERTNR"), QStringLiteral("ADRESSNR"), QStringLiteral("KUNDENNR"),
+                                 QStringLiteral("ARTIKELNR"), QStringLiteral("MENGE"), QStringLiteral("UMSATZ"),
+                                 QStringLiteral("PROVISION"), QStringLiteral("WAEHRUNG")};
+    tr.start();
+    int zeileNr = schluesselblock(verbindung, tr, QStringLiteral("GEN_UMSATZ"), zeilen);
+    std::unique_ptr<db::Query> block;
+    int blockGroesse = 0;
+    const int tage = qMax(1, umfang.jahre) * 365;
+    const QDateTime heute = stichtag();
+    QVariantList werte;
+    for (qint64 i = 0; i < zeilen;) {
+        const int n = int(qMin<qint64>(jeBlock, zeilen - i));
+        if (!block || blockGroesse != n) {
+            Zeilenblock b;
+            b.tabelle(QStringLiteral("UMSATZ"), spalten, n);
+            block = std::make_unique<db::Query>(&verbindung, &tr);
+            block->setParamCheck(false);
+            block->setSql(b.sql());
+            block->prepare();
+            blockGroesse = n;
+        }
+        werte.clear();
+        for (int k = 0; k < n; ++k) {
+            const int menge = zahl(1, 50);
+            const Artikel* a = artikel.isEmpty() || chance(5) ? nullptr : &artikel[roh() % artikel.size()];
+            qint64 cent = a ? a->preisCent * menge : zahl(100, 500000);
+            if (chance(3))
+                cent = -cent; // credit note
+            const qint64 provision = (cent * 5 + (cent < 0 ? -50 : 50)) / 100; // 5 %, rounded half away from zero
+            const auto* adresse = adressen.isEmpty() ? nullptr : &adressen[roh() % adressen.size()];
+            QDateTime datum = heute.addDays(-zahl(0, tage));
+            const int stunde = zahl(0, 23);
+            datum.setTime(QTime(stunde, zahl(0, 59)));
+            werte << zeileNr++ << datum << QStringLiteral("R%1").arg(ziffern(8))
+                  << (firmenNr.isEmpty() || chance(5) ? QVariant() : QVariant(firmenNr[roh() % firmenNr.size()]))
+                  << (adresse ? QVariant(adresse->first) : QVariant()) << (adresse ? QVariant(adresse->second) : QVariant())
+                  << (a ? QVariant(a->nummer) : QVariant()) << double(menge)
+                  << QVariant::fromValue(db::Decimal{cent, 2}) << QVariant::fromValue(db::Decimal{provision, 2})
+                  << QStringLiteral("EUR");
+        }
+        for (int p = 0; p < werte.size(); ++p)
+            block->setParam(p, werte[p]);
+        block->exec();
+        const qint64 vorher = i;
+        i += n;
+        ergebnis.zeilen = i;
+        if (umfang.zeilenJeTransaktion > 0 && i / umfang.zeilenJeTransaktion != vorher / umfang.zeilenJeTransaktion)
+            tr.commit();
+        if (fortschritt && (i / 10000 != vorher / 10000 || i == zeilen))
+            fortschritt(int(qMin<qint64>(i, std::numeric_limits<int>::max())), int(qMin<qint64>(zeilen, std::numeric_limits<int>::max())));
     }
     if (tr.isActive())
         tr.commit();

@@ -102,6 +102,29 @@ public:
         bool indexStatistik = true;
     };
 
+    // Represented firms, article groups, articles and turnover lines over
+    // the addresses already in the database. Amounts are exact cents; about
+    // one line in thirty is a credit note (negative amount), one in twenty
+    // has no firm and one in twenty no article.
+    struct UmsatzUmfang
+    {
+        int vertretungen = 50;
+        int artikelgruppen = 20;
+        int artikel = 1000;
+        qint64 zeilen = 1000000;
+        int jahre = 3; // lines spread over the years before the reference day
+        bool indexStatistik = true;
+        qint64 zeilenJeTransaktion = 100000;
+    };
+
+    struct UmsatzErgebnis
+    {
+        int vertretungen = 0;
+        int artikelgruppen = 0;
+        int artikel = 0;
+        qint64 zeilen = 0;
+    };
+
     // Called now and then with the addresses written so far.
     using Fortschritt = std::function<void(int erledigt, int gesamt)>;
 
@@ -132,6 +155,12 @@ public:
     // user for a week a month ago. Other users' tasks are open one in ten.
     // Returns the number of tasks written.
     qint64 aufgabenFuellen(db::Connection& verbindung, const AufgabenUmfang& umfang, const Fortschritt& fortschritt = {});
+
+    // Appends firms, groups, articles and turnover lines; the lines reference
+    // the addresses present (none: lines without address). Keys come in one
+    // block per table from the generators. `fortschritt` counts lines.
+    UmsatzErgebnis umsatzFuellen(db::Connection& verbindung, const UmsatzUmfang& umfang,
+                                 const Fortschritt& fortschritt = {});
 
     // A fixed "today" for dates, so the data do not depend on the clock.
     static QDateTime stichtag();

@@ -52,6 +52,14 @@ int main(int argc, char* argv[])
          QStringLiteral("Zusätzlich so viele Aufgaben ohne Adresse (0: keine): davon 100.000 für HMEIER mit 2.000 offenen, "
                         "300 ungesehenen und Vertretungen."),
          QStringLiteral("anzahl"), QStringLiteral("0")},
+        {QStringLiteral("umsaetze"),
+         QStringLiteral("Zusätzlich so viele Umsatzzeilen (0: keine) mit Cent-Beträgen und Gutschriften, dazu Vertretungen, "
+                        "Artikelgruppen und Artikel."),
+         QStringLiteral("anzahl"), QStringLiteral("0")},
+        {QStringLiteral("vertretungen"), QStringLiteral("Anzahl der Vertretungen zu den Umsätzen."), QStringLiteral("anzahl"),
+         QStringLiteral("50")},
+        {QStringLiteral("artikel"), QStringLiteral("Anzahl der Artikel zu den Umsätzen."), QStringLiteral("anzahl"),
+         QStringLiteral("1000")},
         {QStringLiteral("ohne-statistik"),
          QStringLiteral("Die Indexstatistik nicht neu berechnen (wie nach Eingaben im Programm).")},
     });
@@ -80,6 +88,15 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    int umsaetze = 0, vertretungen = 0, artikel = 0;
+    for (auto [name, ziel] : {std::pair{"umsaetze", &umsaetze}, std::pair{"vertretungen", &vertretungen}, std::pair{"artikel", &artikel}}) {
+        *ziel = p.value(QString::fromLatin1(name)).toInt(&ok);
+        if (!ok || *ziel < 0) {
+            err() << "--" << name << " muss eine Zahl ab 0 sein." << Qt::endl;
+            return 2;
+        }
+    }
+
     try {
         QElapsedTimer uhr;
         uhr.start();
@@ -99,7 +116,7 @@ int main(int argc, char* argv[])
         zv::bench::Datengenerator generator(seed);
         zv::bench::Datengenerator::Umfang umfang;
         umfang.adressen = adressen;
-        umfang.indexStatistik = !p.isSet(QStringLiteral("ohne-statistik")) && aufgaben == 0;
+        umfang.indexStatistik = !p.isSet(QStringLiteral("ohne-statistik")) && aufgaben == 0 && umsaetze == 0;
         const auto ergebnis = generator.fuellen(verbindung, umfang, [](int erledigt, int gesamt) {
             if (erledigt % 10000 == 0 || erledigt == gesamt)
                 out() << "  " << erledigt << " / " << gesamt << " Adressen" << Qt::endl;
@@ -116,6 +133,18 @@ int main(int argc, char* argv[])
                 out() << "  " << erledigt << " / " << gesamt << " Aufgaben" << Qt::endl;
             });
         }
+        zv::bench::Datengenerator::UmsatzErgebnis umsatz;
+        if (umsaetze > 0) {
+            zv::bench::Datengenerator::UmsatzUmfang umsUmfang;
+            umsUmfang.zeilen = umsaetze;
+            umsUmfang.vertretungen = vertretungen;
+            umsUmfang.artikel = artikel;
+            umsUmfang.indexStatistik = !p.isSet(QStringLiteral("ohne-statistik"));
+            umsatz = generator.umsatzFuellen(verbindung, umsUmfang, [](int erledigt, int gesamt) {
+                if (erledigt % 100000 == 0 || erledigt == gesamt)
+                    out() << "  " << erledigt << " / " << gesamt << " Umsatzzeilen" << Qt::endl;
+            });
+        }
         verbindung.close();
         verbindung.setPageBuffers(0);
         verbindung.setForcedWrites(true);
@@ -124,6 +153,9 @@ int main(int argc, char* argv[])
         out() << "Geschrieben: " << ergebnis.adressen << " Adressen, " << ergebnis.ansprechpartner << " Ansprechpartner, "
               << ergebnis.aktionen << " Aktionen, " << ergebnis.aufgaben + zusatzAufgaben << " Aufgaben in "
               << QString::number(uhr.elapsed() / 1000.0, 'f', 2) << " s (Seed " << seed << ")" << Qt::endl;
+        if (umsatz.zeilen > 0)
+            out() << "Umsätze: " << umsatz.zeilen << " Zeilen, " << umsatz.vertretungen << " Vertretungen, "
+                  << umsatz.artikelgruppen << " Artikelgruppen, " << umsatz.artikel << " Artikel" << Qt::endl;
     } catch (const zv::db::DatabaseError& e) {
         err() << e.message() << Qt::endl;
         if (!e.sql().isEmpty())

@@ -292,7 +292,8 @@ CREATE TABLE UMSATZ (
     CONSTRAINT PK_UMSATZ PRIMARY KEY (NUMMER)
 );
 CREATE SEQUENCE GEN_UMSATZ;
-CREATE INDEX IX_UMSATZ_DATUM ON UMSATZ (DATUM);
+/* Date and key: the list, ordered by both, reads its first rows along the index. */
+CREATE INDEX IX_UMSATZ_DATUM ON UMSATZ (DATUM, NUMMER);
 
 /* Articles; ARTIKELNR is the article number text, NUMMER the key. */
 CREATE TABLE ARTIKEL (
