@@ -7,6 +7,7 @@
 #include "core/Haupt.h"
 #include "database/DataSet.h"
 #include "platform/Prompt.h"
+#include "tests/support/Fensterbild.h"
 #include "tests/support/GestartetesProgramm.h"
 
 #include <QAbstractButton>
@@ -132,6 +133,21 @@ private slots:
         m_p->prompts.answer(PromptButton::Yes);
         f->BtLoeschen->click();
         QCOMPARE(m_p->gelesen(QStringLiteral("select count(*) from ARTIKEL where ARTIKELNR = 'AB300'")).toInt(), 0);
+    }
+
+    // At its first size and on a large screen the edits have their height
+    // and the grids show rows (pictures with ZV_FENSTERBILDER).
+    void ersteGroesseUndGross()
+    {
+        auto f = oeffnen();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        test::fensterbildPruefen(f.get(), QStringLiteral("Artikel"), QStringLiteral("erste"), {f->grdArtikel});
+        f->resize(1300, 850);
+        test::fensterbildPruefen(f.get(), QStringLiteral("Artikel"), QStringLiteral("gross"), {f->grdArtikel});
+        TFArtikelgruppen g;
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        test::fensterbildPruefen(&g, QStringLiteral("Artikelgruppen"), QStringLiteral("erste"), {g.wwDBGrid1});
     }
 
     // Groups: a new one is committed when the window closes; one that

@@ -14,6 +14,7 @@
 #include "reports/RavePrintDialog.h"
 #include "tests/support/AussenLeser.h"
 #include "tests/support/BerichteInDateien.h"
+#include "tests/support/Fensterbild.h"
 #include "tests/support/GestartetesProgramm.h"
 
 #include <QAbstractButton>
@@ -234,6 +235,18 @@ private slots:
         const auto zeta = text.indexOf(QStringLiteral("Zeta GmbH")), mitte = text.indexOf(QStringLiteral("Mitte KG")),
                    alpha = text.indexOf(QStringLiteral("Alpha AG"));
         QVERIFY2(zeta >= 0 && zeta < mitte && mitte < alpha, qPrintable(text));
+    }
+
+    // At its first size and on a large screen the edits have their height
+    // and both grids show rows (pictures with ZV_FENSTERBILDER).
+    void ersteGroesseUndGross()
+    {
+        auto f = oeffnen();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        tourWaehlen(f.get(), 1);
+        test::fensterbildPruefen(f.get(), QStringLiteral("Touren"), QStringLiteral("erste"), {f->wwDBGrid1, f->brTourAdr});
+        f->resize(1300, 850);
+        test::fensterbildPruefen(f.get(), QStringLiteral("Touren"), QStringLiteral("gross"), {f->wwDBGrid1, f->brTourAdr});
     }
 
     // The address window opens the tours modally; closing clears the

@@ -16,6 +16,7 @@
 #include "reports/RavePrintDialog.h"
 #include "tests/support/AussenLeser.h"
 #include "tests/support/BerichteInDateien.h"
+#include "tests/support/Fensterbild.h"
 #include "tests/support/GestartetesProgramm.h"
 
 #include <QApplication>
@@ -335,28 +336,17 @@ private slots:
         QPointer<TFVertFirm> f = oeffnen(1);
         QVERIFY(f);
         auto* kind = qobject_cast<QMdiSubWindow*>(f->parentWidget());
-        const QString ordner = qEnvironmentVariable("ZV_FENSTERBILDER");
         for (const char* wie : {"erste", "gross"}) {
             // On a desktop-sized frame area the contents fit without scrolling;
             // at the first size they may scroll, but nothing is squeezed.
             const bool gross = QLatin1String(wie) == QLatin1String("gross");
             if (gross)
                 kind->resize(1300, 850);
-            QApplication::processEvents();
             QVERIFY(f);
-            // Drawing lays the window out as the screen would.
-            const QPixmap bild = f->grab();
+            test::fensterbildPruefen(f, QStringLiteral("Vertretungen"), QLatin1String(wie),
+                                     {f->wwdbGridVertFirm, f->brAnsprech, f->brAufgaben, f->brVorgaenge, f->wwdbGridAdressen});
             auto* flaeche = f->findChild<QScrollArea*>();
             QVERIFY2(!gross || flaeche->widget()->height() <= flaeche->viewport()->height(), wie);
-            if (!ordner.isEmpty())
-                QVERIFY(bild.save(QDir(ordner).filePath(QStringLiteral("Vertretungen-%1.png").arg(QLatin1String(wie)))));
-            for (QWidget* w : f->findChildren<QWidget*>()) {
-                if (!w->isVisibleTo(f) || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) || qobject_cast<QComboBox*>(w->parentWidget()))
-                    continue;
-                QVERIFY2(w->height() >= w->sizeHint().height(), qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(wie), w->objectName())));
-            }
-            for (QTableView* g : {f->wwdbGridVertFirm, f->brAnsprech, f->brAufgaben, f->brVorgaenge, f->wwdbGridAdressen})
-                QVERIFY2(g->viewport()->height() >= 2 * g->verticalHeader()->defaultSectionSize(), qPrintable(g->objectName()));
         }
     }
 };
