@@ -461,6 +461,30 @@ struct Blattleser : OffenerTeil
     Tabellenzeile zeile;
 };
 
+// The shared texts of a workbook, packed: UTF-8 one after the other, with
+// where each ends. A list of a million addresses holds millions of texts, and
+// a QString each would take three times the room.
+class Textliste
+{
+public:
+    void reservieren(int anzahl) { m_enden.reserve(std::size_t(anzahl)); }
+    void anfuegen(const QString& text)
+    {
+        m_daten += text.toUtf8();
+        m_enden.push_back(quint32(m_daten.size()));
+    }
+    int anzahl() const { return int(m_enden.size()); }
+    QString text(int i) const
+    {
+        const quint32 anfang = i == 0 ? 0 : m_enden[std::size_t(i) - 1];
+        return QString::fromUtf8(m_daten.constData() + anfang, qsizetype(m_enden[std::size_t(i)] - anfang));
+    }
+
+private:
+    QByteArray m_daten; // at most the 256 MB of the part that holds them
+    std::vector<quint32> m_enden;
+};
+
 class XlsxMappe final : public Arbeitsmappe
 {
 public:
@@ -722,12 +746,12 @@ private:
                 if (art != QXmlStreamReader::StartElement)
                     continue;
                 if (xml.name() == u"si") {
-                    m_texte.push_back(textLesen(xml));
+                    m_texte.anfuegen(textLesen(xml));
                 } else if (xml.name() == u"sst") {
                     // The announced count saves regrowing; a wrong one costs nothing.
                     const int anzahl = ganzzahl(attribut(xml.attributes(), QLatin1StringView("uniqueCount")));
                     if (anzahl > 0)
-                        m_texte.reserve(std::size_t(std::min(anzahl, 1 << 22)));
+                        m_texte.reservieren(std::min(anzahl, 1 << 22));
                 }
             }
         }, true);
@@ -811,9 +835,9 @@ private:
             break;
         case Zelltyp::Text: {
             const int i = ganzzahl(v);
-            if (i < 0 || std::size_t(i) >= m_texte.size())
+            if (i < 0 || i >= m_texte.anzahl())
                 throw fehler(QStringLiteral("Verweis auf fehlenden Text %1").arg(v));
-            return m_texte[std::size_t(i)];
+            return m_texte.text(i);
         }
         case Zelltyp::Formeltext:
             return escapesAufloesen(v.toString());
@@ -854,7 +878,7 @@ private:
     QDateTime m_geaendert;
     bool m_system1904 = false;
     std::vector<QString> m_blattTeile;
-    std::vector<QString> m_texte;
+    Textliste m_texte;
     std::vector<Zahlformat> m_formate;
     QString m_wert;
     std::vector<std::unique_ptr<Blattleser>> m_leser;
