@@ -355,8 +355,10 @@ int ganzzahl(QStringView ziffern)
     return ganzzahl(ziffern.utf16(), ziffern.size());
 }
 
-// Limits on the inflated size of a part, counted as it is inflated: a zip
-// entry can announce any size and inflate to a thousand times its packed size.
+// Limits on the inflated size of a part. A zip entry may inflate to a
+// thousand times its packed size; the size it announces is checked before
+// inflating (the zip library stops at it, and a false one then fails the
+// checksum), and what comes out is counted as it is inflated.
 constexpr qint64 kHoechstGroesse = qint64(2) << 30;
 constexpr qint64 kHoechstTexte = qint64(256) << 20;
 constexpr qint64 kHoechstFaktor = 200;
@@ -403,7 +405,7 @@ protected:
         // Never more than one byte past the limit is inflated.
         const qint64 n = m_quelle.read(daten, std::min(hoechstens, m_grenze - m_gelesen + 1));
         if (n <= 0)
-            return n == 0 ? -1 : n;
+            return -1;
         m_gelesen += n;
         if (m_gelesen > m_grenze) {
             m_grund = m_text;
