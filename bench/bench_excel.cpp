@@ -1,12 +1,16 @@
 // Reading an address workbook as the import does: an .xlsx of N rows x 26
-// columns, made at run time, read row by row through _Excel_Zeile_Lesen
-// until the first empty row; side by side with python3 parsing the same
-// sheet (zipfile + xml.etree.iterparse) into rows and walking them alike.
-// Each reading runs in a process of its own, so its peak memory is its own.
+// (or --spalten) columns, made at run time, read row by row through
+// _Excel_Zeile_Lesen until the first empty row; side by side with python3
+// streaming the same sheet (zipfile + xml.etree.iterparse) and walking its
+// rows alike. Each reading runs in a process of its own, so its peak memory
+// is its own. The goals for the import: not slower than python, a peak under
+// 200 MB for 100,000 and 1,000,000 rows alike:
 //
-//   bench_excel [--zeilen 20000,40000] [--runden 3]
+//   bench_excel --zeilen 100000,1000000 --spalten 8 --runden 1
+//
+//   bench_excel [--zeilen 20000,40000] [--spalten 26] [--runden 3]
 //   bench_excel --lesen DATEI          (one reading; prints seconds, CPU seconds, peak kB, rows)
-//   bench_excel --erzeugen DATEI --zeilen N   (only writes the workbook)
+//   bench_excel --erzeugen DATEI --zeilen N [--spalten N]  (only writes the workbook)
 
 #include "activities/dataOleOffice.h"
 #include "bench/BenchHilfen.h"
@@ -18,6 +22,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -53,28 +58,28 @@ def spalte(ref):
         n = n * 26 + ord(c) - 64
     return n
 
-zeilen = {}
+# Rows are walked as they are parsed, from row 1 until one without a filled
+# cell in A to Z, as the import reads them.
+gelesen = 0
+erwartet = 1
 with mappe.open("xl/worksheets/sheet1.xml") as f:
     for _, el in ET.iterparse(f):
-        if el.tag == NS + "row":
-            zellen = {}
-            for c in el.iter(NS + "c"):
-                v = c.find(NS + "v")
-                if v is None:
-                    continue
-                zellen[spalte(c.get("r"))] = texte[int(v.text)] if c.get("t") == "s" else float(v.text)
-            zeilen[int(el.get("r"))] = zellen
-            el.clear()
-
-gelesen = 0
-zeile = 1
-while True:
-    zellen = zeilen.get(zeile, {})
-    werte = [zellen.get(s, "") for s in range(1, 27)]
-    if sum(1 for w in werte if str(w).strip()) == 0:
-        break
-    gelesen += 1
-    zeile += 1
+        if el.tag != NS + "row":
+            continue
+        if int(el.get("r")) != erwartet:
+            break
+        zellen = {}
+        for c in el.iter(NS + "c"):
+            v = c.find(NS + "v")
+            if v is None:
+                continue
+            zellen[spalte(c.get("r"))] = texte[int(v.text)] if c.get("t") == "s" else float(v.text)
+        el.clear()
+        werte = [zellen.get(s, "") for s in range(1, 27)]
+        if sum(1 for w in werte if str(w).strip()) == 0:
+            break
+        gelesen += 1
+        erwartet += 1
 print("%.4f %.4f %d %d" % (time.perf_counter() - start, time.process_time() - cpu,
                           resource.getrusage(resource.RUSAGE_SELF).ru_maxrss, gelesen))
 )PY";
@@ -100,8 +105,8 @@ bool teilSchreiben(QuaZip& zip, const QString& name, const QByteArray& inhalt)
 
 // An address list: texts (most of them different in every row, some
 // repeated), postcodes and amounts as numbers, a date column. Every text is a
-// shared string, as spreadsheet programs write them.
-bool mappeErzeugen(const QString& pfad, int zeilen)
+// shared string, as spreadsheet programs write them, a repeated one once.
+bool mappeErzeugen(const QString& pfad, int zeilen, int spalten)
 {
     const QByteArray ns = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -129,6 +134,7 @@ bool mappeErzeugen(const QString& pfad, int zeilen)
 
     QByteArray texte;
     int textNr = 0;
+    QHash<QString, int> geteilt;
     {
         QuaZipFile blatt(&zip);
         if (!blatt.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("xl/worksheets/sheet1.xml"))))
@@ -137,7 +143,7 @@ bool mappeErzeugen(const QString& pfad, int zeilen)
         QByteArray puffer;
         for (int z = 1; z <= zeilen; ++z) {
             puffer += "<row r=\"" + QByteArray::number(z) + "\">";
-            for (int s = 0; s < 26; ++s) {
+            for (int s = 0; s < spalten; ++s) {
                 const QByteArray ref = spaltenName(s) + QByteArray::number(z);
                 if (s == 2 || s == 12 || s == 20) {
                     const double zahl = s == 2 ? 10000 + (z * 37) % 89999 : (z * 13 % 100000) / 100.0;
@@ -155,8 +161,16 @@ bool mappeErzeugen(const QString& pfad, int zeilen)
                     text = z % 2 ? QStringLiteral("Herr") : QStringLiteral("Frau");
                 else
                     text = QStringLiteral("%1 Müßig-Straße %2/%3").arg(spaltenName(s)).arg(z).arg(s);
-                texte += "<si><t>" + xml(text) + "</t></si>";
-                puffer += "<c r=\"" + ref + "\" t=\"s\"><v>" + QByteArray::number(textNr++) + "</v></c>";
+                // Repeated texts (towns, salutations) are shared, as spreadsheet programs do.
+                const bool wiederholt = s == 3 || s == 7;
+                int nr = wiederholt ? geteilt.value(text, -1) : -1;
+                if (nr < 0) {
+                    texte += "<si><t>" + xml(text) + "</t></si>";
+                    nr = textNr++;
+                    if (wiederholt)
+                        geteilt.insert(text, nr);
+                }
+                puffer += "<c r=\"" + ref + "\" t=\"s\"><v>" + QByteArray::number(nr) + "</v></c>";
             }
             puffer += "</row>";
             if (puffer.size() > (1 << 20)) {
@@ -242,13 +256,20 @@ int main(int argc, char** argv)
     p.addOption({QStringLiteral("zeilen"), QStringLiteral("Zeilenzahlen, durch Komma getrennt."), QStringLiteral("n"),
                  QStringLiteral("20000,40000")});
     p.addOption({QStringLiteral("runden"), QStringLiteral("Läufe je Größe."), QStringLiteral("n"), QStringLiteral("3")});
+    p.addOption({QStringLiteral("spalten"), QStringLiteral("Spalten je Zeile (1 bis 26)."), QStringLiteral("n"),
+                 QStringLiteral("26")});
     p.process(app);
     if (p.isSet(QStringLiteral("lesen")))
         return lesen(p.value(QStringLiteral("lesen")));
 
     const int runden = bench::positiveZahl(p, QStringLiteral("runden"));
-    if (runden < 0)
+    const int spalten = bench::positiveZahl(p, QStringLiteral("spalten"));
+    if (runden < 0 || spalten < 0)
         return 2;
+    if (spalten > 26) {
+        std::fprintf(stderr, "--spalten: höchstens 26.\n");
+        return 2;
+    }
     QList<int> groessen;
     for (const QString& g : p.value(QStringLiteral("zeilen")).split(u',')) {
         bool ok = false;
@@ -259,20 +280,20 @@ int main(int argc, char** argv)
         }
     }
     if (p.isSet(QStringLiteral("erzeugen")))
-        return mappeErzeugen(p.value(QStringLiteral("erzeugen")), groessen.first()) ? 0 : 1;
+        return mappeErzeugen(p.value(QStringLiteral("erzeugen")), groessen.first(), spalten) ? 0 : 1;
     QTemporaryDir ordner;
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     const QString skript = ordner.filePath(QStringLiteral("lesen.py"));
     bench::skriptSchreiben(skript, kPython);
 
-    std::printf("Excel workbook reading (%s build, %s), rows x 26 columns, median of %d runs\n", ZV_BUILD_TYPE,
-                qPrintable(bench::prozessor()), runden);
+    std::printf("Excel workbook reading (%s build, %s), rows x %d columns, median of %d runs\n", ZV_BUILD_TYPE,
+                qPrintable(bench::prozessor()), spalten, runden);
     std::printf("%8s %8s %11s %9s %7s %12s %10s %12s %10s\n", "rows", "file MB", "Zelvaris s", "python s", "ratio",
                 "Zelvaris CPU", "python CPU", "Zelvaris MB", "python MB");
     QList<double> eigeneZeiten, pythonZeiten, eigeneCpu, pythonCpu;
     for (const int zeilen : groessen) {
         const QString datei = ordner.filePath(QStringLiteral("adressen-%1.xlsx").arg(zeilen));
-        if (!mappeErzeugen(datei, zeilen)) {
+        if (!mappeErzeugen(datei, zeilen, spalten)) {
             std::fprintf(stderr, "Mappe %s nicht geschrieben\n", qPrintable(datei));
             return 1;
         }

@@ -133,32 +133,20 @@ int Arbeitsmappe::blattIndex(const QString& name) const
     return -1;
 }
 
-Arbeitsmappe::Blatt& Arbeitsmappe::gelesenesBlatt(int index)
-{
-    if (index < 0 || std::size_t(index) >= m_blaetter.size())
-        throw fehler(QStringLiteral("Kein Blatt Nummer %1").arg(index + 1));
-    Blatt& blatt = m_blaetter[std::size_t(index)];
-    if (!blatt.gelesen) {
-        // A damaged sheet is read only once; every later use fails alike.
-        if (!blatt.fehler.isEmpty())
-            throw fehler(blatt.fehler);
-        try {
-            blattLesen(index, blatt);
-        } catch (const ArbeitsmappenFehler& e) {
-            blatt.zeilen.clear();
-            blatt.fehler = QString::fromStdString(e.what());
-            throw;
-        }
-        blatt.gelesen = true;
-    }
-    return blatt;
-}
-
 const Tabellenzeile* Arbeitsmappe::zeile(int blatt, int zeile)
 {
-    const Blatt& b = gelesenesBlatt(blatt);
-    const auto it = b.zeilen.constFind(zeile);
-    return it == b.zeilen.cend() ? nullptr : &it.value();
+    if (blatt < 0 || std::size_t(blatt) >= m_blaetter.size())
+        throw fehler(QStringLiteral("Die Arbeitsmappe hat kein Blatt Nummer %1.").arg(blatt + 1));
+    Blatt& b = m_blaetter[std::size_t(blatt)];
+    // A damaged sheet fails on every later use alike.
+    if (!b.fehler.isEmpty())
+        throw fehler(b.fehler);
+    try {
+        return zeileLesen(blatt, zeile);
+    } catch (const ArbeitsmappenFehler& e) {
+        b.fehler = QString::fromStdString(e.what());
+        throw;
+    }
 }
 
 QVariant Arbeitsmappe::zelle(int blatt, int zeile, int spalte)
@@ -300,9 +288,10 @@ QXmlStreamReader::TokenType weiter(QXmlStreamReader& xml)
 {
     const auto art = xml.readNext();
     if (art == QXmlStreamReader::Invalid)
-        throw fehler(QStringLiteral("Zeile %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
+        throw fehler(QStringLiteral("Der XML-Inhalt ist fehlerhaft (%1).").arg(xml.errorString()));
     if (art == QXmlStreamReader::DTD)
-        throw fehler(QStringLiteral("Dokumenttyp-Deklarationen sind nicht erlaubt"));
+        throw fehler(QStringLiteral("Die Datei enthält eine Dokumenttyp-Deklaration (DTD); "
+                                    "solche Dateien werden aus Sicherheitsgründen nicht gelesen."));
     return art;
 }
 
@@ -366,30 +355,157 @@ int ganzzahl(QStringView ziffern)
     return ganzzahl(ziffern.utf16(), ziffern.size());
 }
 
+// Limits on the inflated size of a part. A zip entry may inflate to a
+// thousand times its packed size; the size it announces is checked before
+// inflating (the zip library stops at it, and a false one then fails the
+// checksum), and what comes out is counted as it is inflated.
+constexpr qint64 kHoechstGroesse = qint64(2) << 30;
+constexpr qint64 kHoechstTexte = qint64(256) << 20;
+constexpr qint64 kHoechstFaktor = 200;
+// Small parts are never judged by their ratio: a part of repeated markup
+// may pack very well.
+constexpr qint64 kFaktorAb = qint64(1) << 20;
+
+// Reads an inflating zip entry and counts what comes out of it. Past its
+// limit it ends the stream and keeps the reason, which the reader then
+// reports instead of the XML error the early end causes.
+class ZaehlenderLeser final : public QIODevice
+{
+public:
+    ZaehlenderLeser(QuaZipFile& quelle, const QString& teil, bool texte)
+        : m_quelle(quelle)
+    {
+        m_grenze = kHoechstGroesse;
+        QString text = QStringLiteral("Der Teil %1 der Arbeitsmappe ist entpackt größer als 2 GB.");
+        if (texte) {
+            m_grenze = kHoechstTexte;
+            text = QStringLiteral("Die gemeinsamen Texte (%1) der Arbeitsmappe sind größer als 256 MB.");
+        }
+        const qint64 gepackt = quelle.csize();
+        if (gepackt >= 0 && gepackt < m_grenze / kHoechstFaktor && std::max(kFaktorAb, gepackt * kHoechstFaktor) < m_grenze) {
+            m_grenze = std::max(kFaktorAb, gepackt * kHoechstFaktor);
+            text = QStringLiteral("Der Teil %1 der Arbeitsmappe ist mehr als 200-fach gepackt (eine mögliche Zip-Bombe).");
+        }
+        m_text = text.arg(teil) + QStringLiteral(" Die Datei wird nicht gelesen.");
+        // An announced size beyond the limit is refused before inflating.
+        if (quelle.usize() > m_grenze)
+            m_grund = m_text;
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+    // Why the stream was ended early; empty while it was not.
+    const QString& grund() const { return m_grund; }
+
+protected:
+    qint64 readData(char* daten, qint64 hoechstens) override
+    {
+        if (!m_grund.isEmpty())
+            return -1;
+        // Never more than one byte past the limit is inflated.
+        const qint64 n = m_quelle.read(daten, std::min(hoechstens, m_grenze - m_gelesen + 1));
+        if (n <= 0)
+            return -1;
+        m_gelesen += n;
+        if (m_gelesen > m_grenze) {
+            m_grund = m_text;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QuaZipFile& m_quelle;
+    qint64 m_grenze = 0;
+    qint64 m_gelesen = 0;
+    QString m_text;
+    QString m_grund;
+};
+
 struct Beziehung
 {
     QString typ;
     QString ziel; // path inside the package
 };
 
+QString zipFehlerText(const QString& pfad)
+{
+    return QStringLiteral("Die Datei %1 ist unvollständig oder kein gültiges Zip-Archiv.").arg(pfad);
+}
+
+// One part opened for reading: the zip entry, its counter and the XML reader
+// on it. Kept open while a sheet is streamed.
+struct OffenerTeil
+{
+    explicit OffenerTeil(const QString& pfad)
+        : zip(pfad)
+        , datei(&zip)
+    {
+    }
+
+    QuaZip zip;
+    QuaZipFile datei;
+    std::unique_ptr<ZaehlenderLeser> leser;
+    QXmlStreamReader xml;
+};
+
+// A sheet being streamed: the row parsed last and the one before it; no row
+// lies between them.
+struct Blattleser : OffenerTeil
+{
+    using OffenerTeil::OffenerTeil;
+
+    bool inDaten = false;
+    bool ende = false;
+    int vorige = 0;
+    int nummer = 0;
+    Tabellenzeile zeile;
+};
+
+// The shared texts of a workbook, packed: UTF-8 one after the other, with
+// where each ends. A list of a million addresses holds millions of texts, and
+// a QString each would take three times the room.
+class Textliste
+{
+public:
+    void reservieren(int anzahl) { m_enden.reserve(std::size_t(anzahl)); }
+    void anfuegen(const QString& text)
+    {
+        m_daten += text.toUtf8();
+        m_enden.push_back(quint32(m_daten.size()));
+    }
+    int anzahl() const { return int(m_enden.size()); }
+    QString text(int i) const
+    {
+        const quint32 anfang = i == 0 ? 0 : m_enden[std::size_t(i) - 1];
+        return QString::fromUtf8(m_daten.constData() + anfang, qsizetype(m_enden[std::size_t(i)] - anfang));
+    }
+
+private:
+    QByteArray m_daten; // at most the 256 MB of the part that holds them
+    std::vector<quint32> m_enden;
+};
+
 class XlsxMappe final : public Arbeitsmappe
 {
 public:
-    XlsxMappe(const QString& pfad, QByteArray daten)
+    explicit XlsxMappe(const QString& pfad)
         : Arbeitsmappe(pfad)
-        , m_daten(std::move(daten))
-        , m_puffer(&m_daten)
-        , m_zip(&m_puffer)
     {
-        if (!m_zip.open(QuaZip::mdUnzip))
-            throw fehler(QStringLiteral("Kein lesbares Zip-Archiv: %1").arg(pfad));
+        const QFileInfo info(pfad);
+        m_groesse = info.size();
+        m_geaendert = info.lastModified();
+        QuaZip zip(pfad);
+        if (!zip.open(QuaZip::mdUnzip))
+            throw fehler(zipFehlerText(pfad));
 
         QString mappenTeil = QStringLiteral("xl/workbook.xml");
-        for (const Beziehung& b : beziehungen(QString())) {
+        for (const Beziehung& b : beziehungen(zip, QString())) {
             if (b.typ.endsWith(QLatin1String("/officeDocument")))
                 mappenTeil = b.ziel;
         }
-        const QHash<QString, Beziehung> mappenBeziehungen = beziehungen(mappenTeil);
+        const QHash<QString, Beziehung> mappenBeziehungen = beziehungen(zip, mappenTeil);
         QString textTeil, stilTeil;
         for (const Beziehung& b : mappenBeziehungen) {
             if (b.typ.endsWith(QLatin1String("/sharedStrings")))
@@ -398,53 +514,187 @@ public:
                 stilTeil = b.ziel;
         }
         mappeLesen(mappenTeil, mappenBeziehungen);
-        if (!textTeil.isEmpty() && teilVorhanden(textTeil))
+        if (!textTeil.isEmpty() && teilVorhanden(zip, textTeil))
             texteLesen(textTeil);
-        if (!stilTeil.isEmpty() && teilVorhanden(stilTeil))
+        if (!stilTeil.isEmpty() && teilVorhanden(zip, stilTeil))
             stileLesen(stilTeil);
+        m_leser.resize(m_blaetter.size());
     }
 
 protected:
-    void blattLesen(int index, Blatt& blatt) override
+    const Tabellenzeile* zeileLesen(int index, int zeile) override
     {
-        teilLesen(m_blattTeile[std::size_t(index)], [&](QXmlStreamReader& xml) { zellenLesen(xml, blatt); });
+        if (zeile < 1)
+            return nullptr;
+        std::unique_ptr<Blattleser>& l = m_leser[std::size_t(index)];
+        // Rows up to the one before the last parsed are gone: start again.
+        if (!l || zeile <= l->vorige) {
+            l.reset();
+            l = blattOeffnen(index);
+        }
+        while (!l->ende && l->nummer < zeile)
+            naechsteZeile(*l, index);
+        return l->nummer == zeile && l->zeile.anzahl() > 0 ? &l->zeile : nullptr;
     }
 
 private:
-    bool teilVorhanden(const QString& teil) { return m_zip.setCurrentFile(teil, QuaZip::csInsensitive); }
+    static bool teilVorhanden(QuaZip& zip, const QString& teil) { return zip.setCurrentFile(teil, QuaZip::csInsensitive); }
 
-    // Hands a part to `lesen`, which reads it with weiter(); a damaged entry
-    // fails at its end.
-    template <typename F>
-    void teilLesen(const QString& teil, F&& lesen)
+    // Reading is refused when the file on disk is no longer the one opened.
+    void unveraendertPruefen() const
     {
-        if (!teilVorhanden(teil))
-            throw fehler(QStringLiteral("Teil %1 fehlt").arg(teil));
-        QuaZipFile datei(&m_zip);
-        if (!datei.open(QIODevice::ReadOnly))
-            throw fehler(QStringLiteral("Teil %1 ist nicht lesbar").arg(teil));
-        QXmlStreamReader xml(&datei);
+        const QFileInfo info(pfad());
+        if (!info.isFile() || info.size() != m_groesse || info.lastModified() != m_geaendert)
+            throw fehler(QStringLiteral("Die Datei %1 wurde seit dem Öffnen verändert oder entfernt. "
+                                        "Bitte öffnen Sie sie erneut.")
+                             .arg(pfad()));
+    }
+
+    // Opens a part for reading with its counter; `offen` holds the zip open.
+    void teilOeffnen(OffenerTeil& offen, const QString& teil, bool texte) const
+    {
+        if (!offen.zip.isOpen() && !offen.zip.open(QuaZip::mdUnzip))
+            throw fehler(zipFehlerText(pfad()));
+        if (!teilVorhanden(offen.zip, teil))
+            throw fehler(QStringLiteral("Der Teil %1 fehlt in der Arbeitsmappe.").arg(teil));
+        if (!offen.datei.open(QIODevice::ReadOnly))
+            throw fehler(QStringLiteral("Der Teil %1 der Arbeitsmappe ist nicht lesbar.").arg(teil));
+        offen.leser = std::make_unique<ZaehlenderLeser>(offen.datei, teil, texte);
+        if (!offen.leser->grund().isEmpty())
+            throw fehler(offen.leser->grund());
+        offen.xml.setDevice(offen.leser.get());
+    }
+
+    // The message for a failure while reading a part (`ort` names it): a file
+    // changed on disk, a limit that ended the stream, a damaged zip entry,
+    // else the failure itself.
+    [[noreturn]] void teilFehler(OffenerTeil& offen, const QString& ort, const ArbeitsmappenFehler& e) const
+    {
+        unveraendertPruefen();
+        if (offen.leser && !offen.leser->grund().isEmpty())
+            throw fehler(offen.leser->grund());
+        // Closing checks the checksum of an entry read to its told size: an
+        // entry that claims less than it holds ends early, with a wrong sum.
+        if (offen.datei.isOpen())
+            offen.datei.close();
+        if (offen.datei.getZipError() != UNZ_OK)
+            throw fehler(ort + QStringLiteral(": Die Datei ist unvollständig oder beschädigt."));
+        throw fehler(ort + QStringLiteral(": ") + QString::fromStdString(e.what()));
+    }
+
+    // Hands a whole part to `lesen`, which reads it with weiter(); a damaged
+    // entry fails at its end.
+    template <typename F>
+    void teilLesen(const QString& teil, F&& lesen, bool texte = false)
+    {
+        OffenerTeil offen(pfad());
+        const QString ort = QStringLiteral("Teil %1").arg(teil);
+        teilOeffnen(offen, teil, texte);
         try {
-            lesen(xml);
-            if (xml.hasError())
-                throw fehler(QStringLiteral("Zeile %1: %2").arg(xml.lineNumber()).arg(xml.errorString()));
+            lesen(offen.xml);
         } catch (const ArbeitsmappenFehler& e) {
-            throw fehler(teil + QStringLiteral(": ") + QString::fromStdString(e.what()));
+            teilFehler(offen, ort, e);
         }
-        datei.close();
-        if (datei.getZipError() != UNZ_OK)
-            throw fehler(QStringLiteral("Teil %1 ist beschädigt").arg(teil));
+        offen.datei.close();
+        if (offen.datei.getZipError() != UNZ_OK)
+            throw fehler(ort + QStringLiteral(": Die Datei ist unvollständig oder beschädigt."));
+    }
+
+    std::unique_ptr<Blattleser> blattOeffnen(int index) const
+    {
+        unveraendertPruefen();
+        auto l = std::make_unique<Blattleser>(pfad());
+        teilOeffnen(*l, m_blattTeile[std::size_t(index)], false);
+        return l;
+    }
+
+    // Parses the next row of the sheet that holds an element, or marks the
+    // end of its data.
+    void naechsteZeile(Blattleser& l, int index)
+    {
+        QXmlStreamReader& xml = l.xml;
+        int nr = l.nummer + 1; // the row a failure is reported at
+        try {
+            for (;;) {
+                const auto art = weiter(xml);
+                if (art == QXmlStreamReader::EndDocument
+                    || (art == QXmlStreamReader::EndElement && xml.name() == u"sheetData")) {
+                    l.ende = true; // the rest of the sheet holds no cells
+                    return;
+                }
+                if (art != QXmlStreamReader::StartElement)
+                    continue;
+                const QStringView name = xml.name();
+                if (name == u"sheetData") {
+                    l.inDaten = true;
+                } else if (l.inDaten && name == u"c") {
+                    throw fehler(QStringLiteral("Eine Zelle steht außerhalb einer Zeile."));
+                } else if (l.inDaten && name == u"row") {
+                    const QStringView r = attribut(xml.attributes(), QLatin1StringView("r"));
+                    nr = r.isEmpty() ? l.nummer + 1 : ganzzahl(r);
+                    if (nr < 1 || nr > kMaxZeile)
+                        throw fehler(QStringLiteral("Ungültige Zeilennummer %1.").arg(r));
+                    // Rows are kept only as they pass: they must come in order.
+                    if (nr <= l.nummer)
+                        throw fehler(QStringLiteral("Die Zeile folgt auf Zeile %1; die Zeilen stehen nicht in "
+                                                    "aufsteigender Folge.")
+                                         .arg(l.nummer));
+                    l.vorige = l.nummer;
+                    l.nummer = nr;
+                    l.zeile.leeren();
+                    zeileFuellen(xml, l.zeile, nr);
+                    return;
+                }
+            }
+        } catch (const ArbeitsmappenFehler& e) {
+            l.ende = true;
+            teilFehler(l, QStringLiteral("Blatt „%1“, Zeile %2").arg(m_blaetter[std::size_t(index)].name).arg(nr), e);
+        }
+    }
+
+    // Reads the cells of a row element to its end. The attributes are read
+    // into locals before the cell's content: a copy of the reader's attribute
+    // list kept meanwhile would make it copy them anew at every element.
+    void zeileFuellen(QXmlStreamReader& xml, Tabellenzeile& zeile, int nr)
+    {
+        int spalte = 0;
+        for (auto art = weiter(xml); art != QXmlStreamReader::EndElement; art = weiter(xml)) {
+            if (art != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() != u"c") {
+                xml.skipCurrentElement();
+                continue;
+            }
+            int sp = spalte + 1, zl = 0;
+            Zelltyp typ = Zelltyp::Zahl;
+            int stil = 0;
+            {
+                const auto a = xml.attributes();
+                const QStringView r = attribut(a, QLatin1StringView("r"));
+                if (!r.isEmpty() && !zellAdresseLesen(r, sp, zl))
+                    throw fehler(QStringLiteral("Ungültige Zelladresse %1.").arg(r));
+                typ = zelltyp(attribut(a, QLatin1StringView("t")));
+                const QStringView s = attribut(a, QLatin1StringView("s"));
+                stil = s.isEmpty() ? 0 : ganzzahl(s);
+            }
+            if (sp > kMaxSpalte)
+                throw fehler(QStringLiteral("Zu viele Spalten in Zeile %1.").arg(nr));
+            spalte = sp;
+            const QVariant wert = zellwert(xml, typ, stil);
+            if (wert.isValid())
+                zeile.setzen(sp, wert);
+        }
     }
 
     // The relations of a part by id ("" for the package itself), targets
     // resolved to paths inside the package; none when the part has none.
-    QHash<QString, Beziehung> beziehungen(const QString& teil)
+    QHash<QString, Beziehung> beziehungen(QuaZip& zip, const QString& teil)
     {
         const QFileInfo info(teil);
         const QString ordner = teil.isEmpty() || info.path() == QLatin1String(".") ? QString() : info.path() + u'/';
         const QString relTeil = ordner + QStringLiteral("_rels/") + info.fileName() + QStringLiteral(".rels");
         QHash<QString, Beziehung> ergebnis;
-        if (!teilVorhanden(relTeil))
+        if (!teilVorhanden(zip, relTeil))
             return ergebnis;
         teilLesen(relTeil, [&](QXmlStreamReader& xml) {
             for (auto art = weiter(xml); art != QXmlStreamReader::EndDocument; art = weiter(xml)) {
@@ -498,15 +748,15 @@ private:
                 if (art != QXmlStreamReader::StartElement)
                     continue;
                 if (xml.name() == u"si") {
-                    m_texte.push_back(textLesen(xml));
+                    m_texte.anfuegen(textLesen(xml));
                 } else if (xml.name() == u"sst") {
                     // The announced count saves regrowing; a wrong one costs nothing.
                     const int anzahl = ganzzahl(attribut(xml.attributes(), QLatin1StringView("uniqueCount")));
                     if (anzahl > 0)
-                        m_texte.reserve(std::size_t(std::min(anzahl, 1 << 22)));
+                        m_texte.reservieren(std::min(anzahl, 1 << 22));
                 }
             }
-        });
+        }, true);
     }
 
     void stileLesen(const QString& teil)
@@ -532,65 +782,6 @@ private:
                 }
             }
         });
-    }
-
-    // The attributes are read into locals before the cell's content: a copy
-    // of the reader's attribute list kept meanwhile would make it copy them
-    // anew at every element.
-    void zellenLesen(QXmlStreamReader& xml, Blatt& blatt)
-    {
-        bool inDaten = false;
-        int zeile = 0, spalte = 0;
-        qsizetype letzteAnzahl = 0;
-        Tabellenzeile* aktuelle = nullptr;
-        for (auto art = weiter(xml); art != QXmlStreamReader::EndDocument; art = weiter(xml)) {
-            if (art == QXmlStreamReader::EndElement && xml.name() == u"sheetData")
-                return; // the rest of the sheet holds no cells
-            if (art != QXmlStreamReader::StartElement)
-                continue;
-            const QStringView name = xml.name();
-            if (name == u"sheetData") {
-                inDaten = true;
-            } else if (inDaten && name == u"row") {
-                const auto a = xml.attributes();
-                const QStringView r = attribut(a, QLatin1StringView("r"));
-                const int nr = r.isEmpty() ? zeile + 1 : ganzzahl(r);
-                if (nr < 1 || nr > kMaxZeile)
-                    throw fehler(QStringLiteral("Ungültige Zeilennummer %1").arg(r));
-                if (aktuelle)
-                    letzteAnzahl = aktuelle->anzahl();
-                zeile = nr;
-                spalte = 0;
-                aktuelle = nullptr;
-            } else if (inDaten && name == u"c") {
-                if (zeile == 0)
-                    throw fehler(QStringLiteral("Zelle außerhalb einer Zeile"));
-                int sp = spalte + 1, zl = 0;
-                Zelltyp typ = Zelltyp::Zahl;
-                int stil = 0;
-                {
-                    const auto a = xml.attributes();
-                    const QStringView r = attribut(a, QLatin1StringView("r"));
-                    if (!r.isEmpty() && !zellAdresseLesen(r, sp, zl))
-                        throw fehler(QStringLiteral("Ungültige Zelladresse %1").arg(r));
-                    typ = zelltyp(attribut(a, QLatin1StringView("t")));
-                    const QStringView s = attribut(a, QLatin1StringView("s"));
-                    stil = s.isEmpty() ? 0 : ganzzahl(s);
-                }
-                if (sp > kMaxSpalte)
-                    throw fehler(QStringLiteral("Zu viele Spalten in Zeile %1").arg(zeile));
-                spalte = sp;
-                const QVariant wert = zellwert(xml, typ, stil);
-                if (wert.isValid()) {
-                    if (!aktuelle) {
-                        aktuelle = &blatt.zeilen[zeile];
-                        // Rows of a list are alike: room for as many cells as the last.
-                        aktuelle->reservieren(letzteAnzahl);
-                    }
-                    aktuelle->setzen(sp, wert);
-                }
-            }
-        }
     }
 
     enum class Zelltyp { Zahl, Text, Inline, Formeltext, Wahrheitswert, Fehler, Datum };
@@ -646,9 +837,9 @@ private:
             break;
         case Zelltyp::Text: {
             const int i = ganzzahl(v);
-            if (i < 0 || std::size_t(i) >= m_texte.size())
+            if (i < 0 || i >= m_texte.anzahl())
                 throw fehler(QStringLiteral("Verweis auf fehlenden Text %1").arg(v));
-            return m_texte[std::size_t(i)];
+            return m_texte.text(i);
         }
         case Zelltyp::Formeltext:
             return escapesAufloesen(v.toString());
@@ -685,14 +876,14 @@ private:
         return zahl;
     }
 
-    QByteArray m_daten;
-    QBuffer m_puffer;
-    QuaZip m_zip;
+    qint64 m_groesse = 0;
+    QDateTime m_geaendert;
     bool m_system1904 = false;
     std::vector<QString> m_blattTeile;
-    std::vector<QString> m_texte;
+    Textliste m_texte;
     std::vector<Zahlformat> m_formate;
     QString m_wert;
+    std::vector<std::unique_ptr<Blattleser>> m_leser;
 };
 
 // ------------------------------------------------------------------- .xls
@@ -768,15 +959,22 @@ public:
             }
         }
         verarbeiten();
-        if (leser.exitStatus() != QProcess::NormalExit || leser.exitCode() != 0 || !puffer.isEmpty())
-            throw fehler(QStringLiteral("Die Excel-Datei ist nicht lesbar: %1")
-                             .arg(QString::fromLocal8Bit(leser.readAllStandardError()).trimmed()));
-        for (Blatt& b : m_blaetter)
-            b.gelesen = true;
+        if (leser.exitStatus() != QProcess::NormalExit)
+            throw fehler(QStringLiteral("Die Excel-Datei %1 ist nicht lesbar: Sie ist beschädigt.").arg(pfad));
+        if (leser.exitCode() != 0 || !puffer.isEmpty()) {
+            const QString grund = QString::fromUtf8(leser.readAllStandardError()).trimmed();
+            throw fehler(QStringLiteral("Die Excel-Datei %1 ist nicht lesbar: %2")
+                             .arg(pfad, grund.isEmpty() ? QStringLiteral("Sie ist beschädigt.") : grund));
+        }
     }
 
 protected:
-    void blattLesen(int, Blatt&) override {} // every sheet was read at opening
+    const Tabellenzeile* zeileLesen(int blatt, int zeile) override
+    {
+        const auto& zeilen = m_zeilen[std::size_t(blatt)];
+        const auto it = zeilen.constFind(zeile);
+        return it == zeilen.cend() ? nullptr : &it.value();
+    }
 
 private:
     void zeileLesen(QByteArrayView zeile)
@@ -793,6 +991,7 @@ private:
             Blatt blatt;
             blatt.name = xlsText(teile[1]);
             m_blaetter.push_back(std::move(blatt));
+            m_zeilen.emplace_back();
             return;
         }
         const int blatt = teile.size() == 6 && teile[0] == "Z" ? ganzzahl(teile[1]) : -1;
@@ -821,28 +1020,45 @@ private:
         default:
             throw fehler(QStringLiteral("Unerwartete Ausgabe des Leseprogramms"));
         }
-        m_blaetter[std::size_t(blatt)].zeilen[zeilenNr].setzen(spalte, wert);
+        m_zeilen[std::size_t(blatt)][zeilenNr].setzen(spalte, wert);
     }
+
+    std::vector<QHash<int, Tabellenzeile>> m_zeilen; // by sheet
 };
 
 } // namespace
+
+ArbeitsmappenArt arbeitsmappenArt(const QString& pfad)
+{
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly))
+        return ArbeitsmappenArt::Keine;
+    const QByteArray kopf = datei.read(8);
+    if (kopf.startsWith("PK\x03\x04"))
+        return ArbeitsmappenArt::Xlsx;
+    if (kopf == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
+        return ArbeitsmappenArt::Xls;
+    return ArbeitsmappenArt::Keine;
+}
 
 std::unique_ptr<Arbeitsmappe> Arbeitsmappe::oeffnen(const QString& pfad)
 {
     const QFileInfo info(pfad);
     if (!info.isFile())
-        throw fehler(QStringLiteral("Datei %1 nicht gefunden").arg(pfad));
+        throw fehler(QStringLiteral("Die Datei %1 wurde nicht gefunden.").arg(pfad));
     QFile datei(info.absoluteFilePath());
     if (!datei.open(QIODevice::ReadOnly))
-        throw fehler(QStringLiteral("Datei %1 nicht lesbar: %2").arg(pfad, datei.errorString()));
-    const QByteArray kopf = datei.peek(8);
-    if (kopf.startsWith("PK\x03\x04"))
-        return std::make_unique<XlsxMappe>(info.absoluteFilePath(), datei.readAll());
-    if (kopf == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
-        datei.close();
+        throw fehler(QStringLiteral("Die Datei %1 ist nicht lesbar: %2").arg(pfad, datei.errorString()));
+    datei.close();
+    switch (arbeitsmappenArt(info.absoluteFilePath())) {
+    case ArbeitsmappenArt::Xlsx:
+        return std::make_unique<XlsxMappe>(info.absoluteFilePath());
+    case ArbeitsmappenArt::Xls:
         return std::make_unique<XlsMappe>(info.absoluteFilePath());
+    case ArbeitsmappenArt::Keine:
+        break;
     }
-    throw fehler(QStringLiteral("%1 ist keine Excel-Arbeitsmappe").arg(pfad));
+    throw fehler(QStringLiteral("Die Datei %1 ist keine Excel-Arbeitsmappe.").arg(pfad));
 }
 
 } // namespace zv

@@ -30,6 +30,8 @@ public:
     void setzen(int spalte, const QVariant& wert);
     void reservieren(qsizetype anzahl) { m_zellen.reserve(std::size_t(anzahl)); }
     qsizetype anzahl() const { return qsizetype(m_zellen.size()); }
+    // Empties the row and keeps its room for the next one.
+    void leeren() { m_zellen.clear(); }
 
 private:
     std::vector<std::pair<int, QVariant>> m_zellen;
@@ -37,10 +39,20 @@ private:
 
 // A spreadsheet workbook opened for reading: .xlsx (zip with XML parts) or
 // .xls (BIFF records in an OLE2 container), told apart by content, never by
-// name. The sheet list is read at opening; each sheet's cells are read at its
-// first use and kept, row by row, so reading a sheet row after row stays
-// linear. The file is not held open: an .xlsx is kept as its bytes, so later
-// changes on disk do not mix into what was read.
+// name. The sheet list, shared texts and number formats are read at opening.
+//
+// .xlsx sheets are streamed: rows are parsed forward as they are asked for,
+// and only the row last parsed is kept, so reading a sheet row after row in
+// ascending order is linear with flat memory, whatever its size. Asking for
+// a row before the last one asked reads the sheet again from its start:
+// correct, only slower. The file is reopened by its path for each such pass;
+// when its size or modification time changed since the opening, reading is
+// refused rather than mixing two versions. Each part's size is counted while
+// it is inflated: more than 2 GB, more than 200 times its packed size or, for
+// the shared texts, more than 256 MB refuse the file, as does a document
+// type declaration (its entities could swell the text without bound).
+//
+// An .xls is read whole at opening (it holds at most 65,536 rows a sheet).
 //
 // Values: texts as QString, numbers as double, booleans as bool; a number
 // with a date format as QDate, with a date and time format as QDateTime
@@ -64,32 +76,32 @@ public:
     // -1 when there is none.
     int blattIndex(const QString& name) const;
     // A row of a sheet (rows from 1); nullptr when the row holds nothing.
-    // Reads the sheet at its first use; throws ArbeitsmappenFehler when it is
-    // damaged (and again on every later use).
+    // The row stays valid until the next call of zeile() or zelle() on this
+    // workbook. Throws ArbeitsmappenFehler with a German message when the
+    // sheet is damaged or refused (and again on every later use of it).
     const Tabellenzeile* zeile(int blatt, int zeile);
     // One cell; invalid when empty. Throws as zeile().
     QVariant zelle(int blatt, int zeile, int spalte);
 
 protected:
+    explicit Arbeitsmappe(const QString& pfad);
+    // The row of a sheet, or nullptr; throws ArbeitsmappenFehler.
+    virtual const Tabellenzeile* zeileLesen(int blatt, int zeile) = 0;
+
     struct Blatt
     {
         QString name;
-        bool gelesen = false;
-        QString fehler;
-        QHash<int, Tabellenzeile> zeilen;
+        QString fehler; // set once the sheet failed
     };
-
-    explicit Arbeitsmappe(const QString& pfad);
-    // Fills blatt.zeilen; throws ArbeitsmappenFehler.
-    virtual void blattLesen(int index, Blatt& blatt) = 0;
-
     std::vector<Blatt> m_blaetter;
 
 private:
-    Blatt& gelesenesBlatt(int index);
-
     QString m_pfad;
 };
+
+// What a file holds by its first bytes, whatever its name.
+enum class ArbeitsmappenArt { Keine, Xlsx, Xls };
+ArbeitsmappenArt arbeitsmappenArt(const QString& pfad);
 
 // A cell address such as "B3" or "AB12" (upper or lower case, without "$")
 // as column (A = 1) and row; false when it is none or beyond the largest

@@ -9,7 +9,8 @@
 // Kinds: n number, t text, d date (YYYY-MM-DD), z date and time
 // (YYYY-MM-DD HH:MM:SS), u time (HH:MM:SS). Backslash, tab, CR and LF in
 // texts are written as \\, \t, \r and \n. Exit code 0, 2 for a wrong call,
-// 3 when the library refuses the file.
+// 3 when the library refuses the file, its reason in German on standard
+// error.
 
 #include <freexl.h>
 
@@ -42,9 +43,36 @@ void textSchreiben(const char* text)
     std::fputs(aus.c_str(), stdout);
 }
 
-int abbrechen(const void* handle, const char* was, int code)
+// The library's error codes as the user reads them.
+const char* fehlerText(int code)
 {
-    std::fprintf(stderr, "%s (%d)\n", was, code);
+    switch (code) {
+    case FREEXL_FILE_NOT_FOUND:
+        return "Die Datei wurde nicht gefunden oder ist nicht lesbar.";
+    case FREEXL_INSUFFICIENT_MEMORY:
+        return "Zum Lesen der Datei reicht der Arbeitsspeicher nicht.";
+    case FREEXL_INVALID_CFBF_HEADER:
+    case FREEXL_CFBF_INVALID_SIGNATURE:
+    case FREEXL_CFBF_INVALID_SECTOR_SIZE:
+        return "Die Datei ist keine Excel-Datei im alten Format (.xls) oder ihr Kopf ist beschädigt.";
+    case FREEXL_CFBF_READ_ERROR:
+    case FREEXL_CFBF_SEEK_ERROR:
+        return "Die Datei ist unvollständig.";
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
+        return "Die Datei enthält keine Excel-Arbeitsmappe.";
+    case FREEXL_UNSUPPORTED_CHARSET:
+    case FREEXL_INVALID_CHARACTER:
+        return "Die Datei enthält Texte in einer nicht lesbaren Zeichenkodierung.";
+    case FREEXL_CRAFTED_FILE:
+        return "Die Datei ist schwer beschädigt oder absichtlich manipuliert.";
+    default:
+        return "Die Datei ist beschädigt.";
+    }
+}
+
+int abbrechen(const void* handle, int code)
+{
+    std::fprintf(stderr, "%s (Fehler %d)\n", fehlerText(code), code);
     if (handle)
         freexl_close(handle);
     return 3;
@@ -61,16 +89,22 @@ int main(int argc, char** argv)
     const void* handle = nullptr;
     int rc = freexl_open(argv[1], &handle);
     if (rc != FREEXL_OK)
-        return abbrechen(handle, "Keine lesbare Excel-Datei", rc);
+        return abbrechen(handle, rc);
+    unsigned int geschuetzt = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &geschuetzt) == FREEXL_OK && geschuetzt == FREEXL_BIFF_OBFUSCATED) {
+        std::fprintf(stderr, "Die Datei ist mit einem Kennwort geschützt.\n");
+        freexl_close(handle);
+        return 3;
+    }
     unsigned int blaetter = 0;
     rc = freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &blaetter);
     if (rc != FREEXL_OK)
-        return abbrechen(handle, "Blätter nicht lesbar", rc);
+        return abbrechen(handle, rc);
     for (unsigned int b = 0; b < blaetter && b <= 0xFFFF; ++b) {
         const char* name = nullptr;
         rc = freexl_get_worksheet_name(handle, static_cast<unsigned short>(b), &name);
         if (rc != FREEXL_OK)
-            return abbrechen(handle, "Blattname nicht lesbar", rc);
+            return abbrechen(handle, rc);
         std::fputs("B\t", stdout);
         textSchreiben(name ? name : "");
         std::fputc('\n', stdout);
@@ -82,7 +116,7 @@ int main(int argc, char** argv)
         if (rc == FREEXL_OK)
             rc = freexl_worksheet_dimensions(handle, &zeilen, &spalten);
         if (rc != FREEXL_OK)
-            return abbrechen(handle, "Blatt nicht lesbar", rc);
+            return abbrechen(handle, rc);
         for (unsigned int z = 0; z < zeilen; ++z) {
             for (unsigned short s = 0; s < spalten; ++s) {
                 FreeXL_CellValue zelle;

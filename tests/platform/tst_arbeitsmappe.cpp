@@ -1,7 +1,10 @@
 // The workbook reader on .xlsx parts written here: the XML forms that
 // spreadsheet programs write (prefixes, entities, CDATA, UTF-16, self-closing
 // cells), number formats that make dates, damaged parts, and a sheet large
-// enough that it is read from the zip entry in many pieces.
+// enough that it is read from the zip entry in many pieces. Large and hostile
+// workbooks (a zip bomb, 200,000 rows, XML broken deep inside, shared texts
+// beyond the limit) are written by daten/arbeitsmappen_erzeugen.py into a
+// temporary folder and deleted after use.
 
 #include "platform/Arbeitsmappe.h"
 
@@ -10,13 +13,46 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
 
+#include <sys/resource.h>
+
 using namespace zv;
 
 namespace {
+
+// The peak resident memory of this process in MB so far.
+long spitzeMb()
+{
+    rusage r{};
+    ::getrusage(RUSAGE_SELF, &r);
+    return r.ru_maxrss / 1024;
+}
+
+// Writes a workbook by the fixture script (see its head for the kinds).
+bool erzeugen(const QStringList& argumente)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral("python3"), QStringList{QStringLiteral(ZV_TESTDATEN "/arbeitsmappen_erzeugen.py")} + argumente);
+    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The message of the ArbeitsmappenFehler that `f` throws; empty when none.
+template <typename F>
+QString fehlerText(F&& f)
+{
+    try {
+        f();
+    } catch (const ArbeitsmappenFehler& e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
+}
 
 const QByteArray kNs = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
 
@@ -83,6 +119,121 @@ class TstArbeitsmappe : public QObject
     QString neuerPfad() { return m_dir.filePath(QStringLiteral("m%1.xlsx").arg(++m_nr)); }
 
 private slots:
+    // First, while the peak memory is still low: a bomb is refused at once
+    // whether its entry tells its size truly or not.
+    void zipBombe()
+    {
+        for (const QString& art : {QStringLiteral("bombe"), QStringLiteral("bombe-verdeckt")}) {
+            const QString pfad = neuerPfad();
+            QVERIFY(erzeugen({art, pfad}));
+            const long vorher = spitzeMb();
+            const auto mappe = Arbeitsmappe::oeffnen(pfad);
+            const QString text = fehlerText([&] { mappe->zeile(0, 2); });
+            QVERIFY2(text.contains(art == u"bombe" ? QStringLiteral("mehr als 200-fach gepackt")
+                                                   : QStringLiteral("unvollständig oder beschädigt")),
+                     qPrintable(text));
+            QVERIFY2(spitzeMb() - vorher < 100, qPrintable(QString::number(spitzeMb() - vorher)));
+            QFile::remove(pfad);
+        }
+    }
+
+    // 200,000 rows read forward keep memory flat; an earlier row reads the
+    // sheet again, which a file changed meanwhile refuses.
+    void zeilenStroemen()
+    {
+        const QString pfad = neuerPfad();
+        QVERIFY(erzeugen({QStringLiteral("zeilen"), pfad, QStringLiteral("200000")}));
+        const auto mappe = Arbeitsmappe::oeffnen(pfad);
+        const long vorher = spitzeMb();
+        const QStringList orte = {QStringLiteral("Köln"), QStringLiteral("Bonn"), QStringLiteral("Düsseldorf")};
+        for (int i = 1; i <= 200000; ++i) {
+            const Tabellenzeile* z = mappe->zeile(0, i);
+            QVERIFY(z);
+            if (i % 997 == 1) {
+                QCOMPARE(z->wert(1), QVariant(QStringLiteral("Firma Nummer %1 GmbH & Co. KG").arg(i)));
+                QCOMPARE(z->wert(3), QVariant(orte[i % 3]));
+                QCOMPARE(z->wert(4), QVariant(i + 0.5));
+                QCOMPARE(z->wert(5), QVariant(QStringLiteral("Bemerkung zu Zeile %1: Müller, Größe").arg(i)));
+            }
+        }
+        QVERIFY(!mappe->zeile(0, 200001));
+        QVERIFY2(spitzeMb() - vorher < 40, qPrintable(QString::number(spitzeMb() - vorher)));
+
+        QCOMPARE(mappe->zelle(0, 7, 2), QVariant(QStringLiteral("Hauptstraße 8")));
+        QCOMPARE(mappe->zelle(0, 7, 2), QVariant(QStringLiteral("Hauptstraße 8"))); // the same row again
+        QCOMPARE(mappe->zelle(0, 3, 4), QVariant(3.5));
+
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::Append) && f.write("x") == 1);
+        f.close();
+        const QString text = fehlerText([&] { mappe->zeile(0, 2); });
+        QVERIFY2(text.contains(QStringLiteral("seit dem Öffnen verändert")), qPrintable(text));
+        QFile::remove(pfad);
+    }
+
+    void grenzen_data()
+    {
+        QTest::addColumn<QStringList>("erzeugung");
+        QTest::addColumn<int>("zeile"); // 0: refused at opening
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("kaputtes XML in Zeile 30000")
+            << QStringList{QStringLiteral("zeilen"), QStringLiteral("40000"), QStringLiteral("30000")} << 30000
+            << QStringLiteral("Blatt „Adressen“, Zeile 30000: Der XML-Inhalt ist fehlerhaft");
+        QTest::newRow("Entitäten") << QStringList{QStringLiteral("entitaeten")} << 1
+                                   << QStringLiteral("Dokumenttyp-Deklaration");
+        QTest::newRow("abgeschnitten") << QStringList{QStringLiteral("abgeschnitten")} << 0
+                                       << QStringLiteral("unvollständig oder kein gültiges Zip-Archiv");
+        QTest::newRow("gemeinsame Texte über 256 MB") << QStringList{QStringLiteral("texte")} << 0
+                                                      << QStringLiteral("größer als 256 MB");
+    }
+
+    // Refused with a German message that names the place.
+    void grenzen()
+    {
+        QFETCH(QStringList, erzeugung);
+        QFETCH(int, zeile);
+        QFETCH(QString, erwartet);
+        const QString pfad = neuerPfad();
+        erzeugung.insert(1, pfad);
+        QVERIFY(erzeugen(erzeugung));
+        std::unique_ptr<Arbeitsmappe> mappe;
+        QString text = fehlerText([&] { mappe = Arbeitsmappe::oeffnen(pfad); });
+        if (zeile > 0) {
+            QVERIFY2(mappe, qPrintable(text));
+            for (int i = 1; i < zeile; ++i)
+                QVERIFY(mappe->zeile(0, i));
+            text = fehlerText([&] { mappe->zeile(0, zeile); });
+            QCOMPARE(fehlerText([&] { mappe->zeile(0, 1); }), text); // and on every later use
+        }
+        QVERIFY2(text.contains(erwartet), qPrintable(text));
+        QFile::remove(pfad);
+    }
+
+    // Told by content, whatever the name says.
+    void artNachInhalt()
+    {
+        const QString xlsx = m_dir.filePath(QStringLiteral("adressen.txt"));
+        QVERIFY(mappeSchreiben(xlsx, blattMit("<row r=\"1\"><c r=\"A1\"><v>4711</v></c></row>")));
+        QCOMPARE(arbeitsmappenArt(xlsx), ArbeitsmappenArt::Xlsx);
+        QCOMPARE(Arbeitsmappe::oeffnen(xlsx)->zelle(0, 1, 1), QVariant(4711.0));
+
+        const auto schreiben = [&](const QString& name, const QByteArray& inhalt) {
+            const QString pfad = m_dir.filePath(name);
+            QFile f(pfad);
+            return f.open(QIODevice::WriteOnly) && f.write(inhalt) == inhalt.size() ? pfad : QString();
+        };
+        const QString xls = schreiben(QStringLiteral("alt.xlsx"),
+                                      QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\x07'));
+        QCOMPARE(arbeitsmappenArt(xls), ArbeitsmappenArt::Xls);
+        // The reading library's refusal in German.
+        const QString text = fehlerText([&] { Arbeitsmappe::oeffnen(xls); });
+        QVERIFY2(text.startsWith(QStringLiteral("Die Excel-Datei ")) && text.contains(QStringLiteral("(Fehler -")),
+                 qPrintable(text));
+        for (const QString& keine : {schreiben(QStringLiteral("a.xlsx"), "Name;Ort\r\n"), schreiben(QStringLiteral("leer.xls"), {}),
+                                     m_dir.filePath(QStringLiteral("fehlt.xlsx"))})
+            QCOMPARE(arbeitsmappenArt(keine), ArbeitsmappenArt::Keine);
+    }
+
     void xmlFormen_data()
     {
         QTest::addColumn<QByteArray>("blatt");
@@ -111,6 +262,10 @@ private slots:
                                              << "A1" << QVariant(5.0);
         QTest::newRow("UTF-16") << utf16le(blattMit("<row r=\"1\"><c r=\"C1\" t=\"inlineStr\"><is><t>Größe</t></is></c></row>"))
                                 << "C1" << QVariant(QStringLiteral("Größe"));
+        QTest::newRow("Formel mit Zahl") << blattMit("<row r=\"1\"><c r=\"A1\"><f>4700+11</f><v>4711</v></c></row>") << "A1"
+                                         << QVariant(4711.0);
+        QTest::newRow("Formel mit Text") << blattMit("<row r=\"1\"><c r=\"A1\" t=\"str\"><f>B1&amp;\"x\"</f><v>12,5x</v></c></row>")
+                                         << "A1" << QVariant(QStringLiteral("12,5x"));
         QTest::newRow("nach den Daten") << blattMit("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>") + "<c r=\"A1\"/>" << "A1"
                                         << QVariant(1.0);
     }
@@ -145,6 +300,8 @@ private slots:
         QTest::newRow("falsche Adresse") << blattMit("<row r=\"1\"><c r=\"1A\"><v>1</v></c></row>");
         QTest::newRow("fehlender Text") << blattMit("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>3</v></c></row>");
         QTest::newRow("keine Zahl") << blattMit("<row r=\"1\"><c r=\"A1\"><v>1,5</v></c></row>");
+        QTest::newRow("Zeilen absteigend") << blattMit("<row r=\"2\"><c><v>1</v></c></row><row r=\"1\"><c><v>1</v></c></row>");
+        QTest::newRow("Zeile doppelt") << blattMit("<row r=\"1\"><c><v>1</v></c></row><row r=\"1\"><c><v>1</v></c></row>");
         QTest::newRow("Attribut ohne Wert") << blattMit("<row r=\"1\"><c r=\"A1\" t><v>1</v></c></row>");
     }
 
@@ -155,7 +312,11 @@ private slots:
         const QString pfad = neuerPfad();
         QVERIFY(mappeSchreiben(pfad, blatt));
         const auto mappe = Arbeitsmappe::oeffnen(pfad);
-        QVERIFY_THROWS_EXCEPTION(ArbeitsmappenFehler, mappe->zeile(0, 1));
+        // Rows are read forward: a fault may lie behind the first.
+        QVERIFY_THROWS_EXCEPTION(ArbeitsmappenFehler, [&] {
+            for (int i = 1; i <= 3; ++i)
+                mappe->zeile(0, i);
+        }());
         QVERIFY_THROWS_EXCEPTION(ArbeitsmappenFehler, mappe->zelle(0, 1, 1));
     }
 
