@@ -261,14 +261,34 @@ bool ImportTextLeser::istArbeitsmappe(const QString& pfad)
     return kopf.startsWith("PK\x03\x04") || kopf.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
 }
 
-QString ImportTextLeser::ganzerText(const QString& pfad, bool umlauteUebersetzen, TextKodierung& kodierung, bool& bom)
+QString ImportTextLeser::ganzerText(const QString& pfad, bool umlauteUebersetzen, TextKodierung& kodierung, bool& bom,
+                                    int maxZeilen, QString* zeilenende)
 {
     ImportTextLeser leser(pfad, umlauteUebersetzen);
     QString text;
     text.reserve(qsizetype(std::min<qint64>(leser.groesse(), 16 * 1024 * 1024)));
+    QString ende;
     char32_t c = 0;
-    while (leser.zeichen(c))
+    while (leser.zeichen(c)) {
         text += QString::fromUcs4(&c, 1);
+        if (c == U'\r' || c == U'\n') {
+            char32_t n = 0;
+            if (c == U'\r' && leser.zeichen(n)) {
+                if (n == U'\n')
+                    text += u'\n';
+                else {
+                    leser.m_hatVorschau = true;
+                    leser.m_vorschau = n;
+                }
+            }
+            if (ende.isEmpty())
+                ende = n == U'\n' ? QStringLiteral("\r\n") : QString(QChar(char16_t(c)));
+            if (maxZeilen > 0 && leser.m_zeile > maxZeilen)
+                break;
+        }
+    }
+    if (zeilenende)
+        *zeilenende = ende.isEmpty() ? QStringLiteral("\r\n") : ende;
     kodierung = leser.kodierung();
     bom = leser.mitBom();
     return text;

@@ -70,9 +70,12 @@ public:
     // whatever its name says.
     static bool istArbeitsmappe(const QString& pfad);
 
-    // The text of a small file as the reader decodes it, line ends kept,
-    // with its encoding: for showing and editing the file. Throws ImportFehler.
-    static QString ganzerText(const QString& pfad, bool umlauteUebersetzen, TextKodierung& kodierung, bool& bom);
+    // The text of a file as the reader decodes it, line ends kept, with its
+    // encoding and its first line end ("\r\n" when it has none): for showing
+    // and editing the file. maxZeilen > 0 stops after that many lines.
+    // Throws ImportFehler.
+    static QString ganzerText(const QString& pfad, bool umlauteUebersetzen, TextKodierung& kodierung, bool& bom,
+                              int maxZeilen = 0, QString* zeilenende = nullptr);
     // The text encoded again as given; ASCII-only files (Unbestimmt) become
     // UTF-8. Throws ImportFehler naming the first character the encoding
     // cannot hold.
