@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -290,6 +291,63 @@ private slots:
         QVERIFY(!f->btnAenderungeSave->isEnabled());
         f->btnAenderungeSaveClick();
         QCOMPARE(QFileInfo(pfad("gross.txt")).size(), qint64(gross.size()));
+        f->close();
+    }
+
+    // A workbook: sheets listed, the fullest of the first rows taken as the
+    // heading, the import below it. A workbook named .txt and text named
+    // .xlsx are refused by their content.
+    void arbeitsmappe()
+    {
+        QProcess py;
+        py.start(QStringLiteral("python3"), {QStringLiteral(ZV_IMPORT_DATEIEN "/mappe_erzeugen.py"), m_dir.path()});
+        QVERIFY(py.waitForFinished(30000) && py.exitCode() == 0);
+        auto* f = TFImport::zeigen();
+        f->dateiWaehlen(pfad("adressen.xlsx"));
+        QVERIFY(f->rbDateiTypExcel->isChecked());
+        QVERIFY(f->gbExcel->isVisibleTo(f));
+        QCOMPARE(f->lpExcelWorksheets->currentText(), QStringLiteral("Adressen"));
+        QCOMPARE(f->SpinEditStartzeile->value(), 1);
+        QVERIFY(f->cbErsteZeileKeinDS->isChecked());
+        QCOMPARE(f->StruQuellGrid->rowCount(), 6);
+        QCOMPARE(zelle(f->StruQuellGrid, 5, 0) + u'=' + zelle(f->StruQuellGrid, 5, 1), QStringLiteral("F=Notiz"));
+        setzen(f->StruGrid, 1, 1, QStringLiteral("A"));
+        setzen(f->StruGrid, 4, 1, QStringLiteral("B"));
+        f->BtStart->click();
+        QTRY_VERIFY(!f->importLaeuft());
+        QCOMPARE(m_p->prompts.messages(), QStringList{QStringLiteral("Es wurden 2 Adressen importiert.")});
+        QCOMPARE(m_p->gelesen(QStringLiteral("select list(NAME || '|' || PLZ, '#') from (select * from ADRESS order by NUMMER)"))
+                     .toString(),
+                 QStringLiteral("Holzbau|90402#müller|4711"));
+
+        m_p->prompts.shown.clear();
+        QFile::copy(pfad("adressen.xlsx"), pfad("getarnt.txt"));
+        f->dateiWaehlen(pfad("getarnt.txt"));
+        QVERIFY(f->tDatei->text().isEmpty());
+        schreiben(pfad("text.xlsx"), "Name;Ort\n");
+        f->dateiWaehlen(pfad("text.xlsx"));
+        QVERIFY(f->tDatei->text().isEmpty());
+        const QStringList meldungen = m_p->prompts.messages();
+        QCOMPARE(meldungen.size(), 2);
+        QVERIFY(meldungen[0].contains(QStringLiteral("ist eine Exceldatei, keine Textdatei")));
+        QCOMPARE(meldungen[1], QStringLiteral("Die Quelldatei könnte nicht geöffnet werden!"));
+        f->close();
+    }
+
+    // A fault in the file: the message names line, field and cause, and
+    // nothing of the import stays.
+    void fehlerMeldung()
+    {
+        auto* f = TFImport::zeigen();
+        schreiben(pfad("polen.txt"), QStringLiteral("Name;Ort\nHolzbau;Nord\nŁukasz;Łódź\n").toUtf8());
+        f->dateiWaehlen(pfad("polen.txt"));
+        setzen(f->StruGrid, 5, 1, QStringLiteral("Feld2"));
+        f->BtStart->click();
+        QTRY_VERIFY(!f->importLaeuft());
+        QCOMPARE(m_p->prompts.messages(),
+                 QStringList{QStringLiteral("Zeile 3, Feld Ort: das Zeichen „Ł“ kann nicht gespeichert werden. Es wurde nichts "
+                                            "importiert.")});
+        QCOMPARE(m_p->gelesen(QStringLiteral("select count(*) from ADRESS")).toInt(), 0);
         f->close();
     }
 
