@@ -359,7 +359,6 @@ void AdressImport::starten()
         throw ImportFehler(QStringLiteral("Feld zuständig: das Zeichen „%1“ kann nicht gespeichert werden.").arg(c) + kNichts);
 
     m_transaktion = std::make_unique<db::Transaction>(&m_verbindung);
-    m_transaktion->setWait(true);
     QStringList spalten, werte;
     for (const ImportZiel& z : importZiele()) {
         spalten << QString::fromLatin1(z.spalte);
