@@ -25,13 +25,8 @@ QString decodeWindows1252(QByteArrayView bytes)
 {
     QString text;
     text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80 && b <= 0x9F)
-            text.append(QChar(kWindows1252High[b - 0x80]));
-        else
-            text.append(QChar(b)); // the rest of the code page is Latin-1
-    }
+    for (const char c : bytes)
+        text.append(windows1252Char(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -147,6 +142,13 @@ bool validKeyName(const QString& name)
 const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
 } // namespace
+
+QChar windows1252Char(unsigned char b)
+{
+    if (b >= 0x80 && b <= 0x9F)
+        return QChar(kWindows1252High[b - 0x80]);
+    return QChar(b); // the rest of the code page is Latin-1
+}
 
 std::optional<QByteArray> encodeWindows1252(const QString& text)
 {

@@ -14,6 +14,8 @@ namespace zv {
 // The text in Windows-1252 (the character set of the database and of older
 // ini files); std::nullopt when a character has no place in it.
 std::optional<QByteArray> encodeWindows1252(const QString& text);
+// One byte of Windows-1252 as its character.
+QChar windows1252Char(unsigned char b);
 
 // Reader and writer for Windows-style ini files (Zelvaris.ini, Haupt.ini and
 // the protected settings file).

@@ -12,6 +12,7 @@
 #include "addresses/Adressli.h"
 #include "addresses/AktArt.h"
 #include "addresses/Artikel.h"
+#include "addresses/Import.h"
 #include "addresses/Touren.h"
 #include "components/KeyWords.h"
 #include "components/Uhr.h"
@@ -88,6 +89,7 @@ bool Programmblock::starten()
     HauptFenster.Menue[QStringLiteral("Tourenplne1")] = [] { TFTouren::zeigen(FHaupt); };
     TFAdressen::TourenAnzeigen = [](QWidget* owner) { TFTouren::zeigen(owner); };
     HauptFenster.Menue[QStringLiteral("Artikel1")] = [] { TFArtikel::zeigen(); };
+    HauptFenster.Menue[QStringLiteral("mnuAdressenimportieren")] = [] { TFImport::zeigen(); };
     // The task list: no second one while one is open.
     // The task list; the menu item refuses a second one, other callers do not.
     HauptFenster.Menue[QStringLiteral("mnuAufgabenTermine")] = [] { FHaupt->_Kind_Zeigen(new TfAufgaben(FHaupt)); };

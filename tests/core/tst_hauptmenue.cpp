@@ -92,7 +92,7 @@ const QList<Punkt>& tabelle()
         {"Datei1", "&Stammdaten", "Regionen1", "Regionen", false, Art::Kind, "TFRegion", false, ""},
         {"Datei1", "&Stammdaten", "Ablehnungsgrnde1", "Wertungskriterien", false, Art::Modal, "TFWertung", false, ""},
         {"Datei1", "&Stammdaten", "VorgabeDokumente1", "Vorlagen, Dokumente", true, Art::Modal, "TFTextEditor", false, ""},
-        {"Datei1", "&Stammdaten", "mnuAdressenimportieren", "Importieren", true, Art::Ausstehend, "TFImport", false, "Adressimport"},
+        {"Datei1", "&Stammdaten", "mnuAdressenimportieren", "Importieren", true, Art::Kind, "TFImport", false, ""},
         {"Datei1", "&Stammdaten", "Ende1", "&Ende", false, Art::Eigen, "", false, ""},
         {"Adressen2", "&Adressen", "", "", false, Art::Kind, "TFAdressen", false, ""},
         {"mnuAufgabenTermine", "Au&fgaben/Termine", "", "", false, Art::Kind, "TfAufgaben", true, ""},
@@ -306,8 +306,7 @@ private slots:
             }
             allesSchliessen();
         }
-        QCOMPARE(ausstehend, (QStringList{QStringLiteral("mnuAdressenimportieren (TFImport, Adressimport)"),
-                                          QStringLiteral("Umstze1 (TFRechnungen, Umsätze und Diagramme)")}));
+        QCOMPARE(ausstehend, (QStringList{QStringLiteral("Umstze1 (TFRechnungen, Umsätze und Diagramme)")}));
         QVERIFY(m_p->prompts.messages().isEmpty());
     }
 
