@@ -1,6 +1,7 @@
 #include "reports/Ausgabesystem.h"
 
 #include "database/DatabaseError.h"
+#include "platform/Druckerschicht.h"
 #include "platform/Prompt.h"
 #include "reports/ReportEngine.h"
 #include "reports/Vorschau.h"
@@ -9,7 +10,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QSaveFile>
 
 #include <memory>
@@ -138,22 +138,24 @@ bool Ausgabesystem::dateiSchreiben(const Bericht& bericht, Layout& layout)
 
 bool Ausgabesystem::druckerAusgabe(const Bericht& bericht, Layout& layout)
 {
-    QPrinter drucker(QPrinter::HighResolution);
-    if (!druckerName.isEmpty()) {
-        if (!QPrinterInfo::availablePrinterNames().contains(druckerName)) {
-            m_fehler = QStringLiteral("Den Drucker „%1“ gibt es auf diesem Rechner nicht.").arg(druckerName);
-            return false;
-        }
-        drucker.setPrinterName(druckerName);
-    } else if (!druckerUmleitung && QPrinterInfo::defaultPrinter().isNull()) {
-        m_fehler = QStringLiteral("Auf diesem Rechner ist kein Drucker eingerichtet.");
+    auto malen = [&](QPrinter& drucker) {
+        drucker.setPageLayout(seitenformat(bericht));
+        return drucken(layout, drucker);
+    };
+    if (druckerUmleitung && druckerName.isEmpty()) {
+        // The default printer of a test, redirected into a file.
+        QPrinter drucker(QPrinter::HighResolution);
+        drucker.setDocName(druckerTitel);
+        drucker.setCopyCount(qMax(1, kopien));
+        return malen(drucker);
+    }
+    QString fehler;
+    if (!druckerschicht().drucken(DruckAuftrag{druckerName, druckerTitel, kopien, schacht}, malen, &fehler)) {
+        if (m_fehler.isEmpty())
+            m_fehler = fehler;
         return false;
     }
-    // The paper bin (`schacht`) is chosen by the printing layer above.
-    drucker.setPageLayout(seitenformat(bericht));
-    drucker.setDocName(druckerTitel);
-    drucker.setCopyCount(qMax(1, kopien));
-    return drucken(layout, drucker);
+    return true;
 }
 
 bool Ausgabesystem::drucken(Layout& layout, QPrinter& drucker)

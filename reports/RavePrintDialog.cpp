@@ -1,4 +1,6 @@
 #include "reports/RavePrintDialog.h"
+#include "reports/Ausgabedienste.h"
+#include "reports/Ausgabewege.h"
 #include "reports/dataReport.h"
 
 #include "core/DB.h"
@@ -423,6 +425,11 @@ int TRavePrintDialog::DoReport(TRaveReportSettingsObject* ASettingsObject)
     });
 
     const int modus = m_einstellungen ? m_einstellungen->Druckmodus() : 0;
+    // The print server mode has no output of its own: the user is told so
+    // rather than left with nothing.
+    if (modus == 2 && (art == 2 || art == 3 || art == 6))
+        prompts().message(PromptKind::Information,
+                          QStringLiteral("Die Ausgabe über den Druck-Server ist nicht verfügbar."));
     bool erfolg = false;
     QString artText;
     QString adresse;
@@ -560,6 +567,7 @@ bool TRavePrintDialog::_AfterLoadReportData(TRaveReportSettingsObject& AReportDa
 
 bool TRavePrintDialog::_RvProject_Execute()
 {
+    const QString kopf = QStringLiteral("Es ist ein Fehler beim Ausführen der Funktion _RvProject_Execute() aufgetreten. ");
     bool ok = false;
     QString fehler;
     try {
@@ -568,11 +576,36 @@ bool TRavePrintDialog::_RvProject_Execute()
     } catch (const std::exception& e) {
         fehler = fehlerText(e);
     }
-    if (!ok)
-        fehlerMelden(QStringLiteral("Es ist ein Fehler beim Ausführen der Funktion _RvProject_Execute() aufgetreten. "
-                                    "(FrmRaveSettingForm.RvProject.Execute)\r\n\r\n")
-                     + fehler);
-    return ok;
+    if (!ok) {
+        fehlerMelden(kopf + QStringLiteral("(FrmRaveSettingForm.RvProject.Execute)\r\n\r\n") + fehler);
+        return false;
+    }
+
+    // A PDF the run wrote becomes PDF/A; when that fails the plain PDF
+    // stays as the output.
+    bool umwandeln = false;
+    try {
+        umwandeln = m_system.ziel == reports::Ausgabesystem::Ziel::Datei && !m_system.renderer
+                    && QFileInfo(m_system.ausgabeDatei).isFile();
+    } catch (const std::exception& e) {
+        fehlerMelden(kopf + QStringLiteral("(Auswertung zur Konvertierung PDF nach PDF/A 1.4)\r\n\r\n") + fehlerText(e));
+    }
+    if (umwandeln) {
+        try {
+            QString text;
+            const bool umgewandelt = Ausgabedienste::PdfAKonvertieren
+                                         ? Ausgabedienste::PdfAKonvertieren(*this, m_system.ausgabeDatei, text)
+                                         : false;
+            if (!Ausgabedienste::PdfAKonvertieren)
+                text = QStringLiteral("Fehler in der Funktion _Convert_To_PDFA_1_4(). Adresse in DLL nicht gefunden.");
+            if (!umgewandelt)
+                fehlerMelden(kopf + QStringLiteral("(Udll_convert_pdfa_1_4._Convert_To_PDFA_1_4 - 1)\r\n") + text);
+        } catch (const std::exception& e) {
+            fehlerMelden(kopf + QStringLiteral("(Udll_convert_pdfa_1_4._Convert_To_PDFA_1_4 - 2)\r\n\r\n")
+                         + fehlerText(e));
+        }
+    }
+    return true;
 }
 
 // --- Report list -----------------------------------------------------------------
@@ -791,121 +824,6 @@ int TRavePrintDialog::_Reporte_Auswaehlen()
         return -1;
     einstellungenErzeugen();
     return m_einstellungen->Execute(*this, m_liste) ? 0 : -1;
-}
-
-// --- Routes ------------------------------------------------------------------------
-
-bool StandardAusgabewege::nichtVerfuegbar(const QString& weg)
-{
-    prompts().message(PromptKind::Information, QStringLiteral("Der Ausgabeweg „%1“ ist noch nicht verfügbar.").arg(weg));
-    return false;
-}
-
-bool StandardAusgabewege::DoReport_Vorschau(TRaveReportSettingsObject& Objekt)
-{
-    reports::Ausgabesystem& s = m_dialog.RvSystem();
-    s.statusTitel = Objekt.ReportName + QStringLiteral(" Vorschau ");
-    s.ziel = reports::Ausgabesystem::Ziel::Vorschau;
-    s.renderer = nullptr;
-    s.besitzer = qobject_cast<QWidget*>(m_dialog.parent());
-    if (!m_dialog._ReportPrepare(Objekt))
-        return false;
-    m_dialog._Parameter_Setzen(QStringLiteral("TmpDruckID"), QString::number(Objekt.DruckID));
-    m_dialog._Parameter_Setzen(QStringLiteral("TmpSprachKZ"), Objekt.SprachKZ);
-    return m_dialog._RvProject_Execute();
-}
-
-bool StandardAusgabewege::DoReport_Printer(TRaveReportSettingsObject& Objekt)
-{
-    reports::Ausgabesystem& s = m_dialog.RvSystem();
-    if (Objekt.AnzahlKopien <= 0)
-        Objekt.AnzahlKopien = 1;
-    s.ziel = reports::Ausgabesystem::Ziel::Drucker;
-    s.eigeneAusgabe = true;
-    s.ausgabeDatei.clear();
-    s.renderer = nullptr;
-    s.druckerName = Objekt.DruckerName;
-    s.kopien = Objekt.AnzahlKopien;
-    s.statusTitel = Objekt.ReportName + QStringLiteral(" Ausdruck auf ") + Objekt.DruckerName;
-    s.druckerTitel = Objekt.ReportName;
-    s.schacht = Objekt.OutputBinStr.trimmed();
-    if (!m_dialog._ReportPrepare(Objekt))
-        return false;
-    m_dialog._Parameter_Setzen(QStringLiteral("TmpDruckID"), QString::number(Objekt.DruckID));
-    return m_dialog._RvProject_Execute();
-}
-
-bool StandardAusgabewege::inDatei(TRaveReportSettingsObject& Objekt)
-{
-    const QString format = Objekt.ExportFormat.trimmed();
-    if (format.toUpper() != QLatin1String("PDF")) {
-        prompts().message(PromptKind::Warning,
-                          QStringLiteral("Das Ausgabeformat „%1“ ist noch nicht verfügbar.").arg(format));
-        return false;
-    }
-    reports::Ausgabesystem& s = m_dialog.RvSystem();
-    s.ziel = reports::Ausgabesystem::Ziel::Datei;
-    s.eigeneAusgabe = true;
-    s.renderer = nullptr;
-    s.ausgabeDatei = Objekt.ExportDatei;
-    if (!m_dialog._ReportPrepare(Objekt))
-        return false;
-    m_dialog._Parameter_Setzen(QStringLiteral("TmpDruckID"), QString::number(Objekt.DruckID));
-    return m_dialog._RvProject_Execute();
-}
-
-bool StandardAusgabewege::DoReport_Datei(TRaveReportSettingsObject& Objekt)
-{
-    if (Objekt.ExportDateiname.trimmed().isEmpty()) {
-        prompts().message(PromptKind::Warning, QStringLiteral("Die Export-Datei \"") + Objekt.ExportDateiname
-                                                   + QStringLiteral("\" des Reports \"") + Objekt.ReportName
-                                                   + QStringLiteral("\" ist ungültig."));
-        return false;
-    }
-    m_dialog.RvSystem().statusTitel = Objekt.ReportName + QStringLiteral(" Export nach ") + Objekt.ExportDatei;
-    if (QFileInfo::exists(Objekt.ExportDatei)
-        && prompts().message(PromptKind::Question,
-                             QStringLiteral("Die Datei \"") + Objekt.ExportDatei
-                                 + QStringLiteral("\" ist schon vorhanden!\r\n\r\nMöchten Sie die Datei "
-                                                  "durch die neue Datei ersetzen?"),
-                             PromptButton::Yes | PromptButton::No)
-               != PromptButton::Yes) {
-        m_dialog.Historie = false;
-        return true;
-    }
-    if (!inDatei(Objekt))
-        return false;
-    prompts().message(PromptKind::Information,
-                      QStringLiteral("Die Datei wurde in folgendes Verzeichnis exportiert:\r\n\r\n") + Objekt.ExportDatei);
-    return true;
-}
-
-bool StandardAusgabewege::DoReport_EMail(TRaveReportSettingsObject&)
-{
-    return nichtVerfuegbar(QStringLiteral("E-Mail"));
-}
-
-bool StandardAusgabewege::DoReport_Fax(TRaveReportSettingsObject&)
-{
-    return nichtVerfuegbar(QStringLiteral("Fax"));
-}
-
-bool StandardAusgabewege::DoReport_Tobit(TRaveReportSettingsObject&)
-{
-    return nichtVerfuegbar(QStringLiteral("Fax"));
-}
-
-bool StandardAusgabewege::DoReport_DruckJob(TRaveReportSettingsObject&, int)
-{
-    return nichtVerfuegbar(QStringLiteral("Druck-Job"));
-}
-
-bool StandardAusgabewege::DoReport_Historie(TRaveReportSettingsObject& Objekt)
-{
-    if (Objekt.PDFSpeichern == QLatin1String("N"))
-        return true;
-    m_dialog.RvSystem().statusTitel = Objekt.ReportName + QStringLiteral(" Export nach ") + Objekt.ExportDatei;
-    return inDatei(Objekt);
 }
 
 // --- Placing -------------------------------------------------------------------------

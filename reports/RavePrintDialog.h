@@ -85,6 +85,8 @@ public:
     virtual QString DateiText() const { return {}; }
     virtual QString EMailText() const { return {}; }
     virtual QString FaxNrText() const { return {}; }
+    // The tick "copy for the document management system".
+    virtual bool KopieDMS() const { return false; }
     // Keeps the output after it was made (history and archive copy).
     virtual int _Rave_Dokument_speichern(const QString& Ausgabe, const QString& Quelldatei, const QString& Archivpfad,
                                          const QString& PDFSpeichern, const QString& Adresse);
@@ -112,35 +114,8 @@ public:
     // Art: the output kind (2 e-mail, 3 file, 6 printer).
     virtual bool DoReport_DruckJob(TRaveReportSettingsObject& Objekt, int Art) = 0;
     virtual bool DoReport_Historie(TRaveReportSettingsObject& Objekt) = 0;
-};
-
-// The routes through the component's output system: preview, printer and
-// PDF file. Formats and routes that have no writer yet say so and make no
-// output.
-class StandardAusgabewege : public Ausgabewege
-{
-public:
-    explicit StandardAusgabewege(TRavePrintDialog& Dialog)
-        : m_dialog(Dialog)
-    {
-    }
-
-    bool DoReport_Vorschau(TRaveReportSettingsObject& Objekt) override;
-    bool DoReport_Printer(TRaveReportSettingsObject& Objekt) override;
-    bool DoReport_Datei(TRaveReportSettingsObject& Objekt) override;
-    bool DoReport_EMail(TRaveReportSettingsObject& Objekt) override;
-    bool DoReport_Fax(TRaveReportSettingsObject& Objekt) override;
-    bool DoReport_Tobit(TRaveReportSettingsObject& Objekt) override;
-    bool DoReport_DruckJob(TRaveReportSettingsObject& Objekt, int Art) override;
-    bool DoReport_Historie(TRaveReportSettingsObject& Objekt) override;
-
-private:
-    bool nichtVerfuegbar(const QString& weg);
-    // Runs the report into its export file; false with a message when the
-    // format has no writer yet or the run failed.
-    bool inDatei(TRaveReportSettingsObject& Objekt);
-
-    TRavePrintDialog& m_dialog;
+    // Prints and mails the files a print job run collected.
+    virtual void _DruckJob_Ausgeben() {}
 };
 
 // The progress window of a run; shows nothing by default.
@@ -156,6 +131,9 @@ public:
         (void)Anzahl;
     }
     virtual void zerstoeren() {}
+    // The two info lines of the window.
+    virtual void text1Zeigen(const QString& Text) { (void)Text; }
+    virtual void text2Zeigen(const QString& Text) { (void)Text; }
 };
 
 // The print dialog component of every printing window: loads the reports the
@@ -286,9 +264,12 @@ public:
     static QString _Dateiname_Eindeutig(const QString& Pfad);
     virtual bool _ReportPrepare(TRaveReportSettingsObject& AReportData);
     virtual bool _AfterLoadReportData(TRaveReportSettingsObject& AReportData);
-    // Runs the selected report through the output system; false after the
-    // failure was reported.
+    // Runs the selected report through the output system and turns a PDF it
+    // wrote into PDF/A; false after a failed run was reported (a failed PDF/A
+    // step is reported too, the plain PDF then counts as the output).
     bool _RvProject_Execute();
+    // An error box, or the log handed to OnFehlerMelden when that is assigned.
+    void fehlerMelden(const QString& text);
 
     // The report names of the lines (comment lines skipped), in line order.
     static QStringList GetReportNames(const QStringList& Liste);
@@ -325,7 +306,6 @@ public:
 private:
     void einstellungenErzeugen();
     void schritt(const QString& name, const std::function<void()>& arbeit);
-    void fehlerMelden(const QString& text);
     void listeLeeren();
     int ausgewaehlt() const;
     bool transaktionBereit();

@@ -3,10 +3,13 @@
 
 #include "core/Dateiname.h"
 #include "database/Query.h"
+#include "platform/Druckerschicht.h"
+#include "platform/Mail.h"
 #include "platform/ProgrammOrdner.h"
 #include "platform/Prompt.h"
 #include "reports/RavePrintDialog.h"
 #include "reports/dataReport.h"
+#include "tests/reports/Berichtszeilen.h"
 #include "tests/support/AussenLeser.h"
 #include "tests/support/TestDatenbank.h"
 
@@ -14,7 +17,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,63 +26,10 @@ using namespace zv;
 
 namespace {
 
-using Spalten = QList<QPair<QString, QVariant>>;
-
-void einfuegen(test::TestDatenbank& db, const QString& tabelle, const Spalten& werte)
-{
-    QStringList namen, platz;
-    for (const auto& [name, wert] : werte) {
-        namen << name;
-        platz << QLatin1Char(':') + name;
-    }
-    db::Query q(&db.verbindung(), &db.transaktion());
-    q.setSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabelle, namen.join(u','), platz.join(u',')));
-    for (const auto& [name, wert] : werte)
-        q.setParam(name, wert);
-    q.exec();
-}
-
-void objekt(test::TestDatenbank& db, int nr, const QString& report, const QString& name, const Spalten& mehr = {})
-{
-    Spalten werte{{QStringLiteral("NUMMER"), nr},
-                  {QStringLiteral("REPORT"), report},
-                  {QStringLiteral("REPORTNAME"), name},
-                  {QStringLiteral("REPORTDATEI"), QStringLiteral("liste.rav")}};
-    for (const auto& spalte : mehr) {
-        werte.removeIf([&](const auto& w) { return w.first == spalte.first; });
-        werte << spalte;
-    }
-    einfuegen(db, QStringLiteral("REPORTOBJEKTE"), werte);
-}
-
-void zeile(test::TestDatenbank& db, int nr, int objektNr, const QString& user, const QString& gruppe,
-           const Spalten& mehr = {})
-{
-    Spalten werte{{QStringLiteral("NUMMER"), nr},
-                  {QStringLiteral("REPORTOBJEKTNR"), objektNr},
-                  {QStringLiteral("USERNAME"), user},
-                  {QStringLiteral("USERGRUPPE"), gruppe}};
-    werte << mehr;
-    einfuegen(db, QStringLiteral("REPORTLISTE"), werte);
-}
-
-// A project with the reports A to E and "Liste", each printing its title
-// parameter and the report names of the database.
-void projektSchreiben(const QString& datei)
-{
-    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Projekt version=\"1\">\n");
-    for (const char* name : {"A", "B", "C", "D", "E", "Liste"})
-        xml += QStringLiteral("<Bericht name=\"%1\">\n"
-                              "<Daten>SELECT REPORTNAME FROM REPORTOBJEKTE ORDER BY REPORTNAME</Daten>\n"
-                              "<Band art=\"Seitenkopf\" hoehe=\"8\"><Param name=\"Titel\" breite=\"100\"/></Band>\n"
-                              "<Band art=\"Detail\"><Feld name=\"REPORTNAME\" breite=\"100\"/></Band>\n"
-                              "</Bericht>\n")
-                   .arg(QLatin1String(name));
-    xml += QStringLiteral("</Projekt>\n");
-    QFile f(datei);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(xml.toUtf8());
-}
+using test::objekt;
+using test::Spalten;
+using test::projektSchreiben;
+using test::zeile;
 
 struct Aufruf
 {
@@ -193,12 +142,7 @@ private:
 
         Lauf()
         {
-            // The fixture's own report rows only, not those a new database ships with.
-            for (const char* tabelle : {"REPORTLISTE", "REPORTOBJEKTE"}) {
-                db::Query q(&db.verbindung(), &db.transaktion());
-                q.setSql(QStringLiteral("DELETE FROM ") + QLatin1String(tabelle));
-                q.exec();
-            }
+            test::berichtsTabellenLeeren(db);
             reportDir = db.ordner() + QStringLiteral("/Reports");
             QDir().mkpath(reportDir);
             projektSchreiben(reportDir + QStringLiteral("/liste.rav"));
@@ -755,8 +699,12 @@ void TstDruckDialog::ausgabeArt()
 
     ScriptedPrompts prompts;
     prompts.failOnUnexpected = true;
+    // The print server mode says that it makes no output.
+    if (modus == 2 && !flags.contains(u'V'))
+        prompts.answer(PromptButton::Ok);
     l.d.Print();
     QVERIFY2(!prompts.sawUnexpected, qPrintable(prompts.problems.join(u'\n')));
+    QCOMPARE(prompts.pendingAnswers(), 0);
     if (weg.isEmpty()) {
         QVERIFY(l.aufrufe.isEmpty());
         return;
@@ -811,12 +759,12 @@ void TstDruckDialog::standardWegeOhnePasswort()
     QFile(vorhanden).open(QIODevice::WriteOnly);
 
     ScriptedPrompts prompts;
+    AufzeichnenderMailVersand mail;
     QCOMPARE(int(l.d.Print()), 0);
     const QString datei = l.d.CurrentUserDir + QStringLiteral("/Umsatz & Söhne_1.pdf");
-    QCOMPARE(prompts.messages(),
-             QStringList({"Das Ausgabeformat „RTF“ ist noch nicht verfügbar.",
-                          "Der Ausgabeweg „E-Mail“ ist noch nicht verfügbar.",
-                          "Die Datei wurde in folgendes Verzeichnis exportiert:\r\n\r\n" + datei}));
+    QCOMPARE(prompts.messages(), QStringList({"Das Ausgabeformat „RTF“ ist nicht verfügbar.",
+                                              "Die Datei wurde in folgendes Verzeichnis exportiert:\r\n\r\n" + datei}));
+    QCOMPARE(mail.gesendet.size(), 1);
 
     const QString text = pdfText(pdftotext, datei);
     QVERIFY2(text.contains(QStringLiteral("ListeA")), qPrintable(text));
@@ -836,10 +784,13 @@ void TstDruckDialog::standardWegeVorschauUndDrucker()
     ZV_AUSSENLESER(pdftotext, "pdftotext", "poppler-utils");
     Lauf l;
     objekt(l.db, 1, "Liste", "Druckliste", {{"REPORTPARAMETER", "Titel=Gedruckt"}});
-    zeile(l.db, 1, 1, "<Alle>", "<Alle>", {{"ANZEIGEART", "Drucker"}, {"AUTOAUSWAHL", "J"}});
+    zeile(l.db, 1, 1, "<Alle>", "<Alle>", {{"ANZEIGEART", "Drucker"}, {"AUTOAUSWAHL", "J"}, {"DRUCKERINDEX", 0}});
     l.festschreiben();
     l.d.Reports << "Liste;1";
     l.d.setAusgabewege(nullptr);
+    FakeDruckerschicht drucker(l.db.ordner() + QStringLiteral("/Drucker"));
+    drucker.druckerListe = {QStringLiteral("Buero")};
+    drucker.standard = QStringLiteral("Buero");
     QStringList ereignisse;
     l.d.OnReportPrint = [&](TRavePrintDialog&, reports::ReportProjekt&, reports::Ausgabesystem&,
                             TRaveReportSettingsObject& o) { ereignisse << "OnReportPrint " + o.ReportName; };
@@ -858,11 +809,10 @@ void TstDruckDialog::standardWegeVorschauUndDrucker()
     QCOMPARE(ereignisse, QStringList{"OnReportPrint Druckliste"});
 
     // Closed with "Ausgabe starten": the ticked printer line prints.
-    const QString pdf = l.db.ordner() + QStringLiteral("/drucker.pdf");
-    reports::Ausgabesystem::druckerUmleitung = [&](QPrinter& p) { p.setOutputFileName(pdf); };
     l.d.setEinstellungenFabrik([](TRavePrintDialog&) { return std::make_unique<Starten>(); });
     QCOMPARE(int(l.d.Print()), 0);
-    reports::Ausgabesystem::druckerUmleitung = nullptr;
+    QCOMPARE(drucker.auftraege.size(), 1);
+    const QString pdf = drucker.auftraege[0].pdf;
     QCOMPARE(fenster.size(), 1);
     QCOMPARE(ereignisse, QStringList({"OnReportPrint Druckliste", "OnReportPrint Druckliste",
                                       "OnReportAfterPrint Druckliste"}));

@@ -8,6 +8,7 @@
 #include "components/zubDatePicker.h"
 #include "core/Haupt.h"
 #include "core/dataGlobal.h"
+#include "reports/Ausgabedienste.h"
 #include "reports/RavePrintDialog.h"
 #include "tests/support/AussenLeser.h"
 #include "tests/support/BerichteInDateien.h"
@@ -88,6 +89,12 @@ private slots:
     void adressfenster()
     {
         ZV_AUSSENLESER(pdftotext, "pdftotext", "poppler-utils");
+        // The PDF/A step is not under test here: the plain PDF stays.
+        Ausgabedienste::PdfAKonvertieren = [](TRavePrintDialog&, const QString&, QString&) { return true; };
+        struct Zuruecksetzen
+        {
+            ~Zuruecksetzen() { Ausgabedienste::PdfAKonvertieren = nullptr; }
+        } zuruecksetzen;
         AdressNr_Anzeigen = 1;
         FHaupt->findChild<QAction*>(QStringLiteral("Adressen2"))->trigger();
         TFAdressen* f = nullptr;
