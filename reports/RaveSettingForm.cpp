@@ -171,6 +171,15 @@ QList<QPixmap> symboleZeichnen()
     return bilder;
 }
 
+// A button at the right end of a row of its own.
+void rechtsBuendig(QFormLayout* form, QPushButton* b)
+{
+    auto* zeile = new QHBoxLayout;
+    zeile->addStretch();
+    zeile->addWidget(b);
+    form->addRow(zeile);
+}
+
 QGroupBox* formatGruppe(QWidget* eltern, const char* name, QButtonGroup*& gruppe)
 {
     auto* box = new QGroupBox(QStringLiteral("Ausgabeformat"), eltern);
@@ -330,7 +339,7 @@ QWidget* TFrmRaveSettingForm::berichteBereich()
 {
     IP_Berichte = bereich(this, "IP_Berichte", QStringLiteral("Berichte"));
     auto* l = new QHBoxLayout(IP_Berichte);
-    l->setContentsMargins(4, IP_Berichte->HeightTitlePanel() + 4, 4, 4);
+    l->setContentsMargins(4, 4, 4, 4);
     CheckListBox = new QListWidget(IP_Berichte);
     CheckListBox->setObjectName(QStringLiteral("CheckListBox"));
     CheckListBox->setDragDropMode(QAbstractItemView::DropOnly);
@@ -375,7 +384,7 @@ QWidget* TFrmRaveSettingForm::ausgabeBereich()
 {
     IP_Ausgabe = bereich(this, "IP_Ausgabe", QStringLiteral("Ausgabe"));
     auto* l = new QVBoxLayout(IP_Ausgabe);
-    l->setContentsMargins(4, IP_Ausgabe->HeightTitlePanel() + 4, 4, 4);
+    l->setContentsMargins(4, 4, 4, 4);
 
     auto* oben = new QHBoxLayout;
     Image_Symbol = new QLabel(IP_Ausgabe);
@@ -445,7 +454,7 @@ QWidget* TFrmRaveSettingForm::ausgabeBereich()
     f->addRow(AdvORG_AF_Datei);
     AdvGlowBtn_Einstellung_Speichern_Dokument =
         knopf(AdvOP_Datei, "AdvGlowBtn_Einstellung_Speichern_Dokument", QStringLiteral("Speichern"));
-    f->addRow(AdvGlowBtn_Einstellung_Speichern_Dokument);
+    rechtsBuendig(f, AdvGlowBtn_Einstellung_Speichern_Dokument);
 
     // Page "E-Mail"
     f = new QFormLayout(AdvOP_EMail);
@@ -459,7 +468,7 @@ QWidget* TFrmRaveSettingForm::ausgabeBereich()
     f->addRow(AdvORG_AF_EMail);
     AdvGlowBtn_Einstellung_Speichern_EMail =
         knopf(AdvOP_EMail, "AdvGlowBtn_Einstellung_Speichern_EMail", QStringLiteral("Speichern"));
-    f->addRow(AdvGlowBtn_Einstellung_Speichern_EMail);
+    rechtsBuendig(f, AdvGlowBtn_Einstellung_Speichern_EMail);
 
     // Page "Fax"
     f = new QFormLayout(AdvOP_Fax);
@@ -477,7 +486,14 @@ QWidget* TFrmRaveSettingForm::ausgabeBereich()
     f->addRow(lFaxTypAnzeige);
     AdvGlowBtn_Einstellung_Speichern_Fax =
         knopf(AdvOP_Fax, "AdvGlowBtn_Einstellung_Speichern_Fax", QStringLiteral("Speichern"));
-    f->addRow(AdvGlowBtn_Einstellung_Speichern_Fax);
+    rechtsBuendig(f, AdvGlowBtn_Einstellung_Speichern_Fax);
+
+    // Fields keep a readable width on a wide window.
+    for (QWidget* w : std::initializer_list<QWidget*>{cbxPrinter, cbxSchacht, cbxEMailAdrs, edEMailAdr, cbxFaxNrs, edFaxNr,
+                                                      edFaxEmpfName})
+        w->setMaximumWidth(480);
+    spKopien->setMaximumWidth(100);
+    edDatei->setMaximumWidth(640);
 
     // Page "Druck-Job"
     auto* jobLayout = new QVBoxLayout(AdvOP_DruckJob);
@@ -608,7 +624,7 @@ QWidget* TFrmRaveSettingForm::dokumenteBereich()
     IP_Dokumente = bereich(this, "IP_Dokumente", QStringLiteral("Dokumente"));
     IP_Dokumente->setMinimumWidth(kDokumenteBreite);
     auto* l = new QVBoxLayout(IP_Dokumente);
-    l->setContentsMargins(4, IP_Dokumente->HeightTitlePanel() + 4, 4, 4);
+    l->setContentsMargins(4, 4, 4, 4);
     const QStringList spalten{QStringLiteral("Dokument"), QStringLiteral("Drucken"), QStringLiteral("Report"),
                               QStringLiteral("Bereich")};
     LV_Dokumente_Extern = liste(IP_Dokumente, "LV_Dokumente_Extern", spalten);

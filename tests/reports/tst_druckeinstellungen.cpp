@@ -6,6 +6,7 @@
 #include "database/Query.h"
 #include "platform/ProgrammOrdner.h"
 #include "platform/Prompt.h"
+#include "platform/Shell.h"
 #include "reports/RaveSettingForm.h"
 #include "tests/support/TestDatenbank.h"
 
@@ -26,6 +27,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace zv;
 
@@ -411,6 +413,59 @@ private slots:
         QCOMPARE(imFenster, imDialog ? erwartet : erwartet.mid(0, 1));
     }
 
+    // "Report ändern" opens the definition file through the desktop, only
+    // inside the report folder; "Historie" and the EDI page fire their events.
+    void reportAendernUndEreignisse()
+    {
+        Lauf l;
+        ScriptedPrompts prompts;
+        AufzeichnendeShell shell;
+        l.d.Historie = true;
+        l.d.EDI = true;
+        QStringList ereignisse;
+        l.d.OnHistorieShow = [&](QObject* sender, int nr, const QString&) {
+            ereignisse << QStringLiteral("Historie %1 %2").arg(sender->objectName()).arg(nr);
+        };
+        QStringList namen{"Rechnung", "Lieferschein"};
+        l.d.OnEDI_GetAusgabeListe = [&](TRavePrintDialog&, QStringList& n, QStringList& t, QStringList& m) {
+            n = namen;
+            t = QStringList{"INVOIC", "DESADV"};
+            m = QStringList{" ja ", "0"};
+        };
+        l.d.OnEDI_GetHistorie = [&](TRavePrintDialog&, QObject* protokoll, bool geloeschte) {
+            ereignisse << QStringLiteral("EDI-Historie %1 %2").arg(protokoll->objectName()).arg(geloeschte);
+        };
+        l.ausfuehren([&](TFrmRaveSettingForm& f) {
+            f.show();
+            [&] {
+                QCOMPARE(f.AdvOP_Main->currentWidget(), f.AdvOP_EDI);
+                QCOMPARE(f.AdvLV_EDI_Ausgabe->topLevelItemCount(), 2);
+                QCOMPARE(f.AdvLV_EDI_Ausgabe->topLevelItem(0)->checkState(0), Qt::Checked);
+                QCOMPARE(f.AdvLV_EDI_Ausgabe->topLevelItem(1)->checkState(0), Qt::Unchecked);
+                QCOMPARE(f.AdvLV_EDI_Ausgabe->topLevelItem(1)->text(1), QStringLiteral("DESADV"));
+                f.AdvGlowBtn_Historie->click();
+                QTest::mouseDClick(f.lReportInfo, Qt::LeftButton);
+                TRaveReportSettingsObject* o = objekt(f, QStringLiteral("Etiketten"));
+                o->ReportDatei = QStringLiteral("../liste.rav");
+                f.ReportAendernClick();
+            }();
+            return int(QDialog::Rejected);
+        });
+        QCOMPARE(shell.geoeffnet, QList<QUrl>{QUrl::fromLocalFile(l.d.ReportDir + QStringLiteral("/liste.rav"))});
+        QCOMPARE(ereignisse, QStringList({"EDI-Historie AdvLV_EDI_Protokoll 0", "Historie AdvGlowBtn_Historie 0"}));
+        QCOMPARE(prompts.messages().size(), 1);
+        QVERIFY(prompts.messages()[0].endsWith(QStringLiteral("/../liste.rav ist ungültig.")));
+
+        // Names and types that do not pair up.
+        namen << QStringLiteral("Gutschrift");
+        l.ausfuehren([&](TFrmRaveSettingForm& f) {
+            [&] { QCOMPARE(f.AdvLV_EDI_Ausgabe->topLevelItemCount(), 0); }();
+            return int(QDialog::Rejected);
+        });
+        QCOMPARE(prompts.messages().value(1), QStringLiteral("Die EDI-Ausgabe-Liste enthält unterschiedliche Anzahl an "
+                                                             "Ausgabeformen und EDI-Typen."));
+    }
+
     // The print server: a notice instead of silently printing nothing.
     void druckServer()
     {
@@ -527,8 +582,10 @@ private slots:
         l.ausfuehren([&](TFrmRaveSettingForm& f) {
             const QString ordner = qEnvironmentVariable("ZV_FENSTERBILDER");
             for (const char* wie : {"erste", "gross"}) {
-                if (QLatin1String(wie) == QLatin1String("gross"))
+                if (QLatin1String(wie) == QLatin1String("gross")) {
                     f.resize(1600, 900);
+                    f.AdvOP_Ausgabe->setCurrentIndex(1); // the document page with its format group
+                }
                 f.show();
                 QApplication::processEvents();
                 const QPixmap bild = f.grab();
