@@ -799,18 +799,9 @@ bool TFrmRaveSettingForm::Execute(TRavePrintDialog& Dialog, TRaveReportListe& Li
     }
 
     anzeigenVorbereiten();
+    // The progress window of the output that follows is made by the run
+    // itself (TRavePrintDialog::Print), once.
     const bool ok = prompts().execDialog(*this) == QDialog::Accepted;
-    if (ok) {
-        try {
-            m_dialog.Info().erzeugen(m_dialog);
-        } catch (const std::exception& e) {
-            m_dialog._Protokoll(
-                QStringLiteral("TFrmRaveSettingForm.Execute() \"RaveDruckInfo._create_DruckInfo(ARavePrintDialog)\": "
-                               "Fehler: \r\n")
-                    + QString::fromUtf8(e.what()),
-                true);
-        }
-    }
     m_dialog._Protokoll(QStringLiteral("TFrmRaveSettingForm.Execute() Ende: "));
     return ok;
 }
