@@ -12,6 +12,11 @@ DruckerAuskunft* g_installiert = nullptr;
 
 DruckerAuskunft::~DruckerAuskunft() = default;
 
+QString DruckerAuskunft::standardDrucker() const
+{
+    return QPrinterInfo::defaultPrinterName();
+}
+
 DruckerAuskunft* DruckerAuskunft::install(DruckerAuskunft* auskunft)
 {
     DruckerAuskunft* vorher = g_installiert;

@@ -20,6 +20,8 @@ public:
     virtual QStringList drucker() const = 0;
     // The paper bins of that printer; empty when it names none.
     virtual QStringList schaechte(const QString& drucker) const = 0;
+    // The default printer of the print system; empty when there is none.
+    virtual QString standardDrucker() const;
 
     // Installs a service and returns the one installed before (nullptr for
     // the default); nullptr restores the default.

@@ -1,6 +1,7 @@
 #include "reports/RavePrintDialog.h"
 #include "reports/Ausgabedienste.h"
 #include "reports/Ausgabewege.h"
+#include "reports/RaveSettingForm.h"
 #include "reports/dataReport.h"
 
 #include "core/DB.h"
@@ -67,7 +68,7 @@ std::unique_ptr<DruckEinstellungen> standardEinstellungen(TRavePrintDialog& dial
 {
     if (fabriken().einstellungen)
         return fabriken().einstellungen(dialog);
-    return std::make_unique<VorschauEinstellungen>();
+    return std::make_unique<TFrmRaveSettingForm>(dialog);
 }
 
 } // namespace
@@ -82,16 +83,6 @@ int DruckEinstellungen::_Rave_Dokument_speichern(const QString&, const QString&,
                                                  const QString&)
 {
     return 0;
-}
-
-bool VorschauEinstellungen::Execute(TRavePrintDialog& Dialog, TRaveReportListe& Liste)
-{
-    for (const auto& objekt : Liste) {
-        objekt->Preview = true;
-        Dialog.DoReport(objekt.get());
-        objekt->Preview = false;
-    }
-    return false;
 }
 
 // --- Component -------------------------------------------------------------------
@@ -147,7 +138,7 @@ void TRavePrintDialog::einstellungenErzeugen()
     if (m_einstellungen)
         return;
     m_protokoll.clear();
-    m_einstellungen = m_einstellungenFabrik ? m_einstellungenFabrik(*this) : std::make_unique<VorschauEinstellungen>();
+    m_einstellungen = m_einstellungenFabrik ? m_einstellungenFabrik(*this) : standardEinstellungen(*this);
     m_system.OnPrint = [this] {
         if (OnReportPrint && m_aktuell)
             OnReportPrint(*this, m_projekt, m_system, *m_aktuell);

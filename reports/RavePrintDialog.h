@@ -92,14 +92,6 @@ public:
                                          const QString& PDFSpeichern, const QString& Adresse);
 };
 
-// Until the settings window exists: previews every listed report in turn,
-// as the window's "Vorschau" button does, and starts no output.
-class VorschauEinstellungen final : public DruckEinstellungen
-{
-public:
-    bool Execute(TRavePrintDialog& Dialog, TRaveReportListe& Liste) override;
-};
-
 // The output routes of one report; each returns true when the output was made.
 class Ausgabewege
 {
@@ -240,7 +232,8 @@ public:
     std::function<bool(TRavePrintDialog& Sender, QObject* Zeile)> OnEDI_DeleteEDI;
     std::function<void(QObject* Sender, int piFormularNr, const QString& pcSatzID)> OnHistorieShow;
     std::function<void(QObject* Sender, int piFormularNr, const QString& pcAusgabe, const QString& pcDateiName,
-                       const QString& pcDateiArt, const QString& pcSatzID)>
+                       const QString& pcDateiArt, const QString& pcSatzID, const QString& pcBearbeiter,
+                       const QString& pcEMail, const QString& pcZielDateiName)>
         OnHistorieAppend;
     std::function<void(QObject* Sender, QWidget* poDruckenDialog, const QString& pcWithoutComponents)>
         OnDoDesignFormular;

@@ -8,6 +8,7 @@
 #include "platform/ProgrammOrdner.h"
 #include "platform/Prompt.h"
 #include "reports/RavePrintDialog.h"
+#include "reports/RaveSettingForm.h"
 #include "reports/dataReport.h"
 #include "tests/reports/Berichtszeilen.h"
 #include "tests/support/AussenLeser.h"
@@ -16,6 +17,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
+#include <QListWidget>
+#include <QPushButton>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -177,7 +180,7 @@ private slots:
     void reportParameter();
     void ausgabeArt_data();
     void ausgabeArt();
-    void vorschauBisZumEinstellungsfenster();
+    void vorschauImEinstellungsfenster();
     void standardWegeOhnePasswort();
     void standardWegeVorschauUndDrucker();
     void einstellenUndPlatzieren();
@@ -714,7 +717,7 @@ void TstDruckDialog::ausgabeArt()
     QCOMPARE(l.aufrufe[0].parameter.value("TMPAUSGABE").toString(), ausgabe);
 }
 
-void TstDruckDialog::vorschauBisZumEinstellungsfenster()
+void TstDruckDialog::vorschauImEinstellungsfenster()
 {
     Lauf l;
     objekt(l.db, 1, "A", "Erster");
@@ -727,6 +730,15 @@ void TstDruckDialog::vorschauBisZumEinstellungsfenster()
 
     ScriptedPrompts prompts;
     prompts.failOnUnexpected = true;
+    // The settings window previews each report and is closed without output.
+    prompts.onDialog = [](QDialog& d) {
+        auto& f = static_cast<TFrmRaveSettingForm&>(d);
+        for (int i = 0; i < f.CheckListBox->count(); ++i) {
+            f.CheckListBox->setCurrentRow(i);
+            f.AdvGlowBtn_Vorschau->click();
+        }
+        return int(QDialog::Rejected);
+    };
     QCOMPARE(int(l.d.Print()), 0);
     QCOMPARE(l.aufrufe.size(), 2);
     QCOMPARE(l.aufrufe[0].weg + "|" + l.aufrufe[0].report, QStringLiteral("Vorschau|Erster"));
@@ -799,11 +811,14 @@ void TstDruckDialog::standardWegeVorschauUndDrucker()
     ScriptedPrompts prompts;
     QStringList fenster;
     prompts.onDialog = [&](QDialog& d) {
-        fenster << d.windowTitle();
+        if (auto* f = qobject_cast<TFrmRaveSettingForm*>(&d))
+            f->AdvGlowBtn_Vorschau->click();
+        else
+            fenster << d.windowTitle();
         return int(QDialog::Rejected);
     };
 
-    // Without the settings window the report is previewed only.
+    // The settings window's "Vorschau" previews the report; closed, nothing is output.
     QCOMPARE(int(l.d.Print()), 0);
     QCOMPARE(fenster, QStringList{"Vorschau"});
     QCOMPARE(ereignisse, QStringList{"OnReportPrint Druckliste"});
