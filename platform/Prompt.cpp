@@ -143,9 +143,12 @@ QStringList PromptService::openFiles(const QString& title, const QString& dir, c
     return showFileDialog(fileRequest(PromptType::OpenFiles, title, dir, filter));
 }
 
-QString PromptService::saveFile(const QString& title, const QString& dir, const QString& filter)
+QString PromptService::saveFile(const QString& title, const QString& dir, const QString& filter,
+                                bool confirmOverwrite)
 {
-    return showFileDialog(fileRequest(PromptType::SaveFile, title, dir, filter)).value(0);
+    PromptRequest request = fileRequest(PromptType::SaveFile, title, dir, filter);
+    request.confirmOverwrite = confirmOverwrite;
+    return showFileDialog(request).value(0);
 }
 
 int PromptService::execDialog(QDialog& dialog)
@@ -330,7 +333,9 @@ QStringList QtPromptService::showFileDialog(const PromptRequest& request)
         chosen = QFileDialog::getOpenFileName(parent, request.title, request.dir, request.filter);
         break;
     case PromptType::SaveFile:
-        chosen = QFileDialog::getSaveFileName(parent, request.title, request.dir, request.filter);
+        chosen = QFileDialog::getSaveFileName(parent, request.title, request.dir, request.filter, nullptr,
+                                              request.confirmOverwrite ? QFileDialog::Options()
+                                                                       : QFileDialog::DontConfirmOverwrite);
         break;
     case PromptType::ChooseFolder:
         chosen = QFileDialog::getExistingDirectory(parent, request.title, request.dir);

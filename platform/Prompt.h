@@ -62,6 +62,7 @@ struct PromptRequest
     PromptButton defaultButton = PromptButton::NoButton;
     QString dir;    // file dialogs: start folder or file
     QString filter; // file dialogs: Qt-style filter
+    bool confirmOverwrite = true; // save dialogs: ask before an existing file is chosen
 };
 
 // The one service through which every window asks modal questions, shows
@@ -88,7 +89,8 @@ public:
     // given in either form that qtFileFilter() accepts.
     QString openFile(const QString& title, const QString& dir = {}, const QString& filter = {});
     QStringList openFiles(const QString& title, const QString& dir = {}, const QString& filter = {});
-    QString saveFile(const QString& title, const QString& dir = {}, const QString& filter = {});
+    QString saveFile(const QString& title, const QString& dir = {}, const QString& filter = {},
+                     bool confirmOverwrite = true);
     QString chooseFolder(const QString& title, const QString& dir = {});
     // Shows a window of the program modally and returns its result code. When
     // it cannot be shown modally (a modal window is closing), it is shown

@@ -13,7 +13,7 @@
 namespace zv {
 
 ProgrammLauf programmAusfuehren(const QString& programm, const QStringList& argumente, const QByteArray& eingabe,
-                                const QString& arbeitsordner, int zeitlimitMs)
+                                const QString& arbeitsordner, int zeitlimitMs, QByteArray* ausgabe)
 {
     ProgrammLauf lauf;
     QProcess prozess;
@@ -21,8 +21,14 @@ ProgrammLauf programmAusfuehren(const QString& programm, const QStringList& argu
     prozess.setArguments(argumente);
     if (!arbeitsordner.isEmpty())
         prozess.setWorkingDirectory(arbeitsordner);
-    prozess.setStandardOutputFile(QProcess::nullDevice());
-    prozess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (ausgabe) {
+        prozess.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&prozess, &QProcess::readyReadStandardOutput, &prozess,
+                         [&] { ausgabe->append(prozess.readAllStandardOutput()); });
+    } else {
+        prozess.setStandardOutputFile(QProcess::nullDevice());
+        prozess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
 
     QEventLoop schleife;
     QObject::connect(&prozess, &QProcess::finished, &schleife, &QEventLoop::quit);
@@ -45,6 +51,8 @@ ProgrammLauf programmAusfuehren(const QString& programm, const QStringList& argu
         zeitlimit.start(zeitlimitMs);
     if (prozess.state() != QProcess::NotRunning)
         schleife.exec();
+    if (ausgabe)
+        ausgabe->append(prozess.readAllStandardOutput());
     lauf.abgestuerzt = prozess.exitStatus() == QProcess::CrashExit;
     lauf.exitCode = prozess.exitCode();
     return lauf;

@@ -25,10 +25,11 @@ struct ProgrammLauf
 // Runs a program with an argument list (never through a shell), writes
 // `eingabe` to its standard input and waits for its end; the event loop keeps
 // running meanwhile, so the program stays responsive. A program still running
-// after `zeitlimitMs` (when not negative) is killed.
+// after `zeitlimitMs` (when not negative) is killed. With `ausgabe`, the
+// program's standard output and error go there, else they are not kept.
 ProgrammLauf programmAusfuehren(const QString& programm, const QStringList& argumente,
                                 const QByteArray& eingabe = {}, const QString& arbeitsordner = {},
-                                int zeitlimitMs = -1);
+                                int zeitlimitMs = -1, QByteArray* ausgabe = nullptr);
 
 // Starts a program with an argument list and does not wait for it.
 bool programmStarten(const QString& programm, const QStringList& argumente, const QString& arbeitsordner = {});

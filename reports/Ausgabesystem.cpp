@@ -123,6 +123,8 @@ bool Ausgabesystem::dateiSchreiben(const Bericht& bericht, Layout& layout)
     if (gut) {
         QPdfWriter pdf(&datei);
         pdf.setResolution(PdfAufloesung);
+        if (pdfA)
+            pdf.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
         pdf.setTitle(bericht.name);
         pdf.setCreator(QStringLiteral("Zelvaris"));
         pdf.setPageLayout(seitenformat(bericht));

@@ -42,6 +42,9 @@ public:
     // File output: the output system's own PDF unless a renderer is set.
     bool eigeneAusgabe = true;
     QString ausgabeDatei;
+    // The own PDF as PDF/A-1b: fonts embedded, sRGB output intent and the
+    // conformance in its metadata.
+    bool pdfA = false;
     Renderer* renderer = nullptr; // not owned
     QString statusTitel;
     QString vorschauTitel = QStringLiteral("Vorschau");

@@ -2,6 +2,7 @@
 #include "reports/Ausgabedienste.h"
 #include "reports/Ausgabewege.h"
 #include "reports/RaveSettingForm.h"
+#include "reports/RaveDruckInfo.h"
 #include "reports/dataReport.h"
 
 #include "core/DB.h"
@@ -92,7 +93,7 @@ TRavePrintDialog::TRavePrintDialog(QObject* AOwner)
 {
     m_einstellungenFabrik = standardEinstellungen;
     m_wege = fabriken().wege ? fabriken().wege(*this) : std::make_unique<StandardAusgabewege>(*this);
-    m_info = fabriken().info ? fabriken().info(*this) : std::make_unique<DruckInfo>();
+    m_info = fabriken().info ? fabriken().info(*this) : std::make_unique<RaveDruckInfo>();
 }
 
 TRavePrintDialog::~TRavePrintDialog()
@@ -113,7 +114,7 @@ void TRavePrintDialog::setAusgabewege(std::unique_ptr<Ausgabewege> Wege)
 
 void TRavePrintDialog::setDruckInfo(std::unique_ptr<DruckInfo> Info)
 {
-    m_info = Info ? std::move(Info) : std::make_unique<DruckInfo>();
+    m_info = Info ? std::move(Info) : std::make_unique<RaveDruckInfo>();
 }
 
 void TRavePrintDialog::_Protokoll(const QString& Text, bool Fehler)

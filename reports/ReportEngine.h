@@ -60,6 +60,7 @@ public:
     // Lays out until one more page is complete; false when all are.
     bool weiter();
     bool fertig() const { return m_fertig; }
+    const Bericht& bericht() const { return m_bericht; }
     // Pages complete so far; seiten() also holds the one being laid out.
     int fertigeSeiten() const { return m_fertigeSeiten; }
     const QVector<Seite>& seiten() const { return m_seiten; }

@@ -32,6 +32,7 @@
 #include "database/IndexStatistik.h"
 #include "platform/Prompt.h"
 #include "platform/Anwendungsfenster.h"
+#include "reports/AusgabediensteEinrichten.h"
 #include "reports/RavePrintDialog.h"
 #include "reports/dataReport.h"
 
@@ -182,6 +183,8 @@ bool Programmblock::starten()
     TFProjekt::BemerkungOeffnen = [](TFProjekt& fenster, db::DataSet& projekt) {
         TFBemerk::bearbeiten(&projekt, QStringLiteral("BEMERKUNG"), &fenster);
     };
+    // The report routes' RTF and HTML writers and their PDF/A step.
+    ausgabediensteEinrichten();
     // The settings window lists the reports of a project file.
     TFEinstell::ReportNamen = [](const QString& datei) {
         reports::ReportProjekt projekt;
