@@ -11,6 +11,7 @@
 #include "core/dataGlobal.h"
 #include "database/DataSet.h"
 #include "database/ui/DataSetModel.h"
+#include "platform/Briefsammlung.h"
 #include "platform/Mail.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
@@ -479,6 +480,42 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Hans Becker")));
         QVERIFY(text.lastIndexOf(QStringLiteral("Hans Becker")) < text.indexOf(QStringLiteral("Beta KG")));
         QCOMPARE(m_liste->vorbelegt.size(), 1);
+    }
+
+    // OpenDocument letters are joined the same way: each starts a new page
+    // (read back as PDF pages); a letter of another format is refused.
+    void odtBriefeZusammenfuegen()
+    {
+        ZV_AUSSENLESER(soffice, "soffice", "libreoffice-writer");
+        ZV_AUSSENLESER(gs, "gs", "ghostscript");
+        Briefsammlung sammlung;
+        QString grund;
+        for (const char* ort : {"Erststadt", "Zweitstadt"}) {
+            const QString kopie = ordner(QStringLiteral("kopie.odt"));
+            QFile::remove(kopie);
+            QVERIFY(QFile::copy(QFINDTESTDATA("../platform/daten/brief.odt"), kopie));
+            QFile::setPermissions(kopie, QFile::ReadOwner | QFile::WriteOwner);
+            DateiTextverarbeitung echt;
+            auto dokument = echt.oeffnen(kopie, &grund);
+            QVERIFY2(dokument, qPrintable(grund));
+            QVERIFY(dokument->suchenErsetzen(QStringLiteral("AOrt"), QString::fromLatin1(ort)));
+            QVERIFY(dokument->speichern());
+            QVERIFY2(sammlung.anhaengen(kopie, &grund), qPrintable(grund));
+        }
+        QVERIFY(!sammlung.anhaengen(QFINDTESTDATA("../platform/daten/brief.docx"), &grund));
+        QCOMPARE(grund, QStringLiteral("Der Brief „%1“ hat ein anderes Format als die übrigen.")
+                            .arg(QFINDTESTDATA("../platform/daten/brief.docx")));
+        const QString gesamt = ordner(QStringLiteral("gesamt.odt"));
+        QVERIFY2(sammlung.speichern(gesamt, &grund), qPrintable(grund));
+
+        QTemporaryDir aus;
+        const QString pdf = test::libreOfficeUmwandeln(soffice, gesamt, QStringLiteral("pdf"), aus.filePath(QStringLiteral("pdf")));
+        QVERIFY(!pdf.isEmpty());
+        const QStringList seiten = pdfSeitenGs(gs, pdf);
+        QCOMPARE(seiten.size(), 2);
+        QVERIFY2(seiten[0].contains(QStringLiteral("Ort:Erststadt")) && !seiten[0].contains(QStringLiteral("Zweitstadt")),
+                 qPrintable(seiten[0]));
+        QVERIFY2(seiten[1].contains(QStringLiteral("Ort:Zweitstadt")), qPrintable(seiten[1]));
     }
 
     // Internal mails: one per row with a valid address, plain-text body of
