@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace zv {
 
@@ -65,15 +66,45 @@ void namensraumSichern(XmlKnoten& wurzel, const QString& praefix, const QString&
         wurzel.attributSetzen(name, uri);
 }
 
+const QString kMarke = QStringLiteral("zv-weitere-briefe");
+
+// Where a tag of that name opens (followed by ">", a blank or "/") at or
+// after `ab`; -1 when none.
+qsizetype tagSuchen(const QByteArray& xml, const QByteArray& tag, qsizetype ab = 0)
+{
+    for (qsizetype i = xml.indexOf(tag, ab); i >= 0; i = xml.indexOf(tag, i + 1)) {
+        const qsizetype nach = i + tag.size();
+        if (nach < xml.size() && (xml[nach] == '>' || xml[nach] == ' ' || xml[nach] == '/'))
+            return i;
+    }
+    return -1;
+}
+
+// The text of a letter's body as written, between its opening and closing
+// tag; empty when it has none.
+QByteArray koerperText(const QByteArray& xml, bool docx)
+{
+    const QByteArray name = docx ? QByteArrayLiteral("w:body") : QByteArrayLiteral("office:text");
+    const qsizetype auf = tagSuchen(xml, '<' + name);
+    const qsizetype anfang = auf < 0 ? -1 : xml.indexOf('>', auf);
+    const qsizetype ende = xml.lastIndexOf("</" + name + '>');
+    if (anfang < 0 || ende < anfang || xml[anfang - 1] == '/')
+        return {};
+    return xml.mid(anfang + 1, ende - anfang - 1);
+}
+
 } // namespace
 
+// The first letter is kept as a tree with a mark where the others go; the
+// others are kept as the text of their bodies in a temporary file, so that a
+// run of many letters holds one letter's tree at a time.
 struct Briefsammlung::Daten
 {
     OfficePaket paket;
     std::unique_ptr<XmlTeil> haupt;
     bool docx = true;
-    XmlKnoten* koerper = nullptr;
     int anzahl = 0;
+    QTemporaryFile weitere;
 
     // Gives the first letter of an OpenDocument text the paragraph style that
     // starts a page.
@@ -97,35 +128,32 @@ struct Briefsammlung::Daten
         stile->einfuegen(int(stile->kinder.size()), std::move(stil));
     }
 
-    std::unique_ptr<XmlKnoten> seitenwechsel() const
+    QByteArray seitenwechsel() const
     {
-        if (!docx) {
-            auto p = XmlKnoten::element(QStringLiteral("text:p"));
-            p->attributSetzen(QStringLiteral("text:style-name"), kSeitenwechselStil);
-            return p;
-        }
-        auto br = XmlKnoten::element(QStringLiteral("w:br"));
-        br->attributSetzen(QStringLiteral("w:type"), QStringLiteral("page"));
-        auto r = XmlKnoten::element(QStringLiteral("w:r"));
-        r->einfuegen(0, std::move(br));
-        auto p = XmlKnoten::element(QStringLiteral("w:p"));
-        p->einfuegen(0, std::move(r));
-        return p;
+        if (!docx)
+            return QByteArrayLiteral("<text:p text:style-name=\"") + kSeitenwechselStil.toUtf8() + QByteArrayLiteral("\"/>");
+        return QByteArrayLiteral("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>");
     }
 
-    // Where appended text goes: before the section properties that end a
-    // word-processing body, else at the end.
-    int einfuegeStelle() const
+    // The mark goes before the section properties that end a word-processing
+    // body, else at the end.
+    void markeSetzen(XmlKnoten& koerper)
     {
+        int stelle = int(koerper.kinder.size());
         if (docx) {
-            for (int i = int(koerper->kinder.size()) - 1; i >= 0; --i) {
-                const XmlKnoten& k = *koerper->kinder[std::size_t(i)];
+            for (int i = stelle - 1; i >= 0; --i) {
+                const XmlKnoten& k = *koerper.kinder[std::size_t(i)];
                 if (k.art != XmlKnoten::Art::Element)
                     continue;
-                return k.name == u"w:sectPr" ? i : i + 1;
+                if (k.name == u"w:sectPr")
+                    stelle = i;
+                break;
             }
         }
-        return int(koerper->kinder.size());
+        auto marke = std::make_unique<XmlKnoten>();
+        marke->art = XmlKnoten::Art::Kommentar;
+        marke->text = kMarke;
+        koerper.einfuegen(stelle, std::move(marke));
     }
 };
 
@@ -183,37 +211,36 @@ bool Briefsammlung::anhaengen(const QString& pfad, QString* fehler)
         return scheitern(QStringLiteral("Der Brief „%1“ hat keinen Text.").arg(anzeige));
 
     if (d->anzahl == 0) {
+        if (!d->weitere.open())
+            return scheitern(QStringLiteral("Für das Zusammenfügen der Briefe fehlt ein temporärer Ordner."));
         d->docx = docx;
         d->haupt = std::move(teil);
-        d->koerper = text;
         if (!docx)
             d->odtSeitenwechselStil();
+        d->markeSetzen(*text);
         d->anzahl = 1;
         return true;
     }
 
-    int stelle = d->einfuegeStelle();
-    d->koerper->einfuegen(stelle++, d->seitenwechsel());
-    // The letter's own section properties end its body; the first letter's
-    // stay in force.
-    int ende = int(text->kinder.size());
-    if (docx) {
-        for (int i = ende - 1; i >= 0; --i) {
-            const XmlKnoten& k = *text->kinder[std::size_t(i)];
-            if (k.art != XmlKnoten::Art::Element)
-                continue;
+    // The letter's own section properties end its body (the first letter's
+    // stay in force); declarations the first letter has are left out.
+    for (int i = int(text->kinder.size()) - 1; i >= 0; --i) {
+        XmlKnoten& k = *text->kinder[std::size_t(i)];
+        if (!docx) {
+            if (odtDeklaration(k))
+                k.herausnehmen();
+        } else if (k.art == XmlKnoten::Art::Element) {
             if (k.name == u"w:sectPr")
-                ende = i;
+                k.herausnehmen();
             break;
         }
     }
-    for (int i = 0; i < ende; ++i) {
-        std::unique_ptr<XmlKnoten>& k = text->kinder[std::size_t(i)];
-        if (!docx && odtDeklaration(*k))
-            continue;
-        k->eltern = nullptr;
-        d->koerper->einfuegen(stelle++, std::move(k));
-    }
+    const QByteArray inhalt = koerperText(teil->schreiben(), d->docx);
+    if (inhalt.isEmpty())
+        return scheitern(QStringLiteral("Der Brief „%1“ hat keinen Text.").arg(anzeige));
+    const QByteArray wechsel = d->seitenwechsel();
+    if (d->weitere.write(wechsel) != wechsel.size() || d->weitere.write(inhalt) != inhalt.size())
+        return scheitern(QStringLiteral("Die Briefe konnten nicht zwischengespeichert werden: %1").arg(d->weitere.errorString()));
     ++d->anzahl;
     return true;
 }
@@ -227,7 +254,19 @@ bool Briefsammlung::speichern(const QString& ziel, QString* fehler) const
     };
     if (d->anzahl == 0)
         return scheitern(QStringLiteral("Es gibt keinen Brief zum Zusammenfügen."));
-    d->paket.ersetzen(d->docx ? kDocxHaupt : kOdtHaupt, d->haupt->schreiben());
+    const QByteArray erster = d->haupt->schreiben();
+    const QByteArray marke = "<!--" + kMarke.toUtf8() + "-->";
+    const qsizetype stelle = erster.indexOf(marke);
+    QByteArray xml;
+    if (!d->weitere.flush() || !d->weitere.seek(0))
+        return scheitern(QStringLiteral("Die Briefe konnten nicht gelesen werden: %1").arg(d->weitere.errorString()));
+    xml.reserve(erster.size() + d->weitere.size());
+    xml += erster.left(stelle);
+    xml += d->weitere.readAll();
+    xml += erster.mid(stelle + marke.size());
+    d->weitere.seek(d->weitere.size());
+    d->paket.ersetzen(d->docx ? kDocxHaupt : kOdtHaupt, xml);
+    xml.clear();
     QString grund;
     const QByteArray daten = d->paket.erzeugen(&grund);
     if (daten.isEmpty())
