@@ -492,6 +492,8 @@ private slots:
     {
         QVERIFY(m_p->starten());
         TFAdressen* f = oeffnen();
+        // Without the program's evaluation window the items wait.
+        TFAdressen::AuswertungOeffnen = {};
         QVERIFY(!eintrag(f, "popupAdrListe", "mnuAuswertungDrucken")->isEnabled());
         // The evaluation window itself is another test's; here only that each item opens it.
         TFAdressen::AuswertungOeffnen = [](TFAdressen& w) -> IAuswertAdress* {
