@@ -20,6 +20,7 @@
 #include "database/Transaction.h"
 #include "database/ui/DataSetModel.h"
 #include "platform/Prompt.h"
+#include "reports/Datenverbindungen.h"
 #include "reports/RavePrintDialog.h"
 
 #include <QApplication>
@@ -53,6 +54,8 @@
 namespace zv {
 
 namespace {
+
+const QString kVerbindung = QStringLiteral("RvDataIbAdressen");
 
 const char* const kSeiten[] = {"tsDrucken", "tsSerienbrief", "tsDatenAendern", "tsAktionAendern", "tsAufgabenTermine", "tsExport"};
 
@@ -148,8 +151,14 @@ TFAuswertAdress::TFAuswertAdress(QWidget* owner)
     // A large list shows its first rows at once and reads on while scrolled.
     ibAdressen->setIncremental(true, 200);
     ibAdressen->setOnNewRecord([](db::DataSet& ds) { ds.setValue(QStringLiteral("USERNR"), FHaupt->UserNr); });
-    connect(ibAdressen, &db::DataSet::afterPost, this, &TFAuswertAdress::_Anzahl_Anzeigen);
+    // A posted row is committed at once, as the list is the user's working copy.
+    connect(ibAdressen, &db::DataSet::afterPost, this, [this] {
+        _dataGlobal->_QrySpeichern(ibAdressen);
+        _Anzahl_Anzeigen();
+    });
     connect(ibAdressen, &db::DataSet::fieldChanged, this, &TFAuswertAdress::ansprechGeaendert);
+    // The printed lists read the rows shown.
+    reports::verbindungRegistrieren(kVerbindung, ibAdressen);
     ibAktArt = datenmenge(this, QStringLiteral("ibAktArt"), QStringLiteral("select * from AKTART order by BEZEICH, NUMMER"));
 
     aufbauen();
@@ -175,6 +184,7 @@ TFAuswertAdress::TFAuswertAdress(QWidget* owner)
 
 TFAuswertAdress::~TFAuswertAdress()
 {
+    reports::verbindungEntfernen(kVerbindung, ibAdressen);
     if (FAuswertAdress == this)
         FAuswertAdress = nullptr;
 }
@@ -782,13 +792,13 @@ void TFAuswertAdress::ansprechWaehlen()
     QString email = _dataGlobal->AuswahlEMail.trimmed();
     if (email.isEmpty())
         _dataGlobal->_GetAdressEMail(adresse, email);
-    const QSignalBlocker sperre(ibAdressen);
+    m_ansprechSetzen = true;
+    const auto zurueck = qScopeGuard([this] { m_ansprechSetzen = false; });
     ibAdressen->edit();
     ibAdressen->setValue(QStringLiteral("ASPANSCHRNR"), _dataGlobal->AuswahlNummer);
     ibAdressen->setValue(QStringLiteral("ASPANSCHRNAME"), _dataGlobal->AuswahlAnsprechName);
     ibAdressen->setValue(QStringLiteral("ASPANSCHRANREDE"), _dataGlobal->AuswahlAnrede);
     ibAdressen->setValue(QStringLiteral("EMAIL"), email.isEmpty() ? QVariant() : QVariant(email));
-    grdErgebnis->viewport()->update();
 }
 
 void TFAuswertAdress::ansprechGeaendert(int, int feld)

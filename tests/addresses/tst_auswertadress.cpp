@@ -3,7 +3,9 @@
 // delete, action and task runs over exactly the rows shown, each all or
 // nothing.
 
+#include "addresses/AdressAuswahl.h"
 #include "addresses/Adressen.h"
+#include "addresses/AnsprechList.h"
 #include "addresses/AuswertAdress.h"
 #include "components/Uhr.h"
 #include "core/ApplicationGuard.h"
@@ -11,12 +13,17 @@
 #include "core/dataGlobal.h"
 #include "database/DataSet.h"
 #include "platform/Prompt.h"
+#include "reports/RavePrintDialog.h"
+#include "tests/support/AussenLeser.h"
+#include "tests/support/BerichteInDateien.h"
 #include "tests/support/GestartetesProgramm.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
+#include <QProcess>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +33,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -47,6 +56,8 @@ const char* const kFixture[] = {
     "insert into ADRESS (NUMMER, SUCHNAME, NAME, KATEGORIENR, REGION, KONTAKT_MERKEN) values (5, 'E', 'Emil', 1, 4, 'N')",
     "insert into ADRESS (NUMMER, SUCHNAME, NAME, KATEGORIENR, REGION, KONTAKT_MERKEN, EMAIL) values (6, 'F', 'Fritz', 1, 4, 'N', 'f@x.de')",
     "insert into ANSPRECH (NUMMER, ADRESSNR, NAME, ASPANSCHR) values (1, 3, 'Kontakt', 'J')",
+    "insert into ANSPRECH (NUMMER, ADRESSNR, NAME, ANREDE, EMAIL, ASPANSCHR) values (2, 6, 'Frau Zwei', 'Frau', 'zwei@x.de', 'N')",
+    "insert into ANSPRECH (NUMMER, ADRESSNR, NAME, ANREDE, ASPANSCHR) values (3, 6, 'Herr Drei', 'Herr', 'N')",
 };
 
 // A list row: user, address, search name, contact name, e-mail, postcode, town, name.
@@ -379,6 +390,15 @@ private slots:
         QCOMPARE(sichtbar, 1);
         QCOMPARE(f->PageControlAdressen->currentWidget()->objectName(), QStringLiteral("tsAktionAendern"));
 
+        // Marked rows dragged in are added to the list.
+        AdressAuswahlDaten daten(a, {1, 2});
+        QDragEnterEvent betreten(QPoint(10, 10), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->grdErgebnis->viewport(), &betreten);
+        QVERIFY(betreten.isAccepted());
+        QDropEvent fallen(QPointF(10, 10), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f->grdErgebnis->viewport(), &fallen);
+        QCOMPARE(f->lbAnzahl->text(), QStringLiteral("Anzahl: 12"));
+
         // Another button: the old list is cleared first.
         a->btnDatenAendern->click();
         QVERIFY(FAuswertAdress && FAuswertAdress != f);
@@ -386,6 +406,70 @@ private slots:
         QCOMPARE(anzahl(QStringLiteral("select count(*) from ADRESSEN")), 6);
         FAuswertAdress->close();
         QCOMPARE(AdressNr_Anzeigen, 0);
+    }
+
+    // The picked contact's mail, else the address's; a cleared contact
+    // falls back to the address's mail, and the row keeps it when posted.
+    void ansprechpartner()
+    {
+        TFAuswertAdress* f = oeffnen({zeile(FHaupt->UserNr, 6, "F", {}, {})});
+        QString gewaehlt;
+        m_p->weiter = [&gewaehlt](QDialog& d) {
+            auto* picker = qobject_cast<TFAnsprechList*>(&d);
+            if (!picker || !picker->ibAnsprech->locate(QStringLiteral("NAME"), gewaehlt))
+                return int(QDialog::Rejected);
+            picker->wwDBGrid1->setCurrentIndex(picker->wwDBGrid1->model()->index(picker->ibAnsprech->currentRow(), 0));
+            picker->btnOK->click();
+            return picker->result();
+        };
+        const auto wert = [f](const char* feld) { return f->ibAdressen->value(QLatin1String(feld)).toString(); };
+        gewaehlt = QStringLiteral("Frau Zwei");
+        f->comboAnsprech->click();
+        QCOMPARE(wert("ASPANSCHRNAME") + '|' + wert("ASPANSCHRANREDE") + '|' + wert("EMAIL"), QStringLiteral("Frau Zwei|Frau|zwei@x.de"));
+        gewaehlt = QStringLiteral("Herr Drei");
+        f->comboAnsprech->click();
+        QCOMPARE(wert("ASPANSCHRNR") + '|' + wert("EMAIL"), QStringLiteral("3|f@x.de"));
+
+        f->ibAdressen->setValue(QStringLiteral("ASPANSCHRNAME"), QStringLiteral("  "));
+        f->ibAdressen->post();
+        QCOMPARE(m_p->gelesen(QStringLiteral("select coalesce(ASPANSCHRNR, 0) || '|' || coalesce(ASPANSCHRANREDE, '-') || '|' || EMAIL "
+                                             "from ADRESSEN"))
+                     .toString(),
+                 QStringLiteral("0|-|f@x.de"));
+    }
+
+    // Both lists print the rows shown (not the hidden one), the plain one
+    // with its count; read back from the PDFs by Ghostscript.
+    void drucken()
+    {
+        ZV_AUSSENLESER(gs, "gs", "ghostscript");
+        QVERIFY(test::berichteInstallieren(QStringLiteral(ZV_BERICHTE_ORDNER), m_p->umgebung.pfad(QStringLiteral("Reports"))));
+        const QString ausgabe = m_p->umgebung.pfad(QStringLiteral("Ausgabe"));
+        QDir().mkpath(ausgabe);
+        const int u = FHaupt->UserNr;
+        TFAuswertAdress* f = oeffnen({zeile(u, 1, "ANTON", {}, "a@x.de", "10115", "Berlin", "Anton AG"),
+                                      zeile(u, 3, "CAESAR", QStringLiteral("Kontakt"), "c@x.de", "20095", "Hamburg", "Cäsar KG"),
+                                      zeile(u, 5, "VERSTECKT", {}, {}, "80331", "München", "Emil")});
+        f->rbFilterMitEMail->click();
+        const QStringList berichte{QStringLiteral("Adressliste"), QStringLiteral("AdressenlisteAnsprech")};
+        TRavePrintDialog::setStandardFabriken([ausgabe, berichte](TRavePrintDialog&) { return std::make_unique<test::BerichteInDateien>(ausgabe, berichte); },
+                                              {}, {});
+        f->BtDrucken->click();
+        TRavePrintDialog::setStandardFabriken({}, {}, {});
+        QStringList text;
+        for (const QString& b : berichte) {
+            QProcess leser;
+            leser.start(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
+                             QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-sOutputFile=-"), ausgabe + u'/' + b + QStringLiteral(".pdf")});
+            leser.waitForFinished(60000);
+            text << QString::fromUtf8(leser.readAllStandardOutput()).simplified();
+        }
+        QVERIFY2(text[0].contains(QStringLiteral("ANTON")) && text[0].contains(QStringLiteral("10115 Berlin"))
+                     && text[0].contains(QStringLiteral("Anzahl Adressen: 2")) && !text[0].contains(QStringLiteral("VERSTECKT")),
+                 qPrintable(text[0]));
+        QVERIFY2(text[1].contains(QStringLiteral("Cäsar KG")) && text[1].contains(QStringLiteral("Kontakt"))
+                     && !text[1].contains(QStringLiteral("Emil")),
+                 qPrintable(text[1]));
     }
 
     // Drawn at its first size and maximised with rows; with ZV_FENSTERBILDER
