@@ -38,7 +38,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextEdit>
@@ -681,13 +680,10 @@ private slots:
         TRavePrintDialog::setStandardFabriken([ausgabe](TRavePrintDialog&) { return std::make_unique<test::BerichteInDateien>(ausgabe, QStringList{QStringLiteral("Etikett")}); }, {}, {});
         const auto etikett = [&] {
             const QString pdf = ausgabe + QStringLiteral("/Etikett.pdf");
-            QProcess leser;
-            leser.start(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
-                             QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-sOutputFile=-"), pdf});
-            leser.waitForFinished(60000);
+            const QString gelesen = test::ghostscriptText(gs, pdf);
             QFile::remove(pdf);
             QStringList zeilen;
-            for (const QString& z : QString::fromUtf8(leser.readAllStandardOutput()).split(u'\n'))
+            for (const QString& z : gelesen.split(u'\n'))
                 if (!z.trimmed().isEmpty())
                     zeilen << z.simplified();
             return zeilen;

@@ -23,7 +23,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
-#include <QProcess>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -457,13 +456,8 @@ private slots:
         f->BtDrucken->click();
         TRavePrintDialog::setStandardFabriken({}, {}, {});
         QStringList text;
-        for (const QString& b : berichte) {
-            QProcess leser;
-            leser.start(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
-                             QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-sOutputFile=-"), ausgabe + u'/' + b + QStringLiteral(".pdf")});
-            leser.waitForFinished(60000);
-            text << QString::fromUtf8(leser.readAllStandardOutput()).simplified();
-        }
+        for (const QString& b : berichte)
+            text << test::ghostscriptText(gs, ausgabe + u'/' + b + QStringLiteral(".pdf")).simplified();
         QVERIFY2(text[0].contains(QStringLiteral("ANTON")) && text[0].contains(QStringLiteral("10115 Berlin"))
                      && text[0].contains(QStringLiteral("Anzahl Adressen: 2")) && !text[0].contains(QStringLiteral("VERSTECKT")),
                  qPrintable(text[0]));
