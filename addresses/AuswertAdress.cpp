@@ -558,6 +558,13 @@ QWidget* TFAuswertAdress::seiteAufgaben()
     feld(QStringLiteral("Betreff-Text:"), dbBetreffText, 3);
     feld(QStringLiteral("Aufgabe:"), cbAufgabe);
     feld(QStringLiteral("Aufgabe-Text:"), dbAufgabenText, 3);
+    auto* editorKnopf = benannt(new QPushButton(QStringLiteral("Editor F2"), w), "btnAufgabenEditor");
+    editorKnopf->setShortcut(Qt::Key_F2);
+    g->addWidget(editorKnopf, z - 1, 4, Qt::AlignTop);
+    connect(editorKnopf, &QPushButton::clicked, this, [this] {
+        components::TFTextEditor editor(QStringLiteral("Aufgabe-Text"), this);
+        editor.bearbeiten(dbAufgabenText);
+    });
     feld(QStringLiteral("Vertretung:"), lcAufgVertretung);
     feld(QStringLiteral("Std.:"), edDauer);
     g->addWidget(edAufgTyp, 0, 3);

@@ -168,6 +168,19 @@ private slots:
         QCOMPARE(anzahl(QStringLiteral("select count(*) from ADRESSEN where SUCHNAME = 'FREMD'")), 1);
     }
 
+    // A long list shows its first rows without reading the rest; the count
+    // comes from the database.
+    void langeListe()
+    {
+        test::GestartetesProgramm::ausfuehren(
+            QStringLiteral("insert into ADRESSEN (USERNR, ORIGINALNUMMER, ADRESSNR, SUCHNAME) select first 3000 %1, 1, 1, 'X' "
+                           "from RDB$FIELDS A cross join RDB$FIELDS B")
+                .arg(FHaupt->UserNr));
+        TFAuswertAdress* f = oeffnen({});
+        QCOMPARE(f->lbAnzahl->text(), QStringLiteral("Anzahl: 3000"));
+        QVERIFY2(f->ibAdressen->fetchedCount() < 3000, qPrintable(QString::number(f->ibAdressen->fetchedCount())));
+    }
+
     void sortierungen()
     {
         const int u = FHaupt->UserNr;
