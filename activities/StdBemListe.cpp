@@ -5,6 +5,7 @@
 #include "core/dataGlobal.h"
 #include "database/DataSet.h"
 #include "database/ui/DataSetModel.h"
+#include "platform/Prompt.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -145,6 +146,25 @@ void TFStdBemListe::AGBtnSpeichernClick()
     if (ibStdBem->isActive() && !ibStdBem->isEmpty())
         Dialog_Rueckgabe = QString::number(ibStdBem->value(QStringLiteral("NUMMER")).toInt());
     accept();
+}
+
+std::optional<QString> standardBemerkungWaehlen(QWidget* parent, db::DataSet* remarks)
+{
+    Dialog_Rueckgabe.clear();
+    {
+        TFStdBemListe picker(parent);
+        prompts().execDialog(picker);
+    }
+    bool ok = false;
+    const int nr = Dialog_Rueckgabe.toInt(&ok);
+    Dialog_Rueckgabe.clear();
+    if (!ok)
+        return std::nullopt;
+    remarks->close();
+    remarks->open();
+    if (!remarks->locate(QStringLiteral("NUMMER"), nr))
+        return std::nullopt;
+    return remarks->value(QStringLiteral("BEMERKUNG")).toString();
 }
 
 void TFStdBemListe::done(int r)

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 class QLabel;
 class QObject;
@@ -44,6 +45,11 @@ public:
 // the statements that insert and update BEMERKUNG and delete by NUMMER. Not
 // yet opened.
 db::DataSet* stdBemDatenmenge(QObject* parent);
+
+// Runs the picker modally and returns the chosen remark's BEMERKUNG, read
+// from the remarks data set (opened anew), or nothing when none was chosen;
+// Dialog_Rueckgabe is empty afterwards. A database failure is thrown.
+std::optional<QString> standardBemerkungWaehlen(QWidget* parent, db::DataSet* remarks);
 
 // Shows a refusal of the database for a data set of the remark windows in
 // the error window ("Es ist ein Datenbankfehler aufgetreten" unless another

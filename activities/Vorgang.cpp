@@ -1202,21 +1202,9 @@ void TFVorgang::anhangAnzeigen()
 
 void TFVorgang::BtStdBemClick()
 {
-    Dialog_Rueckgabe.clear();
-    {
-        TFStdBemListe picker(this);
-        prompts().execDialog(picker);
-    }
-    bool ok = false;
-    const int nr = Dialog_Rueckgabe.toInt(&ok);
-    Dialog_Rueckgabe.clear();
-    if (!ok)
-        return;
     try {
-        ibStdBem->close();
-        ibStdBem->open();
-        if (ibStdBem->locate(QStringLiteral("NUMMER"), nr))
-            REtext->append(memoAlsText(ibStdBem->value(QStringLiteral("BEMERKUNG")).toString()));
+        if (const auto bemerkung = standardBemerkungWaehlen(this, ibStdBem))
+            REtext->append(memoAlsText(*bemerkung));
     } catch (const std::exception& e) {
         Programm::fehlerBehandeln(e);
     }

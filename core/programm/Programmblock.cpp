@@ -11,6 +11,7 @@
 #include "addresses/Adressen.h"
 #include "addresses/Adressli.h"
 #include "addresses/AktArt.h"
+#include "addresses/AuswertAdress.h"
 #include "addresses/Artikel.h"
 #include "addresses/Import.h"
 #include "addresses/Touren.h"
@@ -121,6 +122,13 @@ bool Programmblock::starten()
         FHaupt->_Kind_Zeigen(new TFVertFirm(FHaupt));
     };
     TFVertFirm::TelefonnummerWaehlen = TFAdressen::TelefonnummerWaehlen;
+    // The address evaluation, opened by the address window's list buttons;
+    // one window at a time.
+    TFAdressen::AuswertungOeffnen = [](TFAdressen& besitzer) -> IAuswertAdress* {
+        if (FAuswertAdress)
+            FAuswertAdress->close();
+        return new TFAuswertAdress(&besitzer);
+    };
     // The task list's address and firm cells open the task's action or reaction.
     TfAufgaben::AktionBearbeiten = [](const QString& art, int nummer) { _dataAktRea->_Aktion_Bearbeiten(art, nummer); };
     TfAufgaben::ReaktionBearbeiten = [](const QString& art, int nummer) { _dataAktRea->_Reaktion_Bearbeiten(art, nummer); };

@@ -551,3 +551,10 @@ END^
 SET TERM ; ^
 
 COMMIT;
+
+/* The bulk runs of the address evaluation reach the addresses of a user's
+   list through sub-queries and joins on these columns. */
+CREATE INDEX IX_ADRESSEN_ADRESSNR ON ADRESSEN (ADRESSNR, USERNR);
+CREATE INDEX IX_ADRESSEN_ORIGINALNUMMER ON ADRESSEN (ORIGINALNUMMER, USERNR);
+
+COMMIT;

@@ -38,7 +38,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextEdit>
@@ -492,6 +491,8 @@ private slots:
     {
         QVERIFY(m_p->starten());
         TFAdressen* f = oeffnen();
+        // Without the program's evaluation window the items wait.
+        TFAdressen::AuswertungOeffnen = {};
         QVERIFY(!eintrag(f, "popupAdrListe", "mnuAuswertungDrucken")->isEnabled());
         // The evaluation window itself is another test's; here only that each item opens it.
         TFAdressen::AuswertungOeffnen = [](TFAdressen& w) -> IAuswertAdress* {
@@ -679,13 +680,10 @@ private slots:
         TRavePrintDialog::setStandardFabriken([ausgabe](TRavePrintDialog&) { return std::make_unique<test::BerichteInDateien>(ausgabe, QStringList{QStringLiteral("Etikett")}); }, {}, {});
         const auto etikett = [&] {
             const QString pdf = ausgabe + QStringLiteral("/Etikett.pdf");
-            QProcess leser;
-            leser.start(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
-                             QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-sOutputFile=-"), pdf});
-            leser.waitForFinished(60000);
+            const QString gelesen = test::ghostscriptText(gs, pdf);
             QFile::remove(pdf);
             QStringList zeilen;
-            for (const QString& z : QString::fromUtf8(leser.readAllStandardOutput()).split(u'\n'))
+            for (const QString& z : gelesen.split(u'\n'))
                 if (!z.trimmed().isEmpty())
                     zeilen << z.simplified();
             return zeilen;

@@ -230,8 +230,8 @@ private slots:
         QCOMPARE(f->lAnzahl->text(), QStringLiteral("Anzahl: 4"));
         QCOMPARE(f->grdSuchnamen->currentIndex().row(), 3);
         QCOMPARE(f->windowTitle(), QStringLiteral("Adresse ZANDER"));
-        // The list buttons wait for the evaluation window.
-        QVERIFY(!f->btnExport->isEnabled());
+        // The program's evaluation window is there: the list buttons are ready.
+        QVERIFY(f->btnExport->isEnabled());
 
         // A second window from the menu is refused while one is open.
         FHaupt->findChild<QAction*>(QStringLiteral("Adressen2"))->trigger();

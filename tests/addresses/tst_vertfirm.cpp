@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -309,13 +308,8 @@ private slots:
         f->AdvGlowButton6->click();
         TRavePrintDialog::setStandardFabriken({}, {}, {});
         QStringList text;
-        for (const QString& b : berichte) {
-            QProcess leser;
-            leser.start(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
-                             QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-sOutputFile=-"), ausgabe + u'/' + b + QStringLiteral(".pdf")});
-            leser.waitForFinished(60000);
-            text << QString::fromUtf8(leser.readAllStandardOutput()).simplified();
-        }
+        for (const QString& b : berichte)
+            text << test::ghostscriptText(gs, ausgabe + u'/' + b + QStringLiteral(".pdf")).simplified();
         QVERIFY2(text[0].contains(QStringLiteral("Alpha Werke")) && text[0].contains(QStringLiteral("Vertretungen in der Liste: 3"))
                      && !text[0].contains(QStringLiteral("Beta AG")) && text[0].contains(QStringLiteral("Preisliste")),
                  qPrintable(text[0]));

@@ -50,6 +50,16 @@ QString libreOfficeUmwandeln(const QString& soffice, const QString& datei, const
     return QFileInfo::exists(aus) ? aus : QString();
 }
 
+QString ghostscriptText(const QString& gs, const QString& datei)
+{
+    QProcess p;
+    p.start(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
+                 QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-sOutputFile=-"), datei});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 QStringList pdfSeiten(const QString& pdftotext, const QString& datei)
 {
     QProcess p;

@@ -30,6 +30,10 @@ QString libreOfficeUmwandeln(const QString& soffice, const QString& datei, const
 // for a blank). Empty when the reader fails.
 QStringList pdfSeiten(const QString& pdftotext, const QString& datei);
 
+// The text of a PDF as Ghostscript's text device writes it; empty when the
+// reader fails.
+QString ghostscriptText(const QString& gs, const QString& datei);
+
 } // namespace zv::test
 
 // Finds an outside reader or ends the test: a skip, under CI a failure.
