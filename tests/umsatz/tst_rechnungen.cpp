@@ -53,7 +53,7 @@ namespace {
 // summing to 0). Firms 10 to 17 have one line each in 2020.
 const char* const kFixture[] = {
     "update SYSTEM set OFFLINE = 'N', WAEHRUNG = 'EUR'",
-    "alter sequence GEN_UMSATZ restart with 100",
+    "alter sequence GEN_UMSATZ restart with 1000",
     "insert into ADRESS (NUMMER, SUCHNAME, NAME, KUNDENNR, KONTAKT_MERKEN) values (1, 'MÜLLER', 'Müller GmbH', 'K-1', 'N')",
     "insert into ADRESS (NUMMER, SUCHNAME, NAME, KUNDENNR, KONTAKT_MERKEN) values (2, 'SCHMIDT', 'Schmidt KG', 'K-2', 'N')",
     "insert into VERTFIRM (NUMMER, NAME) values (1, 'Alpha Werke')",
@@ -211,7 +211,7 @@ private slots:
         QVERIFY(m->setData(m->index(zeile, spalte(f, "ADRESSNR")), 2));
         QCOMPARE(ds->value("KUNDENNR").toString(), QStringLiteral("K-2"));
         f->BtNeu->click();
-        QCOMPARE(m_p->gelesen("select count(*) from UMSATZ where NUMMER between 100 and 199 and UMSATZ = 0 and PROVISION = 0 "
+        QCOMPARE(m_p->gelesen("select count(*) from UMSATZ where NUMMER >= 1000 and UMSATZ = 0 and PROVISION = 0 "
                               "and KUNDENNR = 'K-2' and ADRESSNR = 2 and VERTNR = 1")
                      .toInt(),
                  1);
@@ -230,11 +230,11 @@ private slots:
         QCOMPARE(m_p->prompts.messages(), QStringList{"Der Betrag „1,005“ hat mehr als zwei Nachkommastellen."});
         QVERIFY(f->ibUmsatz->value("UMSATZ").isNull());
         QCOMPARE(f->ibUmsatz->state(), db::DataSet::State::Insert);
-        QCOMPARE(m_p->gelesen("select count(*) from UMSATZ where NUMMER between 100 and 199").toInt(), 0);
+        QCOMPARE(m_p->gelesen("select count(*) from UMSATZ where NUMMER >= 1000").toInt(), 0);
         QVERIFY(m->setData(betrag, QStringLiteral("1,05")));
         f->BtAktualisieren->click();
         QVERIFY(m_p->fenster.isEmpty());
-        QCOMPARE(m_p->gelesen("select cast(UMSATZ as varchar(20)) from UMSATZ where NUMMER between 100 and 199").toString(), QStringLiteral("1.05"));
+        QCOMPARE(m_p->gelesen("select cast(UMSATZ as varchar(20)) from UMSATZ where NUMMER >= 1000").toString(), QStringLiteral("1.05"));
     }
 
     // "Löschen": a box closed without an answer keeps the line, "Ja" deletes
@@ -310,6 +310,28 @@ private slots:
         QCOMPARE(f->Chart1->seiten(), 1);
         QCOMPARE(f->Chart1->beschriftungen().size(), 11);
         QVERIFY(m_p->fenster.isEmpty());
+    }
+
+    // A firm whose lines sum past 64 bits: the database error window for
+    // "Grafikstarten", and the bars read before stay on the chart.
+    void grafikUeberlauf()
+    {
+        TFRechnungen* f = nullptr;
+        try {
+            m_p->ausfuehren(QStringLiteral("insert into UMSATZ (DATUM, VERTNR, UMSATZ) "
+                                           "with recursive Z (N) as (select 1 from RDB$DATABASE union all "
+                                           "select N + 1 from Z where N < 100) "
+                                           "select '2026-03-01', 2, 9999999999999.99 from Z A cross join Z B"));
+            f = ausDemMenue();
+            grafik(f, f->rbGruppeVertretung, false);
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        // The list's total overflows as well: reported at opening and at the refresh.
+        QCOMPARE(m_p->fenster.size(), 3);
+        QVERIFY2(m_p->fenster[0].startsWith(QStringLiteral("BtAktualisierenClick: Query ibUmsatz")), qPrintable(m_p->fenster[0]));
+        QVERIFY2(m_p->fenster[2].startsWith(QStringLiteral("Grafikstarten: Query ibGrafik")), qPrintable(m_p->fenster[2]));
+        QCOMPARE(f->Chart1->beschriftungen(), QStringList{"Alpha Werke"});
     }
 
     // The chart drawn into a PDF as the print preview draws it, read back by
