@@ -76,6 +76,13 @@ public:
         return wert.isNull() || wert.toInt() <= 0 ? QString() : m_name(wert.toInt());
     }
 
+    // A name reads from the left, not like the number behind it.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    }
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         auto* combo = new TNachschlagCombo(m_ds, m_anzeige, m_spalten, parent);
@@ -408,7 +415,8 @@ QWidget* TFRechnungen::datenSeiteAnlegen()
     dsUmsatz = new db::DataSetModel(ibUmsatz, this);
     dsUmsatz->setObjectName(QStringLiteral("dsUmsatz"));
     dsUmsatz->setSpalten({
-        spalte("DATUM", QStringLiteral("Datum"), 9),
+        // Wide enough for a date with its time of day.
+        spalte("DATUM", QStringLiteral("Datum"), 18),
         spalte("RECHNR", QStringLiteral("Beleg-Nr."), 10),
         spalte("VERTNR", QStringLiteral("Vertretung *"), 12),
         spalte("ADRESSNR", QStringLiteral("Adresse *"), 20),
