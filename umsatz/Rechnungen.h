@@ -115,7 +115,7 @@ public:
     void grdRechnungTitleButtonClick(int spalte);
 
     // The first size shows every column of the grid.
-    QSize sizeHint() const override { return QSize(1060, 640); }
+    QSize sizeHint() const override { return QSize(1130, 640); }
 
 protected:
     void done(int ergebnis) override;
