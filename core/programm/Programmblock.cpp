@@ -17,6 +17,7 @@
 #include "addresses/Touren.h"
 #include "components/KeyWords.h"
 #include "components/Uhr.h"
+#include "components/zubDatePicker.h"
 #include "components/TextEditor.h"
 #include "addresses/Nachschlagefenster.h"
 #include "addresses/VertFirm.h"
@@ -36,6 +37,7 @@
 #include "reports/AusgabediensteEinrichten.h"
 #include "reports/RavePrintDialog.h"
 #include "reports/dataReport.h"
+#include "umsatz/Rechnungen.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -128,6 +130,15 @@ bool Programmblock::starten()
         if (FAuswertAdress)
             FAuswertAdress->close();
         return new TFAuswertAdress(&besitzer);
+    };
+    // Turnover: from the menu without a firm (the menu puts 0 into
+    // AuswahlNummer), from the firm window on its firm from a given date on.
+    HauptFenster.Menue[QStringLiteral("Umstze1")] = [] { TFRechnungen::zeigen(); };
+    TFVertFirm::UmsaetzeAnzeigen = [](QWidget*, int VertNr, const QDate& von) {
+        _dataGlobal->AuswahlNummer = VertNr;
+        TFRechnungen* fenster = TFRechnungen::zeigen();
+        fenster->vonDatum->SetDate(von);
+        fenster->BtAktualisierenClick();
     };
     // The task list's address and firm cells open the task's action or reaction.
     TfAufgaben::AktionBearbeiten = [](const QString& art, int nummer) { _dataAktRea->_Aktion_Bearbeiten(art, nummer); };

@@ -216,6 +216,7 @@ private slots:
     // 1 January of the current year, and the firm is saved first.
     void umsaetze()
     {
+        TFVertFirm::UmsaetzeAnzeigen = {};
         TFVertFirm* f = oeffnen(2);
         QVERIFY(!f->BtUmsatz->isEnabled());
         qobject_cast<QMdiSubWindow*>(f->parentWidget())->close();

@@ -97,7 +97,7 @@ const QList<Punkt>& tabelle()
         {"Adressen2", "&Adressen", "", "", false, Art::Kind, "TFAdressen", false, ""},
         {"mnuAufgabenTermine", "Au&fgaben/Termine", "", "", false, Art::Kind, "TfAufgaben", true, ""},
         {"Vertretungsfirmen1", "&Vertretungen", "", "", false, Art::Kind, "TFVertFirm", true, ""},
-        {"Umstze1", "&Umsätze", "", "", false, Art::Ausstehend, "TFRechnungen", true, "Umsätze und Diagramme"},
+        {"Umstze1", "&Umsätze", "", "", false, Art::Kind, "TFRechnungen", true, ""},
         {"Statistik1", "Aus&wertungen   ", "Statistik2", "Statistik", false, Art::Modal, "TFStatistik", false, ""},
         {"Statistik1", "Aus&wertungen   ", "Vorgangsbersicht1", "Vorgangs-Übersicht", false, Art::Kind, "TFGesamtAR", true, ""},
         {"mnuSystem", "S&ystem", "mnuEinstellungen", "Einstellungen", true, Art::Kind, "TFEinstell", false, ""},
@@ -306,7 +306,7 @@ private slots:
             }
             allesSchliessen();
         }
-        QCOMPARE(ausstehend, (QStringList{QStringLiteral("Umstze1 (TFRechnungen, Umsätze und Diagramme)")}));
+        QVERIFY2(ausstehend.isEmpty(), qPrintable(ausstehend.join(QStringLiteral(", "))));
         QVERIFY(m_p->prompts.messages().isEmpty());
     }
 
