@@ -29,15 +29,6 @@ namespace {
 
 using Spalte = db::DataSetModel::Spalte;
 
-Spalte spalte(const char* feld, const QString& titel, int breite, bool editierbar = true)
-{
-    Spalte s;
-    s.feld = QString::fromLatin1(feld);
-    s.titel = titel;
-    s.breite = breite;
-    s.editierbar = editierbar;
-    return s;
-}
 
 } // namespace
 
@@ -139,7 +130,7 @@ void TFArtikel::aufbauen()
     filterLayout->addWidget(edArtikelNr, 0, 1);
     filterLayout->addWidget(new QLabel(QStringLiteral("%"), filter), 0, 2);
     filterLayout->addWidget(new QLabel(QStringLiteral("Art.Gruppe:"), filter), 1, 0);
-    lcFilterArtikelgruppe = new TNachschlagCombo(ibArtGruppe, QStringLiteral("BEZEICH"), {spalte("BEZEICH", QString(), 30)}, filter);
+    lcFilterArtikelgruppe = new TNachschlagCombo(ibArtGruppe, QStringLiteral("BEZEICH"), {gitterSpalte("BEZEICH", QString(), 30)}, filter);
     lcFilterArtikelgruppe->setObjectName(QStringLiteral("lcFilterArtikelgruppe"));
     lcFilterArtikelgruppe->setMinimumContentsLength(20);
     filterLayout->addWidget(lcFilterArtikelgruppe, 1, 1, 1, 2);
@@ -149,9 +140,9 @@ void TFArtikel::aufbauen()
     dsArtikel = new db::DataSetModel(ibArtikel, this);
     dsArtikel->setObjectName(QStringLiteral("dsArtikel"));
     const QVector<Spalte> spalten = {
-        spalte("NUMMER", QStringLiteral("Nr."), 6, false),      spalte("ARTIKELNR", QStringLiteral("Artikel-Nr."), 20),
-        spalte("BEZEICH", QStringLiteral("Bezeichnung"), 51),   spalte("MEINHEIT", QStringLiteral("Mengen-\nEinheit"), 8),
-        spalte("PREIS", QStringLiteral("Preis"), 10),           spalte("ARTIKELGRUPPE", QStringLiteral("Artikelgruppe"), 17),
+        gitterSpalte("NUMMER", QStringLiteral("Nr."), 6, false),      gitterSpalte("ARTIKELNR", QStringLiteral("Artikel-Nr."), 20),
+        gitterSpalte("BEZEICH", QStringLiteral("Bezeichnung"), 51),   gitterSpalte("MEINHEIT", QStringLiteral("Mengen-\nEinheit"), 8),
+        gitterSpalte("PREIS", QStringLiteral("Preis"), 10),           gitterSpalte("ARTIKELGRUPPE", QStringLiteral("Artikelgruppe"), 17),
     };
     dsArtikel->setSpalten(spalten);
     grdArtikel = new TNachschlageGrid(this);
@@ -242,18 +233,7 @@ void TFArtikel::Neuer_Satz()
 {
     if (!speichern())
         return;
-    try {
-        if (!ibArtikel->isActive())
-            ibArtikel->open();
-        ibArtikel->append();
-    } catch (const std::exception& e) {
-        Programm::fehlerBehandeln(e);
-        return;
-    }
-    grdArtikel->setFocus();
-    const int zeile = ibArtikel->currentRow();
-    if (zeile >= 0 && zeile < dsArtikel->rowCount())
-        grdArtikel->setCurrentIndex(dsArtikel->index(zeile, dsArtikel->spalteVon(QStringLiteral("ARTIKELNR"))));
+    zeileAnhaengen(ibArtikel, grdArtikel, dsArtikel, QStringLiteral("ARTIKELNR"));
 }
 
 void TFArtikel::BtLoeschenClick()

@@ -1026,15 +1026,21 @@ void TFAuswertAdress::_Aktionsart_Einstellen()
         dbTextInternerEditor->clear();
         dbAktionSetzenEMailText->clear();
     }
-    if (da && FHaupt) {
-        switch (ibAktArt->value(QStringLiteral("UEBERGABE")).toInt()) {
-        case 1: FHaupt->_Adresse_Kopieren(); break;
-        case 2: FHaupt->_EMail_Kopieren(); break;
-        case 3: FHaupt->_Homepage_Kopieren(); break;
-        default: break;
-        }
-    }
+    if (da)
+        _Uebergabe_Kopieren(ibAktArt->value(QStringLiteral("UEBERGABE")).toInt());
     _Check_Dokument_Vorhanden();
+}
+
+void TFAuswertAdress::_Uebergabe_Kopieren(int Uebergabe)
+{
+    if (!FHaupt)
+        return;
+    switch (Uebergabe) {
+    case 1: FHaupt->_Adresse_Kopieren(); break;
+    case 2: FHaupt->_EMail_Kopieren(); break;
+    case 3: FHaupt->_Homepage_Kopieren(); break;
+    default: break;
+    }
 }
 
 bool TFAuswertAdress::_Check_Dokument_Vorhanden()

@@ -64,6 +64,11 @@ public:
     void _Aufgabe_Freigeben();
     void _Aktionsart_Einstellen();
     bool _Check_Dokument_Vorhanden();
+    // Puts the address, e-mail or homepage on the clipboard as an action
+    // type's UEBERGABE (1, 2, 3) asks; other values do nothing.
+    void _Uebergabe_Kopieren(int Uebergabe);
+    // Posts and commits a pending edit of the list; false when it failed.
+    bool listeSpeichern();
 
     // Commands.
     void btnAdresseAuswahlEntfernenClick();
@@ -175,8 +180,6 @@ private:
     QWidget* seiteAktion();
     QWidget* seiteAufgaben();
     void befehleAnlegen();
-    // Pending list edits posted; false when refused.
-    bool listeSpeichern();
     // Reads the list again after a run and recounts.
     void neuLesen();
     void ansprechGeaendert(int zeile, int feld);

@@ -32,15 +32,6 @@ namespace {
 
 using Spalte = db::DataSetModel::Spalte;
 
-Spalte spalte(const char* feld, const char* titel, int breite, bool editierbar = true)
-{
-    Spalte s;
-    s.feld = QString::fromLatin1(feld);
-    s.titel = QString::fromUtf8(titel);
-    s.breite = breite;
-    s.editierbar = editierbar;
-    return s;
-}
 
 const QString kStatusFrage = QStringLiteral("Soll der Status wirklich gelöscht werden?");
 const QString kKategorieFrage = QStringLiteral("Soll die Kategorie wirklich gelöscht werden?");
@@ -51,7 +42,7 @@ QVector<NachschlageMitglied> mitgliederAnlegen()
     using A = NachschlageArt;
     QVector<NachschlageMitglied> m;
     m.append({A::Wertung, QStringLiteral("WERTUNG"), {}, QStringLiteral("Wertungskriterien für Vorgänge"),
-              {spalte("TEXT", "Text", 58)},
+              {gitterSpalte("TEXT", "Text", 58)},
               QStringLiteral("definieren Sie hier Kriterien, die als Wertung eines Vorgangs gehandhabt werden können.\n"
                              "Bei einem Vorgang können Sie dort eine dieser Wertungen auswählen.\n"
                              "Unter \"Auswertungen\",\"Vorgangsübersicht\" können Sie unter anderem auch nach diesen\n"
@@ -62,31 +53,31 @@ QVector<NachschlageMitglied> mitgliederAnlegen()
                              "Soll das Wertungkriterium wirklich gelöscht werden ?"),
               false, QStringLiteral("Datensatz löschen"), {}, false, SchliessRegel::Posten});
     m.append({A::Land, QStringLiteral("LAND"), {}, QStringLiteral("Länder"),
-              {spalte("KENNZEICH", "Kennzeichen", 3), spalte("BEZEICH", "Länderbezeichnung", 40)},
+              {gitterSpalte("KENNZEICH", "Kennzeichen", 3), gitterSpalte("BEZEICH", "Länderbezeichnung", 40)},
               QStringLiteral("Definition der Länder mit Länderkennzeichen:\n"
                              "Das Länderkennzeichen kann in einer Adresse angegeben werden:"),
               false, false, false, false, false, {}, NeuRegel::Anhaengen, {}, LoeschRegel::AllesAusserNein,
               QStringLiteral("soll das Land gelöscht werden ?"), false, kNeuerDatensatz, {}, false, SchliessRegel::Posten});
-    m.append({A::Region, QStringLiteral("REGION"), {}, QStringLiteral("Regionen"), {spalte("REGION", "Region-Bezeichnung", 38)},
+    m.append({A::Region, QStringLiteral("REGION"), {}, QStringLiteral("Regionen"), {gitterSpalte("REGION", "Region-Bezeichnung", 38)},
               QStringLiteral("definieren Sie hier Regionen, um sie in den Adressen zuweisen zu können:"), false, false, false,
               false, false, {}, NeuRegel::Anhaengen, QStringLiteral("REGION"), LoeschRegel::AllesAusserNein,
               QStringLiteral("soll die Region Land gelöscht werden ?"), false, kNeuerDatensatz, {}, false,
               SchliessRegel::Posten});
-    m.append({A::Status, QStringLiteral("STATUS"), {}, QStringLiteral("Status"), {spalte("BEZEICHNUNG", "Bez.", 24)},
+    m.append({A::Status, QStringLiteral("STATUS"), {}, QStringLiteral("Status"), {gitterSpalte("BEZEICHNUNG", "Bez.", 24)},
               QStringLiteral("definieren eines Adressen-Status"), true, false, false, false, true, {}, NeuRegel::Anhaengen,
               QStringLiteral("BEZEICHNUNG"), LoeschRegel::Referenzen, kStatusFrage, true, {}, QStringLiteral("STATUSNR"), false,
               SchliessRegel::Speichern});
     m.append({A::Kennzeichnung, QStringLiteral("KENNZEICHNUNG"), {}, QStringLiteral("Kennzeichnungen"),
-              {spalte("BEZEICHNUNG", "Bez.", 24)}, QStringLiteral("Definieren eines Adressen-Kennzeichnung"), true, false, false,
+              {gitterSpalte("BEZEICHNUNG", "Bez.", 24)}, QStringLiteral("Definieren eines Adressen-Kennzeichnung"), true, false, false,
               false, true, {}, NeuRegel::Anhaengen, QStringLiteral("BEZEICHNUNG"), LoeschRegel::Referenzen, kStatusFrage, true, {},
               QStringLiteral("KENNZEICHNUNGNR"), false, SchliessRegel::Speichern});
     m.append({A::Kategorie, QStringLiteral("KATEGORIE"), QStringLiteral("BEZEICHNUNG"), QStringLiteral("Kategorie"),
-              {spalte("BEZEICHNUNG", "Bez.", 24), spalte("OFFLINEDS", "OFFLINEDS", 1, false)},
+              {gitterSpalte("BEZEICHNUNG", "Bez.", 24), gitterSpalte("OFFLINEDS", "OFFLINEDS", 1, false)},
               QStringLiteral("Definieren einer Adressen-Kategorie:"), true, false, false, false, true, {}, NeuRegel::Anhaengen, {},
               LoeschRegel::Referenzen, kKategorieFrage, true, {}, QStringLiteral("KATEGORIENR"), true, SchliessRegel::Speichern});
     m.append({A::Projekt, QStringLiteral("PROJEKT"), {}, QStringLiteral("Projekt definieren:"),
-              {spalte("BEZEICH", "Bezeichnung", 30), spalte("BEMERKUNG", "Bemerkung", 46),
-               spalte("KOSTEN", "Kosten pro Vorgang", 10)},
+              {gitterSpalte("BEZEICH", "Bezeichnung", 30), gitterSpalte("BEMERKUNG", "Bemerkung", 46),
+               gitterSpalte("KOSTEN", "Kosten pro Vorgang", 10)},
               QStringLiteral("definieren Sie hier Ihre Projekte:\n"
                              "Vorgänge können mit diesen Projekten gekennzeichnet werden, sodass eine Auswertung aller "
                              "Vorgänge zu einem bestimmten Projekt möglich wird."),
@@ -96,7 +87,7 @@ QVector<NachschlageMitglied> mitgliederAnlegen()
               false, {}, {}, false, SchliessRegel::Speichern});
     // A row being edited is posted at close (never dropped), without a commit.
     m.append({A::Gruppe, QStringLiteral("GRUPPE"), QStringLiteral("BEZEICHNUNG"), QStringLiteral("Gruppe"),
-              {spalte("BEZEICHNUNG", "Gruppe", 40)},
+              {gitterSpalte("BEZEICHNUNG", "Gruppe", 40)},
               QStringLiteral("Definieren einer Adressen-Gruppe:\n"
                              "Hiermit können Sie eine Adresse kennzeichnen u. als Filterkriterium besser finden."),
               true, false, false, true, true, {}, NeuRegel::Einfuegen, {}, LoeschRegel::NurJa,
@@ -104,7 +95,7 @@ QVector<NachschlageMitglied> mitgliederAnlegen()
     // Only Yes deletes (a box closed without an answer keeps the group); the
     // database refuses a group that articles still use.
     m.append({A::Artikelgruppe, QStringLiteral("ARTGRUPPE"), {}, QStringLiteral("Artikelgruppen"),
-              {spalte("BEZEICH", "Bezeichnung", 53)},
+              {gitterSpalte("BEZEICH", "Bezeichnung", 53)},
               QStringLiteral("Definition von Artikelgruppen, die im Artikelstamm den jeweiligen Artikeln zugeordnet werden können:"),
               false, false, false, false, true, {}, NeuRegel::Anhaengen, {}, LoeschRegel::NurJa,
               QStringLiteral("soll die Artikelgruppe wirklich gelöscht werden ???"), false, QStringLiteral("Datensatz löschen"), {},

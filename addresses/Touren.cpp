@@ -50,15 +50,6 @@ const QStringList kAspSpalten = {QStringLiteral("AspName"), QStringLiteral("AspF
 
 const QString kVerbindung = QStringLiteral("RvDataibTourAdr");
 
-Spalte spalte(const char* feld, const QString& titel, int breite, bool editierbar = true)
-{
-    Spalte s;
-    s.feld = QString::fromLatin1(feld);
-    s.titel = titel;
-    s.breite = breite;
-    s.editierbar = editierbar;
-    return s;
-}
 
 // Shows a rich-text column as its plain text on one line.
 class KlartextDelegate : public QStyledItemDelegate
@@ -164,8 +155,8 @@ void TFTouren::aufbauen()
     dsTouren = new db::DataSetModel(ibTouren, this);
     dsTouren->setObjectName(QStringLiteral("dsTouren"));
     wwDBGrid1 = gridAnlegen("wwDBGrid1", dsTouren,
-                            {spalte("TOURNR", QStringLiteral("Rflg."), 5), spalte("BEZEICHNUNG", QStringLiteral("Bezeichnung"), 24, false),
-                             spalte("NAME", QStringLiteral("Name"), 20)});
+                            {gitterSpalte("TOURNR", QStringLiteral("Rflg."), 5), gitterSpalte("BEZEICHNUNG", QStringLiteral("Bezeichnung"), 24, false),
+                             gitterSpalte("NAME", QStringLiteral("Name"), 20)});
     wwDBGrid1->loeschTaste = true;
     wwDBGrid1->setItemDelegateForColumn(dsTouren->spalteVon(QStringLiteral("BEZEICHNUNG")), new KlartextDelegate(wwDBGrid1));
     gridFolgen(wwDBGrid1, ibTouren);
@@ -178,9 +169,9 @@ void TFTouren::aufbauen()
     dsTourAdr = new db::DataSetModel(ibTourAdr, this);
     dsTourAdr->setObjectName(QStringLiteral("dsTourAdr"));
     brTourAdr = gridAnlegen("brTourAdr", dsTourAdr,
-                            {spalte("FOLGENR", QStringLiteral("Rflg."), 5), spalte("ABTEILUNG", QStringLiteral("Abteilung"), 20, false),
-                             spalte("NAME", QStringLiteral("Name"), 30, false), spalte("ORT", QStringLiteral("Ort"), 20, false),
-                             spalte("PLZ", QStringLiteral("PLZ"), 6, false), spalte("STRASSE", QStringLiteral("Straße"), 25, false)});
+                            {gitterSpalte("FOLGENR", QStringLiteral("Rflg."), 5), gitterSpalte("ABTEILUNG", QStringLiteral("Abteilung"), 20, false),
+                             gitterSpalte("NAME", QStringLiteral("Name"), 30, false), gitterSpalte("ORT", QStringLiteral("Ort"), 20, false),
+                             gitterSpalte("PLZ", QStringLiteral("PLZ"), 6, false), gitterSpalte("STRASSE", QStringLiteral("Straße"), 25, false)});
     brTourAdr->loeschTaste = true;
     gridFolgen(brTourAdr, ibTourAdr);
     connect(brTourAdr, &TNachschlageGrid::loeschenAngefordert, this, &TFTouren::AGBtnLoeschenClick);

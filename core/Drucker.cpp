@@ -1,6 +1,7 @@
 #include "core/Drucker.h"
 
-#include <QPrinterInfo>
+#include "platform/Druckerschicht.h"
+
 
 namespace zv {
 
@@ -14,7 +15,7 @@ DruckerAuskunft::~DruckerAuskunft() = default;
 
 QString DruckerAuskunft::standardDrucker() const
 {
-    return QPrinterInfo::defaultPrinterName();
+    return druckerschicht().standardDrucker();
 }
 
 DruckerAuskunft* DruckerAuskunft::install(DruckerAuskunft* auskunft)
@@ -32,12 +33,12 @@ DruckerAuskunft& druckerAuskunft()
 
 QStringList QtDruckerAuskunft::drucker() const
 {
-    return QPrinterInfo::availablePrinterNames();
+    return druckerschicht().drucker();
 }
 
-QStringList QtDruckerAuskunft::schaechte(const QString& /*drucker*/) const
+QStringList QtDruckerAuskunft::schaechte(const QString& drucker) const
 {
-    return {};
+    return druckerschicht().schaechte(drucker);
 }
 
 } // namespace zv

@@ -30,8 +30,8 @@ public:
 
 DruckerAuskunft& druckerAuskunft();
 
-// The printers of Qt's print support. Qt names no paper bins: this service
-// lists none until the printing layer reads them from the print system.
+// The printers, the default and the paper bins as the printing layer
+// (platform/Druckerschicht.h) reads them from the print system.
 class QtDruckerAuskunft final : public DruckerAuskunft
 {
 public:

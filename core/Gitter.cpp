@@ -86,4 +86,34 @@ bool zeileLoeschenNachFrage(db::DataSet* ds, const QString& frage)
     return true;
 }
 
+db::DataSetModel::Spalte gitterSpalte(const char* feld, const QString& titel, int breite, bool editierbar)
+{
+    db::DataSetModel::Spalte s;
+    s.feld = QString::fromLatin1(feld);
+    s.titel = titel;
+    s.breite = breite;
+    s.editierbar = editierbar;
+    return s;
+}
+
+bool zeileAnhaengen(db::DataSet* ds, QTableView* grid, db::DataSetModel* modell, const QString& feld,
+                    const std::function<void()>& vorher)
+{
+    try {
+        if (!ds->isActive())
+            ds->open();
+        if (vorher)
+            vorher();
+        ds->append();
+    } catch (const std::exception& e) {
+        Programm::fehlerBehandeln(e);
+        return false;
+    }
+    grid->setFocus();
+    const int zeile = ds->currentRow();
+    if (zeile >= 0 && zeile < modell->rowCount())
+        grid->setCurrentIndex(modell->index(zeile, modell->spalteVon(feld)));
+    return true;
+}
+
 } // namespace zv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/ui/DataSetModel.h"
+
 #include <functional>
 
 class QAbstractItemModel;
@@ -35,5 +37,14 @@ void gridDatenNeuLesen(db::DataSet* ds);
 // closed without an answer keeps it); a refusal goes to the program's error
 // handling. True when the row was deleted; an empty data set asks nothing.
 bool zeileLoeschenNachFrage(db::DataSet* ds, const QString& frage);
+
+// A grid column on a field, editable unless told otherwise.
+db::DataSetModel::Spalte gitterSpalte(const char* feld, const QString& titel, int breite, bool editierbar = true);
+
+// Appends a row to the grid's data set (opening it first when closed) and
+// puts the cursor into the new row's cell of `feld`. `vorher` runs just
+// before the append. A failure goes to the program's error handling; false then.
+bool zeileAnhaengen(db::DataSet* ds, QTableView* grid, db::DataSetModel* modell, const QString& feld,
+                    const std::function<void()>& vorher = {});
 
 } // namespace zv

@@ -43,6 +43,8 @@ class RaveDruckInfo final : public DruckInfo
 public:
     void erzeugen(TRavePrintDialog& Dialog) override { _Create_DruckInfo(&Dialog); }
     void zaehlerZeigen(int Position, int Anzahl) override { _Show_AnzahlReporte(Position, Anzahl); }
+    void text1Zeigen(const QString& Text) override { _Show_DruckInfo_Text1(Text); }
+    void text2Zeigen(const QString& Text) override { _Show_DruckInfo_Text2(Text); }
     void zerstoeren() override { _destroy_DruckInfo(); }
 };
 

@@ -1210,6 +1210,11 @@ QString TFrmRaveSettingForm::FaxNrText() const
     return edFaxNr->text();
 }
 
+bool TFrmRaveSettingForm::KopieDMS() const
+{
+    return AdvOfficeCBox_Kopie_DMS && AdvOfficeCBox_Kopie_DMS->isEnabled() && AdvOfficeCBox_Kopie_DMS->isChecked();
+}
+
 void TFrmRaveSettingForm::_Drucken_Nach_Dialog_Schliessen()
 {
     if (!m_objekt)

@@ -65,6 +65,9 @@ public:
     QString DateiText() const override;
     QString EMailText() const override;
     QString FaxNrText() const override;
+    // The tick "copy to the document management": enabled and ticked only
+    // where the component has a receiver for the copy.
+    bool KopieDMS() const override;
     int _Rave_Dokument_speichern(const QString& Ausgabe, const QString& Quelldatei, const QString& Archivpfad,
                                  const QString& PDFSpeichern, const QString& Adresse) override;
 

@@ -46,15 +46,6 @@ namespace {
 
 using Spalte = db::DataSetModel::Spalte;
 
-Spalte spalte(const char* feld, const QString& titel, int breite, bool editierbar = true)
-{
-    Spalte s;
-    s.feld = QString::fromLatin1(feld);
-    s.titel = titel;
-    s.breite = breite;
-    s.editierbar = editierbar;
-    return s;
-}
 
 // A number column shown by the name of its record and chosen from a lookup
 // list that reads on as it scrolls.
@@ -289,15 +280,15 @@ QWidget* TFRechnungen::filterTeilAnlegen()
     vonDatum->setObjectName(QStringLiteral("vonDatum"));
     bisDatum = new TzubDatePicker(filter);
     bisDatum->setObjectName(QStringLiteral("bisDatum"));
-    lcFilterVertretung = combo(ibVertFirm, "lcFilterVertretung", "NAME", {spalte("NAME", QString(), 30)}, 18);
-    lcFilterKunde = combo(ibAdress, "lcFilterKunde", "SUCHNAME", {spalte("SUCHNAME", QString(), 30)}, 18);
-    lcFilterArtikelgruppe = combo(ibArtGruppe, "lcFilterArtikelgruppe", "BEZEICH", {spalte("BEZEICH", QString(), 30)}, 14);
+    lcFilterVertretung = combo(ibVertFirm, "lcFilterVertretung", "NAME", {gitterSpalte("NAME", QString(), 30)}, 18);
+    lcFilterKunde = combo(ibAdress, "lcFilterKunde", "SUCHNAME", {gitterSpalte("SUCHNAME", QString(), 30)}, 18);
+    lcFilterArtikelgruppe = combo(ibArtGruppe, "lcFilterArtikelgruppe", "BEZEICH", {gitterSpalte("BEZEICH", QString(), 30)}, 14);
     lcFilterArtikelNr = combo(ibArtikel, "lcFilterArtikelNr", "ARTIKELNR",
-                              {spalte("ARTIKELNR", QStringLiteral("Artikel-Nr."), 20), spalte("BEZEICH", QStringLiteral("Bezeichnung"), 30),
-                               spalte("PREIS", QStringLiteral("Preis"), 10)},
+                              {gitterSpalte("ARTIKELNR", QStringLiteral("Artikel-Nr."), 20), gitterSpalte("BEZEICH", QStringLiteral("Bezeichnung"), 30),
+                               gitterSpalte("PREIS", QStringLiteral("Preis"), 10)},
                               14);
-    lcRegion = combo(ibRegion, "lcRegion", "REGION", {spalte("REGION", QString(), 30)}, 14);
-    lcLand = combo(ibLand, "lcLand", "KENNZEICH", {spalte("KENNZEICH", QString(), 5), spalte("BEZEICH", QString(), 25)}, 5);
+    lcRegion = combo(ibRegion, "lcRegion", "REGION", {gitterSpalte("REGION", QString(), 30)}, 14);
+    lcLand = combo(ibLand, "lcLand", "KENNZEICH", {gitterSpalte("KENNZEICH", QString(), 5), gitterSpalte("BEZEICH", QString(), 25)}, 5);
     beschriftung(QStringLiteral("Datum: von"), 0, 0);
     g->addWidget(vonDatum, 0, 1);
     beschriftung(QStringLiteral("Datum bis:"), 0, 2);
@@ -416,16 +407,16 @@ QWidget* TFRechnungen::datenSeiteAnlegen()
     dsUmsatz->setObjectName(QStringLiteral("dsUmsatz"));
     dsUmsatz->setSpalten({
         // Wide enough for a date with its time of day.
-        spalte("DATUM", QStringLiteral("Datum"), 18),
-        spalte("RECHNR", QStringLiteral("Beleg-Nr."), 10),
-        spalte("VERTNR", QStringLiteral("Vertretung *"), 12),
-        spalte("ADRESSNR", QStringLiteral("Adresse *"), 20),
-        spalte("ARTIKELNR", QStringLiteral("Artikel-Nr. *"), 13),
-        spalte("ARTIKELBEZ", QStringLiteral("Artikel-Bez."), 20, false),
-        spalte("MENGE", QStringLiteral("Menge"), 7),
-        spalte("UMSATZ", QStringLiteral("Betrag"), 12),
-        spalte("PROVISION", QStringLiteral("Provision"), 8),
-        spalte("WAEHRUNG", QStringLiteral("Währ."), 7),
+        gitterSpalte("DATUM", QStringLiteral("Datum"), 18),
+        gitterSpalte("RECHNR", QStringLiteral("Beleg-Nr."), 10),
+        gitterSpalte("VERTNR", QStringLiteral("Vertretung *"), 12),
+        gitterSpalte("ADRESSNR", QStringLiteral("Adresse *"), 20),
+        gitterSpalte("ARTIKELNR", QStringLiteral("Artikel-Nr. *"), 13),
+        gitterSpalte("ARTIKELBEZ", QStringLiteral("Artikel-Bez."), 20, false),
+        gitterSpalte("MENGE", QStringLiteral("Menge"), 7),
+        gitterSpalte("UMSATZ", QStringLiteral("Betrag"), 12),
+        gitterSpalte("PROVISION", QStringLiteral("Provision"), 8),
+        gitterSpalte("WAEHRUNG", QStringLiteral("Währ."), 7),
     });
     grdRechnung = new TNachschlageGrid(seite);
     grdRechnung->setObjectName(QStringLiteral("grdRechnung"));
@@ -441,7 +432,7 @@ QWidget* TFRechnungen::datenSeiteAnlegen()
         grdRechnung->setItemDelegateForColumn(dsUmsatz->spalteVon(QString::fromLatin1(feld)),
                                               new NummernDelegate(grdRechnung, ds, QString::fromLatin1(anzeige), spalten, std::move(name)));
     };
-    delegat("VERTNR", ibVertFirm2, "NAME", {spalte("NAME", QString(), 30)}, [this](int n) {
+    delegat("VERTNR", ibVertFirm2, "NAME", {gitterSpalte("NAME", QString(), 30)}, [this](int n) {
         return name(m_firmen, n, [](int nr) {
             QString text;
             _dataGlobal->_GetVertName(nr, text);
@@ -449,9 +440,9 @@ QWidget* TFRechnungen::datenSeiteAnlegen()
         });
     });
     delegat("ADRESSNR", ibAdressname, "NAME",
-            {spalte("SUCHNAME", QStringLiteral("Suchname"), 15), spalte("NAME", QStringLiteral("Name"), 25),
-             spalte("BEZEICH", QStringLiteral("Bezeichnung"), 20), spalte("KUNDENNR", QStringLiteral("Kd.-Nr."), 10),
-             spalte("PLZ", QStringLiteral("Plz"), 6), spalte("ORT", QStringLiteral("Ort"), 20)},
+            {gitterSpalte("SUCHNAME", QStringLiteral("Suchname"), 15), gitterSpalte("NAME", QStringLiteral("Name"), 25),
+             gitterSpalte("BEZEICH", QStringLiteral("Bezeichnung"), 20), gitterSpalte("KUNDENNR", QStringLiteral("Kd.-Nr."), 10),
+             gitterSpalte("PLZ", QStringLiteral("Plz"), 6), gitterSpalte("ORT", QStringLiteral("Ort"), 20)},
             [this](int n) {
                 return name(m_adressen, n, [](int nr) {
                     QString text;
@@ -460,8 +451,8 @@ QWidget* TFRechnungen::datenSeiteAnlegen()
                 });
             });
     delegat("ARTIKELNR", ibArtikel2, "ARTIKELNR",
-            {spalte("ARTIKELNR", QStringLiteral("Artikel-Nr."), 20), spalte("BEZEICH", QStringLiteral("Bezeichnung"), 30),
-             spalte("PREIS", QStringLiteral("Preis"), 10)},
+            {gitterSpalte("ARTIKELNR", QStringLiteral("Artikel-Nr."), 20), gitterSpalte("BEZEICH", QStringLiteral("Bezeichnung"), 30),
+             gitterSpalte("PREIS", QStringLiteral("Preis"), 10)},
             [](int n) {
                 QString artikelNr, bezeich;
                 double preis = 0;
@@ -692,22 +683,12 @@ void TFRechnungen::BtNeuClick()
 {
     if (!speichern())
         return;
-    try {
-        if (!ibUmsatz->isActive())
-            ibUmsatz->open();
+    zeileAnhaengen(ibUmsatz, grdRechnung, dsUmsatz, QStringLiteral("DATUM"), [this] {
         // New lines take the date of the line the cursor stands on.
         if (!ibUmsatz->isEmpty() && !ibUmsatz->value(QStringLiteral("DATUM")).isNull())
             m_datum = ibUmsatz->value(QStringLiteral("DATUM"));
         lUmsatzGesamt->hide();
-        ibUmsatz->append();
-    } catch (const std::exception& e) {
-        Programm::fehlerBehandeln(e);
-        return;
-    }
-    grdRechnung->setFocus();
-    const int zeile = ibUmsatz->currentRow();
-    if (zeile >= 0 && zeile < dsUmsatz->rowCount())
-        grdRechnung->setCurrentIndex(dsUmsatz->index(zeile, dsUmsatz->spalteVon(QStringLiteral("DATUM"))));
+    });
 }
 
 void TFRechnungen::BtLoeschenClick()

@@ -38,6 +38,10 @@
 #include "reports/RavePrintDialog.h"
 #include "reports/dataReport.h"
 #include "umsatz/Rechnungen.h"
+#include "addresses/Serienbrief.h"
+
+#include <QPointer>
+#include <QTextEdit>
 
 #include <QApplication>
 #include <QPushButton>
@@ -130,6 +134,22 @@ bool Programmblock::starten()
         if (FAuswertAdress)
             FAuswertAdress->close();
         return new TFAuswertAdress(&besitzer);
+    };
+    // Its serial letter page: pending list edits are saved before a run; the
+    // chosen type's clipboard hand-over is the action page's, whose remark
+    // it empties.
+    TFAuswertAdress::SerienSeiteErstellen = [](TFAuswertAdress& fenster, IAuswertListe& liste) -> QWidget* {
+        auto* seite = new SerienbriefSeite(liste);
+        seite->setObjectName(QStringLiteral("SerienbriefSeite")); // the tab it sits on is "tsSerienbrief"
+        QPointer<TFAuswertAdress> f(&fenster);
+        seite->vorDemLauf = [f] { return f && f->listeSpeichern(); };
+        seite->artGewaehlt = [f](int uebergabe) {
+            if (!f)
+                return;
+            f->_Uebergabe_Kopieren(uebergabe);
+            f->dbAktionSetzenInternBem->clear();
+        };
+        return seite;
     };
     // Turnover: from the menu without a firm (the menu puts 0 into
     // AuswahlNummer), from the firm window on its firm from a given date on.

@@ -82,11 +82,19 @@ class TstAdressAuswahl : public QObject
 
     std::unique_ptr<test::GestartetesProgramm> m_p;
     QList<QPointer<AuswertAttrappe>> m_geoeffnet;
+    bool m_ohneAuswertung = false;
 
     TFAdressen* oeffnen()
     {
         if (!m_p->starten())
             return nullptr;
+        // The program sets its own evaluation window at start; these tests
+        // look at the hand-over through a stand-in, or without any.
+        TFAdressen::AuswertungOeffnen = m_ohneAuswertung ? decltype(TFAdressen::AuswertungOeffnen){} : [this](TFAdressen& besitzer) {
+            auto* a = new AuswertAttrappe(&besitzer);
+            m_geoeffnet << a;
+            return a;
+        };
         FHaupt->findChild<QAction*>(QStringLiteral("Adressen2"))->trigger();
         for (QMdiSubWindow* k : FHaupt->MdiArea->subWindowList())
             if (auto* f = qobject_cast<TFAdressen*>(k->widget()))
@@ -136,11 +144,7 @@ private slots:
         QVERIFY(m_p->anlegen(kFixture));
         AdressNr_Anzeigen = 0;
         m_geoeffnet.clear();
-        TFAdressen::AuswertungOeffnen = [this](TFAdressen& besitzer) {
-            auto* a = new AuswertAttrappe(&besitzer);
-            m_geoeffnet << a;
-            return a;
-        };
+        m_ohneAuswertung = false;
     }
 
     void cleanup()
@@ -199,7 +203,7 @@ private slots:
 
     void ohneHakenGesperrt()
     {
-        TFAdressen::AuswertungOeffnen = nullptr;
+        m_ohneAuswertung = true;
         TFAdressen* f = oeffnen();
         QVERIFY(f);
         for (const char* name : {"btnDruckenListe", "btnSerienbriefe", "btnAktionen", "btnAufgabenTermine", "btnExport", "btnDatenAendern"})

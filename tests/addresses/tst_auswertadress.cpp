@@ -7,6 +7,7 @@
 #include "addresses/Adressen.h"
 #include "addresses/AnsprechList.h"
 #include "addresses/AuswertAdress.h"
+#include "addresses/Serienbrief.h"
 #include "components/Uhr.h"
 #include "core/ApplicationGuard.h"
 #include "core/Haupt.h"
@@ -34,6 +35,7 @@
 #include <QTableView>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <memory>
@@ -401,6 +403,16 @@ private slots:
             sichtbar += f->PageControlAdressen->isTabVisible(i);
         QCOMPARE(sichtbar, 1);
         QCOMPARE(f->PageControlAdressen->currentWidget()->objectName(), QStringLiteral("tsAktionAendern"));
+
+        // The serial letter page sits on its tab, wired to the window: a
+        // chosen type empties the action page's remark; a run saves the list first.
+        auto* serien = f->findChild<SerienbriefSeite*>();
+        QVERIFY(serien && serien->vorDemLauf && serien->artGewaehlt);
+        QCOMPARE(serien->parentWidget()->objectName(), QStringLiteral("tsSerienbrief"));
+        f->dbAktionSetzenInternBem->setPlainText(QStringLiteral("alt"));
+        serien->artGewaehlt(0);
+        QVERIFY(f->dbAktionSetzenInternBem->toPlainText().isEmpty());
+        QVERIFY(serien->vorDemLauf());
 
         // Marked rows dragged in are added to the list.
         AdressAuswahlDaten daten(a, {1, 2});

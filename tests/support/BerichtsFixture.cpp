@@ -150,7 +150,7 @@ const QList<Berichtslauf>& berichtslaeufe()
         {"UmsatzKD", "Umsatz.rav", "UmsatzKD", umsatzFilter},
         {"Adressdaten", "Adressen.rav", "Adressdaten", {}},
         {"Etikett", "Adressen.rav", "Etikett", {{"HauptAspName", "Frau Jana Özdemir"}}},
-        {"Tourenplan", "Touren.rav", "Tourenplan", {}},
+        {"Tourenplan", "Touren.rav", "Tourenplan", {{"TOURNAME", "Nord-Tour"}, {"TOURBEZEICHNUNG", "Montags früh"}}},
         {"Vertretungdaten", "Vertretungen.rav", "Vertretungdaten", {{"Anzahl", "2"}}},
         {"Vertretungsliste", "Vertretungen.rav", "Vertretungsliste", {{"Anzahl", "2"}}},
         {"Adressliste", "Auswertung.rav", "Adressliste", {{"AnzahlAdressen", "251"}}},
@@ -169,7 +169,7 @@ const Berichtslauf& berichtslauf(const char* name)
 
 BerichtsDatenmengen::BerichtsDatenmengen(db::Connection& verbindung, const QString& bericht)
     : m_daten(&verbindung), m_adresse(&verbindung, &m_daten), m_ansprech(&verbindung, &m_daten),
-      m_aufgaben(&verbindung, &m_daten)
+      m_aufgaben(&verbindung, &m_daten), m_stopps(&verbindung, &m_daten)
 {
     for (db::DataSet* ds : {m_modul.ibAdrVert, m_modul.ibTourAdr, m_modul.ibGet_AktRea_Zusammen, m_modul.ibVertFirm}) {
         ds->setConnection(&verbindung);
@@ -186,10 +186,18 @@ BerichtsDatenmengen::BerichtsDatenmengen(db::Connection& verbindung, const QStri
         "left join REGION R on R.NUMMER = A.REGION where A.NUMMER >= 1 order by A.NUMMER"));
     m_ansprech.setSelectSql(QStringLiteral("select * from ANSPRECH where ADRESSNR = 1 order by NUMMER"));
     m_aufgaben.setSelectSql(QStringLiteral("select * from AUFGABEN where ADRESSNR = 1 order by TERMIN descending"));
+    // The tours window's stops of tour 1 with the main contact's columns it adds.
+    m_stopps.setSelectSql(QStringLiteral(
+        "select S.NUMMER, S.FOLGENR, S.ADRESSNR, S.TOURNR, A.NAME, A.ABTEILUNG, A.PLZ, A.ORT, A.STRASSE, A.TELEFON, "
+        "H.NAME as ASPNAME, H.FUNKTION as ASPFUNKTION, H.TELEFON as ASPTEL, H.MOBILTEL as ASPMOBIL, H.FAX as ASPFAX, "
+        "H.EMAIL as ASPEMAIL from TOURADR S left join ADRESS A on A.NUMMER = S.ADRESSNR "
+        "left join ANSPRECH H on H.ADRESSNR = A.NUMMER and H.ASPANSCHR = 'J' where S.TOURNR = 1 "
+        "order by S.FOLGENR, A.NAME, S.NUMMER"));
     m_adresse.open();
     reports::verbindungRegistrieren(QStringLiteral("RvDataIbAdress"), &m_adresse, true);
     reports::verbindungRegistrieren(QStringLiteral("RvDataIbAnsprech"), &m_ansprech);
     reports::verbindungRegistrieren(QStringLiteral("RvDataibAufgaben"), &m_aufgaben);
+    reports::verbindungRegistrieren(QStringLiteral("RvDataibTourAdr"), &m_stopps);
 }
 
 BerichtsDatenmengen::~BerichtsDatenmengen()

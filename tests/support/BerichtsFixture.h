@@ -50,7 +50,7 @@ public:
 private:
     db::Transaction m_daten;
     T_dataReport m_modul;
-    db::DataSet m_adresse, m_ansprech, m_aufgaben;
+    db::DataSet m_adresse, m_ansprech, m_aufgaben, m_stopps;
 };
 
 } // namespace zv::test
