@@ -92,11 +92,13 @@ QString rohAendern()
         .arg(kUserNr);
 }
 
+// The texts the action leaves unset (file, internal document, mail text) are
+// NULL, as the program binds them.
 QString rohAktion()
 {
     return QStringLiteral("insert into AKTION (ADRESSNR, DATUM, THEMA, TEXT, AKTARTNR, DATEI, INTERNEEDITORDATEI, "
                           "EMAILTEXT, ADRESSASPNAME, ANTWORT, VERTNR, PROJEKT, KOSTEN, WERTUNGNR) "
-                          "select L.ADRESSNR, %1, %2, %3, %4, '', '', '', nullif(L.ASPANSCHRNAME, ''), 'N', "
+                          "select L.ADRESSNR, %1, %2, %3, %4, null, null, null, nullif(L.ASPANSCHRNAME, ''), 'N', "
                           "null, null, %5, null "
                           "from ADRESSEN L join ADRESS D on D.NUMMER = L.ADRESSNR where L.USERNR = %6 "
                           "order by L.NUMMER;\n")
