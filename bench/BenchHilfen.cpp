@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include "platform/Konsole.h"
@@ -72,6 +73,15 @@ double cpuSekunden(int wer)
 QString verhaeltnis(double a, double b)
 {
     return b > 0 ? QString::number(a / b, 'f', 2) : QStringLiteral("-");
+}
+
+double isqlStatistikSekunden(const QByteArray& ausgabe)
+{
+    static const QRegularExpression zeit(QStringLiteral("Elapsed time\\s*=\\s*([0-9.]+)"));
+    double summe = 0;
+    for (auto treffer = zeit.globalMatch(QString::fromUtf8(ausgabe)); treffer.hasNext();)
+        summe += treffer.next().captured(1).toDouble();
+    return summe;
 }
 
 QString literal(const QVariant& v)

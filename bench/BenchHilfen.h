@@ -58,6 +58,10 @@ struct IsqlLauf
 IsqlLauf isqlAusfuehren(const QString& programm, const QString& passwort, const QString& datei, const QString& skript,
                         bool ausgabeVerwerfen);
 
+// The sum of the "Elapsed time" figures that isql-fb prints after each
+// statement and commit under "set stats on".
+double isqlStatistikSekunden(const QByteArray& ausgabe);
+
 // isql-fb's time for a script as a whole process minus a run of `leer` (its
 // fixed cost), median of `runden` runs after one warm-up; a failed run is
 // told on the console.

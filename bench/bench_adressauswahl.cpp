@@ -36,7 +36,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
-#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -57,7 +56,6 @@ void listeLeeren()
 // list first, outside the measured part. -1 when a run failed.
 double isqlMedian(const QString& isql, const QString& datei, const QString& skript, int runden)
 {
-    static const QRegularExpression zeit(QStringLiteral("Elapsed time\\s*=\\s*([0-9.]+)"));
     QVector<double> werte;
     for (int r = 0; r <= runden; ++r) {
         const auto lauf = bench::isqlAusfuehren(isql, kPasswort, datei, skript, false);
@@ -65,11 +63,8 @@ double isqlMedian(const QString& isql, const QString& datei, const QString& skri
             konsoleFehler() << "isql-fb: " << lauf.meldung << Qt::endl;
             return -1;
         }
-        double summe = 0;
-        for (auto treffer = zeit.globalMatch(QString::fromUtf8(lauf.ausgabe)); treffer.hasNext();)
-            summe += treffer.next().captured(1).toDouble();
         if (r > 0)
-            werte << summe;
+            werte << bench::isqlStatistikSekunden(lauf.ausgabe);
     }
     return bench::median(werte);
 }
