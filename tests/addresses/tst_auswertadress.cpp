@@ -10,6 +10,7 @@
 #include "addresses/Serienbrief.h"
 #include "components/Uhr.h"
 #include "core/ApplicationGuard.h"
+#include "core/Export.h"
 #include "core/Haupt.h"
 #include "core/dataGlobal.h"
 #include "database/DataSet.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -178,9 +180,39 @@ private slots:
             QStringLiteral("insert into ADRESSEN (USERNR, ORIGINALNUMMER, ADRESSNR, SUCHNAME) select first 3000 %1, 1, 1, 'X' "
                            "from RDB$FIELDS A cross join RDB$FIELDS B")
                 .arg(FHaupt->UserNr));
-        TFAuswertAdress* f = oeffnen({});
-        QCOMPARE(f->lbAnzahl->text(), QStringLiteral("Anzahl: 3000"));
+        const int u = FHaupt->UserNr;
+        TFAuswertAdress* f = oeffnen({zeile(u, 2, "MITMAIL", {}, QStringLiteral("a@b.invalid"))});
+        QCOMPARE(f->lbAnzahl->text(), QStringLiteral("Anzahl: 3001"));
         QVERIFY2(f->ibAdressen->fetchedCount() < 3000, qPrintable(QString::number(f->ibAdressen->fetchedCount())));
+
+        // The export tab writes every row shown, not only those read yet, and
+        // none the criteria hide; read back by python3's csv module.
+        ZV_AUSSENLESER(python, "python3", "python3");
+        f->rbFilterOhneEmail->click();
+        QCOMPARE(f->lbAnzahl->text(), QStringLiteral("Anzahl: 3000"));
+        const QString datei = m_p->umgebung.pfad(QStringLiteral("Liste.csv"));
+        m_p->weiter = [&datei](QDialog& d) {
+            auto* e = qobject_cast<TFExport*>(&d);
+            if (!e)
+                return int(QDialog::Rejected);
+            e->show();
+            e->rbZielDatei->click();
+            e->rbFormatTextCSV->click();
+            e->edExportDatei->setText(datei);
+            e->cbDateiZeigen->setChecked(false);
+            e->btnExport->click();
+            return e->isVisible() ? int(QDialog::Rejected) : e->result();
+        };
+        f->PageControlAdressen->setCurrentWidget(f->findChild<QWidget*>(QStringLiteral("tsExport")));
+        f->btnExport->click();
+        QProcess leser;
+        leser.start(python, {QStringLiteral("-c"),
+                             QStringLiteral("import csv,sys\n"
+                                            "z=list(csv.reader(open(sys.argv[1],encoding='cp1252',errors='replace')))\n"
+                                            "print(len(z)-1, sum(1 for r in z if 'MITMAIL' in r), sum(1 for r in z[1:] if r[0]=='X'))"),
+                             datei});
+        QVERIFY(leser.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(leser.readAllStandardOutput()).trimmed(), QStringLiteral("3000 0 3000"));
     }
 
     void sortierungen()
