@@ -178,25 +178,27 @@ int main(int argc, char* argv[])
         const QString rtfDatei = ordner.filePath(QStringLiteral("liste.rtf"));
         const QString gridDatei = ordner.filePath(QStringLiteral("grid.html"));
         Reihe plain, archiv, h, r, g, l;
+        for (int runde = 0; runde < runden; ++runde) {
+            plain.add(ausgabe(projekt, c, tr, pdf, nullptr, false));
+            archiv.add(ausgabe(projekt, c, tr, pdfa, nullptr, true));
+            h.add(ausgabe(projekt, c, tr, htmlDatei, &html, false));
+            r.add(ausgabe(projekt, c, tr, rtfDatei, &rtf, false));
+            l.add(lesen(c, tr));
+        }
         {
             // The grid holds the same rows and fields as the report, read
-            // before its exports as the window has them.
+            // before its exports as the window has them; opened after the
+            // report's outputs, so that their peaks do not count its rows.
             bench::ExportGrid grid(c, tr, kAuswahl);
-            for (int runde = 0; runde < runden; ++runde) {
-                plain.add(ausgabe(projekt, c, tr, pdf, nullptr, false));
-                archiv.add(ausgabe(projekt, c, tr, pdfa, nullptr, true));
-                h.add(ausgabe(projekt, c, tr, htmlDatei, &html, false));
-                r.add(ausgabe(projekt, c, tr, rtfDatei, &rtf, false));
+            for (int runde = 0; runde < runden; ++runde)
                 g.add(grid.exportieren({TExportTyp::Html, {}, false}, gridDatei));
-                l.add(lesen(c, tr));
-            }
         }
         zeile(QStringLiteral("report, plain PDF"), plain);
         zeile(QStringLiteral("report, PDF/A-1b"), archiv);
         zeile(QStringLiteral("report, HTML"), h);
         zeile(QStringLiteral("report, RTF"), r);
-        zeile(QStringLiteral("grid export, HTML"), g);
         zeile(QStringLiteral("report's select, read"), l);
+        zeile(QStringLiteral("grid export, HTML"), g);
 
         const double exportZeit = g.groesste.sekunden;
         const double pdfZeit = plain.groesste.sekunden;
