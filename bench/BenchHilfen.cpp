@@ -84,6 +84,31 @@ double isqlStatistikSekunden(const QByteArray& ausgabe)
     return summe;
 }
 
+const char* ziel(bool erreicht)
+{
+    return erreicht ? "erreicht" : "verfehlt";
+}
+
+void spitzeZuruecksetzen()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+Messung messen(const QString& datei, const std::function<void()>& schritt)
+{
+    spitzeZuruecksetzen();
+    QElapsedTimer uhr;
+    uhr.start();
+    schritt();
+    Messung m;
+    m.sekunden = sekunden(uhr);
+    m.spitzeKb = statusKb("VmHWM");
+    m.dateiBytes = QFileInfo(datei).size();
+    return m;
+}
+
 QString literal(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 class QCommandLineOption;
 class QCommandLineParser;
 class QTemporaryDir;
@@ -38,6 +40,22 @@ double sekunden(const QElapsedTimer& uhr);
 double cpuSekunden(int wer);
 // Ratio a / b with two decimals, "-" when b is 0.
 QString verhaeltnis(double a, double b);
+
+// "erreicht" or "verfehlt" for a goal.
+const char* ziel(bool erreicht);
+
+// Sets the process's peak resident size (VmHWM) back to its current size
+// (Linux 4.0 and later), so that the peak read after a step is that step's.
+void spitzeZuruecksetzen();
+
+// One timed step that writes a file.
+struct Messung
+{
+    double sekunden = 0; // wall clock of the step
+    qint64 spitzeKb = 0; // VmHWM after it, the peak reset just before
+    qint64 dateiBytes = 0;
+};
+Messung messen(const QString& datei, const std::function<void()>& schritt);
 
 // A value as a literal of an isql-fb script.
 QString literal(const QVariant& v);

@@ -2,43 +2,27 @@
 // QTableView, as the windows show them) to CSV and HTML files: time and the
 // peak memory of the process during each export.
 
-#include "bench/BenchHilfen.h"
+#include "bench/BenchGridExport.h"
 #include "bench/Datengenerator.h"
-#include "core/GridExport.h"
 #include "database/Connection.h"
-#include "database/DataSet.h"
 #include "database/Query.h"
 #include "database/Schema.h"
 #include "database/Transaction.h"
-#include "database/ui/DataSetModel.h"
 #include "platform/Konsole.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <unistd.h>
+#include <memory>
 
 using namespace zv;
 
 namespace {
 
 const QString kPasswort = QStringLiteral("masterkey");
-
-
-// Sets the peak back to the current resident size (Linux 4.0 and later).
-void spitzeZuruecksetzen()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 void fuellen(const QString& datei, int zeilen, quint32 seed)
 {
@@ -62,13 +46,6 @@ void fuellen(const QString& datei, int zeilen, quint32 seed)
     tr.commit();
     c.close();
 }
-
-struct Messung
-{
-    double sekunden = 0;
-    qint64 spitzeKb = 0;
-    qint64 dateiBytes = 0;
-};
 
 } // namespace
 
@@ -110,17 +87,14 @@ int main(int argc, char* argv[])
         bench::verbinden(c, datei, kPasswort);
         db::Transaction tr(&c);
         tr.start();
-        db::DataSet ds(&c, &tr);
-        ds.setSelectSql(QStringLiteral("select %1 from ADRESS order by NUMMER")
-                            .arg(bench::Datengenerator::adressSpalten().join(QStringLiteral(", "))));
-        db::DataSetModel model(&ds);
-        ds.open();
-        QTableView grid;
-        grid.setModel(&model);
+        auto grid = std::make_unique<bench::ExportGrid>(
+            c, tr,
+            QStringLiteral("select %1 from ADRESS order by NUMMER")
+                .arg(bench::Datengenerator::adressSpalten().join(QStringLiteral(", "))));
         const qint64 vorher = bench::statusKb("VmRSS");
 
         auto& out = konsoleAus();
-        out << "bench_export: grid export of " << model.rowCount() << " rows x " << model.columnCount() << " columns" << Qt::endl;
+        out << "bench_export: grid export of " << grid->zeilen() << " rows x " << grid->spalten() << " columns" << Qt::endl;
         out << "  machine: " << bench::prozessor() << ", " << QThread::idealThreadCount() << " threads, build " << ZV_BUILD_TYPE
             << Qt::endl;
         out << "  resident before the exports (program, engine, data set): " << vorher / 1024 << " MB" << Qt::endl;
@@ -142,14 +116,10 @@ int main(int argc, char* argv[])
             qint64 spitze = 0;
             qint64 bytes = 0;
             for (int r = 1; r <= runden; ++r) {
-                const QString ziel = ordner.filePath(QString::fromLatin1(f.datei));
-                spitzeZuruecksetzen();
-                QElapsedTimer t;
-                t.start();
-                _Grid_In_Datei(grid, f.auftrag, ziel);
-                const double s = t.nsecsElapsed() / 1e9;
-                const qint64 hwm = bench::statusKb("VmHWM");
-                bytes = QFileInfo(ziel).size();
+                const bench::Messung m = grid->exportieren(f.auftrag, ordner.filePath(QString::fromLatin1(f.datei)));
+                const double s = m.sekunden;
+                const qint64 hwm = m.spitzeKb;
+                bytes = m.dateiBytes;
                 zeiten.append(s);
                 spitze = std::max(spitze, hwm);
                 out << QStringLiteral("%1 %2 %3 %4 %5")
@@ -166,7 +136,7 @@ int main(int argc, char* argv[])
                        .arg(spitze / 1024.0, 0, 'f', 1)
                 << Qt::endl;
         }
-        ds.close();
+        grid.reset();
         tr.commit();
         c.close();
     } catch (const std::exception& e) {

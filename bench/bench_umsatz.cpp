@@ -37,6 +37,7 @@ namespace db = zv::db;
 namespace umsatz = zv::umsatz;
 using zv::bench::median;
 using zv::bench::sekunden;
+using zv::bench::ziel;
 
 const QString kPasswort = QStringLiteral("masterkey");
 
@@ -70,11 +71,6 @@ double gemessen(int runden, const std::function<void()>& arbeit)
             zeiten.append(sekunden(uhr));
     }
     return median(zeiten);
-}
-
-const char* ziel(bool erreicht)
-{
-    return erreicht ? "erreicht" : "verfehlt";
 }
 
 } // namespace

@@ -23,9 +23,9 @@ struct Zelle
 };
 using Zeile = QVector<Zelle>;
 
-// The text items of a placed band as rows: items whose tops lie within a
-// millimetre of each other share a row, each row from left to right, with
-// an empty cell for every gap.
+// The text items of a placed band as rows of their own: items whose tops
+// lie within a millimetre of each other share a row, each row from left to
+// right, with an empty cell for every gap.
 void zeilenAnhaengen(const Platzierung& p, QVector<Zeile>& zeilen)
 {
     QVector<int> reihenfolge;
@@ -37,9 +37,11 @@ void zeilenAnhaengen(const Platzierung& p, QVector<Zeile>& zeilen)
         return el[a].mm.y() < el[b].mm.y() - 1.0 || (qAbs(el[a].mm.y() - el[b].mm.y()) <= 1.0 && el[a].mm.x() < el[b].mm.x());
     });
     double zeilenY = 0;
+    bool ersteZeile = true; // the band's first item never joins the row of the band before
     for (int i : reihenfolge) {
         const Element& e = el[i];
-        if (zeilen.isEmpty() || zeilen.last().isEmpty() || qAbs(e.mm.y() - zeilenY) > 1.0) {
+        if (ersteZeile || qAbs(e.mm.y() - zeilenY) > 1.0) {
+            ersteZeile = false;
             zeilen.append(Zeile{});
             zeilenY = e.mm.y();
         }

@@ -355,6 +355,9 @@ void TstAusgabedienste::html()
     QCOMPARE(texte.mid(143), (QStringList{QStringLiteral("Anzahl:"), QStringLiteral("70"), QStringLiteral("Fußzeile {\\}")}));
     // The page header once, in a document without pages.
     QCOMPARE(texte.count(QStringLiteral("Kundenliste <&>")), 1);
+    // A row of its own for every band: header, 70 details, report footer, and
+    // two for the page footer, whose page number sits 2 mm below its text.
+    QCOMPARE(lesen(datei).count("<tr>"), 74);
 }
 
 void TstAusgabedienste::rtf()
@@ -376,6 +379,8 @@ void TstAusgabedienste::rtf()
     QVERIFY2(text.contains(QStringLiteral("0001\nBäcker & Söhne <1> €")), qPrintable(text.left(300)));
     QVERIFY(text.contains(QStringLiteral("0070\nBäcker & Söhne <70> €\nAnzahl:\n70")));
     QCOMPARE(text.count(QStringLiteral("Bäcker")), 70);
+    // A table row of its own for every band, as in the HTML file.
+    QCOMPARE(roh.count("\\row"), 74);
 
     // Header and footer, with the page numbers as fields.
     const QString odt = test::libreOfficeUmwandeln(soffice, datei, QStringLiteral("fodt"),
