@@ -207,6 +207,19 @@ QString prozessAusgabe(const QString& programm, const QStringList& argumente)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+QString kindAusgabe(const QString& programm, const QStringList& argumente)
+{
+    QProcess p;
+    p.setProgram(programm);
+    p.setArguments(argumente);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start();
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
 int positiveZahl(const QCommandLineParser& p, const QString& name)
 {
     bool ok = false;
@@ -234,21 +247,42 @@ void sperrordnerSetzen()
     }
 }
 
-QString engineVersion(const QString& datei, const QString& passwort)
+namespace {
+
+// The first value of a one-row query on a connection of its own; invalid
+// when there is no row.
+QVariant ersterWert(const QString& datei, const QString& passwort, const QString& sql,
+                    const QList<QPair<QString, QVariant>>& parameter = {})
 {
     db::Connection c;
     verbinden(c, datei, passwort);
     db::Transaction tr(&c);
     db::Query q(&c, &tr);
-    q.setSql(QStringLiteral("select cast(rdb$get_context(:NS, :NAME) as varchar(40)) from RDB$DATABASE"));
-    q.setParam(QStringLiteral("NS"), QStringLiteral("SYSTEM"));
-    q.setParam(QStringLiteral("NAME"), QStringLiteral("ENGINE_VERSION"));
+    q.setSql(sql);
+    for (const auto& [name, wert] : parameter)
+        q.setParam(name, wert);
     q.exec();
-    const QString v = q.next() ? q.value(0).toString() : QString();
+    const QVariant v = q.next() ? q.value(0) : QVariant();
     q.close();
     tr.commit();
     c.close();
     return v;
+}
+
+} // namespace
+
+QString engineVersion(const QString& datei, const QString& passwort)
+{
+    return ersterWert(datei, passwort,
+                      QStringLiteral("select cast(rdb$get_context(:NS, :NAME) as varchar(40)) from RDB$DATABASE"),
+                      {{QStringLiteral("NS"), QStringLiteral("SYSTEM")}, {QStringLiteral("NAME"), QStringLiteral("ENGINE_VERSION")}})
+        .toString();
+}
+
+qint64 adressenZaehlen(const QString& datei, const QString& passwort)
+{
+    const QVariant n = ersterWert(datei, passwort, QStringLiteral("select count(*) from ADRESS"));
+    return n.isValid() ? n.toLongLong() : -1;
 }
 
 qint64 statusKb(const char* schluessel)

@@ -88,6 +88,12 @@ double isqlNettoMedian(const QString& programm, const QString& passwort, const Q
 
 // Standard output of a short program run, empty after 10 s.
 QString prozessAusgabe(const QString& programm, const QStringList& argumente);
+// Standard output of a program run to its end, its errors passed on to this
+// console; empty when it failed.
+QString kindAusgabe(const QString& programm, const QStringList& argumente);
+// Rows of ADRESS in a database file, counted on a connection of its own; -1
+// when unknown.
+qint64 adressenZaehlen(const QString& datei, const QString& passwort);
 // The value of a numeric option when it is a whole number above 0; else
 // prints "--NAME muss eine positive Zahl sein." and gives -1.
 int positiveZahl(const QCommandLineParser& p, const QString& name);

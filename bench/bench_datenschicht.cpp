@@ -186,17 +186,7 @@ SchichtLesen schichtLesen(const QString& datei)
 // Rows of ADRESS, read through the layer (not timed).
 qint64 zeilenZaehlen(const QString& datei)
 {
-    db::Connection c;
-    zv::bench::verbinden(c, datei, kPasswort);
-    db::Transaction tr(&c);
-    db::Query q(&c, &tr);
-    q.setSql(QStringLiteral("select count(*) from ADRESS"));
-    q.exec();
-    const qint64 n = q.next() ? q.value(0).toLongLong() : -1;
-    q.close();
-    tr.commit();
-    c.close();
-    return n;
+    return zv::bench::adressenZaehlen(datei, kPasswort);
 }
 
 void tabellenzeile(const QString& runde, const QString& messung, int zeilen, double schicht, double isql,
