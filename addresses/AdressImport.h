@@ -36,12 +36,12 @@ const std::array<ImportZiel, 14>& importZiele();
 // empty for anything else, so that no other column of ADRESS is ever written.
 QString importSpalte(const QString& label);
 
-// The constant of a source specification: the text between its first double
+// The constant of a mapping source text: the text between its first double
 // quote and the next; empty when there is none. Without a closing quote the
 // constant is incomplete: ok becomes false.
 QString importKonstante(const QString& spezifikation, bool* ok = nullptr);
 
-// The parts of a specification in their order: source field names (split at
+// The parts of a mapping source text in their order: source field names (split at
 // "+", trimmed) and the constant, which stands where it was written.
 struct ImportTeil
 {
@@ -50,7 +50,7 @@ struct ImportTeil
 };
 QList<ImportTeil> importTeile(const QString& spezifikation);
 
-// One mapping row: target label and source specification.
+// One mapping row: target label and source text.
 struct ImportZuordnung
 {
     QString ziel;
@@ -62,7 +62,7 @@ using ImportSatz = QVector<QPair<QString, QString>>;
 
 // The values one record gives the fourteen targets, in importZiele() order:
 // for each mapping row the constant and the values of the named fields in the
-// specification's order, blank values left out, joined by one blank (a
+// order they are written in, blank values left out, joined by one blank (a
 // second row for the same target adds to it); source names compared whole,
 // letter case ignored. PLZ takes the first 5 characters of each value,
 // SUCHNAME is upper-cased; line breaks become a blank except in BEMERKUNG;
