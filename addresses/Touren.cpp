@@ -274,18 +274,7 @@ void TFTouren::stopsNeuLesen()
 void TFTouren::AGBtnNeu2Click()
 {
     wwDBGrid1->editorUebernehmen();
-    try {
-        if (!ibTouren->isActive())
-            ibTouren->open();
-        ibTouren->append();
-    } catch (const std::exception& e) {
-        Programm::fehlerBehandeln(e);
-        return;
-    }
-    wwDBGrid1->setFocus();
-    const int zeile = ibTouren->currentRow();
-    if (zeile >= 0 && zeile < dsTouren->rowCount())
-        wwDBGrid1->setCurrentIndex(dsTouren->index(zeile, 0));
+    zeileAnhaengen(ibTouren, wwDBGrid1, dsTouren, QStringLiteral("TOURNR"));
 }
 
 void TFTouren::AGBtnLoeschen2Click()
@@ -365,10 +354,7 @@ void TFTouren::AGBtnNeuClick()
     } catch (const std::exception& e) {
         Programm::fehlerBehandeln(e);
     }
-    brTourAdr->setFocus();
-    const int zeile = ibTourAdr->currentRow();
-    if (zeile >= 0 && zeile < dsTourAdr->rowCount())
-        brTourAdr->setCurrentIndex(dsTourAdr->index(zeile, dsTourAdr->spalteVon(QStringLiteral("FOLGENR"))));
+    zeileZeigen(ibTourAdr, brTourAdr, dsTourAdr, QStringLiteral("FOLGENR"));
 }
 
 void TFTouren::AGBtnLoeschenClick()

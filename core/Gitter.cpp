@@ -109,11 +109,16 @@ bool zeileAnhaengen(db::DataSet* ds, QTableView* grid, db::DataSetModel* modell,
         Programm::fehlerBehandeln(e);
         return false;
     }
+    zeileZeigen(ds, grid, modell, feld);
+    return true;
+}
+
+void zeileZeigen(db::DataSet* ds, QTableView* grid, db::DataSetModel* modell, const QString& feld)
+{
     grid->setFocus();
     const int zeile = ds->currentRow();
     if (zeile >= 0 && zeile < modell->rowCount())
         grid->setCurrentIndex(modell->index(zeile, modell->spalteVon(feld)));
-    return true;
 }
 
 } // namespace zv

@@ -41,6 +41,10 @@ bool zeileLoeschenNachFrage(db::DataSet* ds, const QString& frage);
 // A grid column on a field, editable unless told otherwise.
 db::DataSetModel::Spalte gitterSpalte(const char* feld, const QString& titel, int breite, bool editierbar = true);
 
+// Focuses the grid and puts its cursor into the data set's current row, in
+// the cell of `feld`.
+void zeileZeigen(db::DataSet* ds, QTableView* grid, db::DataSetModel* modell, const QString& feld);
+
 // Appends a row to the grid's data set (opening it first when closed) and
 // puts the cursor into the new row's cell of `feld`. `vorher` runs just
 // before the append. A failure goes to the program's error handling; false then.

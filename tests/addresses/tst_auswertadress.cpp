@@ -18,6 +18,7 @@
 #include "reports/RavePrintDialog.h"
 #include "tests/support/AussenLeser.h"
 #include "tests/support/BerichteInDateien.h"
+#include "tests/support/Fensterbild.h"
 #include "tests/support/GestartetesProgramm.h"
 
 #include <QAbstractSpinBox>
@@ -529,20 +530,12 @@ private slots:
         TFAuswertAdress* f = oeffnen(laufListe());
         f->speedWeitereMoeglichkeiten->click();
         f->PageControlAdressen->setCurrentWidget(f->findChild<QWidget*>(QStringLiteral("tsAktionAendern")));
-        const QString ordner = qEnvironmentVariable("ZV_FENSTERBILDER");
         for (const char* wie : {"erste", "gross"}) {
             if (QLatin1String(wie) == QLatin1String("gross"))
                 f->resize(1400, 1000);
             f->show();
-            QApplication::processEvents();
-            const QPixmap bild = f->grab();
-            if (!ordner.isEmpty())
-                QVERIFY(bild.save(QDir(ordner).filePath(QStringLiteral("Auswertung-%1.png").arg(QLatin1String(wie)))));
+            test::fensterbildPruefen(f, QStringLiteral("Auswertung"), QLatin1String(wie));
             QVERIFY2(f->grdErgebnis->viewport()->height() >= 3 * f->grdErgebnis->verticalHeader()->defaultSectionSize(), wie);
-            for (QWidget* w : f->findChildren<QWidget*>())
-                if (w->isVisibleTo(f) && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) && !qobject_cast<QComboBox*>(w->parentWidget())
-                    && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
-                    QVERIFY2(w->height() >= w->sizeHint().height(), qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(wie), w->objectName())));
         }
     }
 };

@@ -19,7 +19,6 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -224,11 +223,7 @@ private slots:
         tourWaehlen(f.get(), 1);
         f->AGBtnDrucken->click();
         TRavePrintDialog::setStandardFabriken({}, {}, {});
-        QProcess leser;
-        leser.start(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
-                         QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-sOutputFile=-"), ausgabe + QStringLiteral("/Tourenplan.pdf")});
-        QVERIFY(leser.waitForFinished(60000));
-        const QString text = QString::fromUtf8(leser.readAllStandardOutput()).simplified();
+        const QString text = test::ghostscriptText(gs, ausgabe + QStringLiteral("/Tourenplan.pdf")).simplified();
         for (const char* s : {"Nord", "Frau Berger", "Einkauf", "0351 11", "0170 22", "0351 33", "berger@alpha.invalid", "3 Stationen"})
             QVERIFY2(text.contains(QString::fromUtf8(s)), qPrintable(QStringLiteral("%1 fehlt in: %2").arg(QString::fromUtf8(s), text)));
         QVERIFY2(!text.contains(QStringLiteral("Herr Neben")) && !text.contains(QStringLiteral("Süd")), qPrintable(text));

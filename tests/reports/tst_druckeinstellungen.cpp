@@ -9,6 +9,7 @@
 #include "platform/Shell.h"
 #include "reports/RaveSettingForm.h"
 #include "tests/support/TestDatenbank.h"
+#include "tests/support/Fensterbild.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -580,25 +581,13 @@ private slots:
         Lauf l;
         ScriptedPrompts prompts;
         l.ausfuehren([&](TFrmRaveSettingForm& f) {
-            const QString ordner = qEnvironmentVariable("ZV_FENSTERBILDER");
             for (const char* wie : {"erste", "gross"}) {
                 if (QLatin1String(wie) == QLatin1String("gross")) {
                     f.resize(1600, 900);
                     f.AdvOP_Ausgabe->setCurrentIndex(1); // the document page with its format group
                 }
                 f.show();
-                QApplication::processEvents();
-                const QPixmap bild = f.grab();
-                if (!ordner.isEmpty())
-                    bild.save(QDir(ordner).filePath(QStringLiteral("Druckeinstellungen-%1.png").arg(QLatin1String(wie))));
-                for (QWidget* w : f.findChildren<QWidget*>()) {
-                    if (!w->isVisibleTo(&f) || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))
-                        || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
-                        continue;
-                    if (w->height() < w->sizeHint().height())
-                        qWarning("%s %s zu niedrig", wie, qPrintable(w->objectName()));
-                    [&] { QVERIFY2(w->height() >= w->sizeHint().height(), qPrintable(w->objectName())); }();
-                }
+                test::fensterbildPruefen(&f, QStringLiteral("Druckeinstellungen"), QLatin1String(wie));
             }
             return int(QDialog::Rejected);
         });

@@ -6,6 +6,7 @@
 // saved there as NAME-WIE.png.
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -19,18 +20,25 @@
 
 namespace zv::test {
 
-inline void fensterbildPruefen(QWidget* fenster, const QString& name, const QString& wie,
-                               std::initializer_list<QTableView*> gitter = {})
+// Draws the window, which lays it out as the screen would, and saves the
+// picture as NAME-WIE.png when ZV_FENSTERBILDER names a folder.
+inline void fensterbildSpeichern(QWidget* fenster, const QString& name, const QString& wie)
 {
     QApplication::processEvents();
-    // Drawing lays the window out as the screen would.
     const QPixmap bild = fenster->grab();
     const QString ordner = qEnvironmentVariable("ZV_FENSTERBILDER");
     if (!ordner.isEmpty())
         QVERIFY(bild.save(QDir(ordner).filePath(QStringLiteral("%1-%2.png").arg(name, wie))));
+}
+
+inline void fensterbildPruefen(QWidget* fenster, const QString& name, const QString& wie,
+                               std::initializer_list<QTableView*> gitter = {})
+{
+    fensterbildSpeichern(fenster, name, wie);
     for (QWidget* w : fenster->findChildren<QWidget*>()) {
+        // The edit inside a combo or spin box is as high as its box.
         if (!w->isVisibleTo(fenster) || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))
-            || qobject_cast<QComboBox*>(w->parentWidget()))
+            || qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
             continue;
         QVERIFY2(w->height() >= w->sizeHint().height(), qPrintable(QStringLiteral("%1 %2").arg(wie, w->objectName())));
     }

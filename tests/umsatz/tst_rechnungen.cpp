@@ -16,6 +16,7 @@
 #include "reports/RavePrintDialog.h"
 #include "tests/support/AussenLeser.h"
 #include "tests/support/BerichteInDateien.h"
+#include "tests/support/Fensterbild.h"
 #include "tests/support/GestartetesProgramm.h"
 #include "umsatz/Rechnungen.h"
 #include "umsatz/UmsatzDiagramm.h"
@@ -349,11 +350,7 @@ private slots:
             schreiber.setPageOrientation(QPageLayout::Landscape);
             f->Chart1->malen(&schreiber);
         }
-        QProcess leser;
-        leser.start(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
-                         QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-sOutputFile=-"), pdf});
-        QVERIFY(leser.waitForFinished(60000));
-        const QString text = QString::fromUtf8(leser.readAllStandardOutput()).simplified();
+        const QString text = test::ghostscriptText(gs, pdf).simplified();
         for (const char* teil : {"Umsätze", "gesamt:100,00", "Vertretung: Gamma KG", "2024", "2025", "100"})
             QVERIFY2(text.contains(QString::fromUtf8(teil)), qPrintable(QString::fromUtf8(teil) + QStringLiteral(" fehlt in: ") + text));
 
@@ -386,11 +383,7 @@ private slots:
         f->BtDrucken->click();
         TRavePrintDialog::setStandardFabriken({}, {}, {});
         for (const QString& b : berichte) {
-            QProcess leser;
-            leser.start(gs, {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
-                             QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-sOutputFile=-"), ausgabe + u'/' + b + QStringLiteral(".pdf")});
-            QVERIFY(leser.waitForFinished(60000));
-            const QString text = QString::fromUtf8(leser.readAllStandardOutput()).simplified();
+            const QString text = test::ghostscriptText(gs, ausgabe + u'/' + b + QStringLiteral(".pdf")).simplified();
             QVERIFY2(text.contains(QStringLiteral("Alpha Werke")) && text.contains(QStringLiteral("999,00"))
                          && text.contains(QStringLiteral("31.12.2025")) && !text.contains(QStringLiteral("Beta AG")),
                      qPrintable(b + QStringLiteral(": ") + text));
@@ -420,13 +413,13 @@ private slots:
             f->PageControl1->setCurrentIndex(0);
             QTest::qWait(100);
             QVERIFY(f);
-            QVERIFY(f->grab().save(QDir(ordner).filePath(QStringLiteral("Umsaetze-Liste-%1.png").arg(QLatin1String(wie)))));
+            test::fensterbildSpeichern(f, QStringLiteral("Umsaetze-Liste"), QLatin1String(wie));
             f->PageControl1->setCurrentIndex(1);
             for (const bool kreis : {false, true}) {
                 grafik(f, f->rbGruppeVertretung, kreis);
                 QTest::qWait(100);
-                QVERIFY(f->grab().save(QDir(ordner).filePath(
-                    QStringLiteral("Umsaetze-%1-%2.png").arg(QLatin1String(kreis ? "Kreis" : "Saeulen"), QLatin1String(wie)))));
+                test::fensterbildSpeichern(f, QStringLiteral("Umsaetze-") + QLatin1String(kreis ? "Kreis" : "Saeulen"),
+                                           QLatin1String(wie));
             }
         }
     }
