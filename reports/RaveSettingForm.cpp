@@ -252,6 +252,12 @@ TFrmRaveSettingForm::TFrmRaveSettingForm(TRavePrintDialog& Dialog, QWidget* pare
 
 TFrmRaveSettingForm::~TFrmRaveSettingForm()
 {
+    // Hidden here, while this object is whole, the focused editor still hands
+    // over its text; once hidden, no child signal may reach this object, since
+    // the base classes would deliver it after this destructor has run.
+    hide();
+    for (QObject* kind : findChildren<QObject*>())
+        QObject::disconnect(kind, nullptr, this, nullptr);
     tmpLeeren();
     try {
         if (m_projDaten && (m_projDaten->state() == db::DataSet::State::Edit

@@ -124,8 +124,11 @@ void UmsatzDiagramm::seiteZeigen(int seite)
 {
     m_seite = std::clamp(seite, 1, seiten());
     m_chart->removeAllSeries();
-    for (QAbstractAxis* achse : m_chart->axes())
+    // The chart deletes removed series but hands removed axes back.
+    for (QAbstractAxis* achse : m_chart->axes()) {
         m_chart->removeAxis(achse);
+        delete achse;
+    }
     const int von = (m_seite - 1) * punkteProSeite();
     const int bis = std::min<int>(int(m_balken.size()), von + punkteProSeite());
     const int anzahl = std::max(0, bis - von);

@@ -157,7 +157,13 @@ private slots:
             }
         }
         QVERIFY(!mappe->zeile(0, 200001));
+#ifndef __SANITIZE_ADDRESS__
+        // The address sanitizer keeps freed blocks in its quarantine, so the
+        // peak there says nothing of what is held.
         QVERIFY2(spitzeMb() - vorher < 40, qPrintable(QString::number(spitzeMb() - vorher)));
+#else
+        Q_UNUSED(vorher);
+#endif
 
         QCOMPARE(mappe->zelle(0, 7, 2), QVariant(QStringLiteral("Hauptstraße 8")));
         QCOMPARE(mappe->zelle(0, 7, 2), QVariant(QStringLiteral("Hauptstraße 8"))); // the same row again
