@@ -157,8 +157,12 @@ TFAuswertAdress::TFAuswertAdress(QWidget* owner)
         _Anzahl_Anzeigen();
     });
     connect(ibAdressen, &db::DataSet::fieldChanged, this, &TFAuswertAdress::ansprechGeaendert);
-    // The printed lists read the rows shown.
-    reports::verbindungRegistrieren(kVerbindung, ibAdressen);
+    // The printed lists read the rows shown, by the list's own statement run
+    // in the report's transaction: a long list is not read into the grid first.
+    reports::auswahlRegistrieren(kVerbindung, this, [this] {
+        const AuswahlBedingung b = auswahl();
+        return reports::Zeilenauswahl{auswahlSql(b), b.where, b.order, b.parameter};
+    });
     ibAktArt = datenmenge(this, QStringLiteral("ibAktArt"), QStringLiteral("select * from AKTART order by BEZEICH, NUMMER"));
 
     aufbauen();
@@ -184,7 +188,7 @@ TFAuswertAdress::TFAuswertAdress(QWidget* owner)
 
 TFAuswertAdress::~TFAuswertAdress()
 {
-    reports::verbindungEntfernen(kVerbindung, ibAdressen);
+    reports::verbindungEntfernen(kVerbindung, this);
     if (FAuswertAdress == this)
         FAuswertAdress = nullptr;
 }
@@ -894,10 +898,11 @@ void TFAuswertAdress::BtDruckenClick()
 {
     if (!listeSpeichern())
         return;
+    // Counted afresh, so the printed count is that of the rows the reports read.
+    _Anzahl_Anzeigen();
     const int anzahl = m_anzahl;
     druckenFuerFenster(this, {QStringLiteral("Adressliste;1"), QStringLiteral("AdressenlisteAnsprech;2")},
                        [anzahl](int tag, ReportParameterListe& parameter) {
-                           parameter = {{QStringLiteral("TmpUserNr"), QString::number(FHaupt->UserNr)}};
                            if (tag == 1)
                                parameter.append({QStringLiteral("AnzahlAdressen"), QString::number(anzahl)});
                            return true;
