@@ -38,6 +38,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -292,6 +293,8 @@ QWidget* TFAuswertAdress::listenTeil()
     grdErgebnis->setAcceptDrops(true);
     grdErgebnis->viewport()->setAcceptDrops(true);
     grdErgebnis->viewport()->installEventFilter(this);
+    // Ctrl+Del removes the current row after a question.
+    grdErgebnis->installEventFilter(this);
     grdErgebnis->setContextMenuPolicy(Qt::CustomContextMenu);
     links->addWidget(grdErgebnis, 1);
 
@@ -765,12 +768,21 @@ void TFAuswertAdress::weitereMoeglichkeiten(bool gedrueckt)
 
 void TFAuswertAdress::btnAdresseAuswahlEntfernenClick()
 {
+    zeileEntfernen(false);
+}
+
+void TFAuswertAdress::zeileEntfernen(bool nachFrage)
+{
     if (!ibAdressen->isActive() || ibAdressen->isEmpty())
         return;
+    // Only the list row goes (a pending edit of it with it); ADRESS stays.
     try {
-        if (ibAdressen->state() != db::DataSet::State::Browse)
-            ibAdressen->cancel();
-        ibAdressen->remove();
+        if (nachFrage) {
+            if (!zeileLoeschenNachFrage(ibAdressen, QStringLiteral("Datensatz löschen?")))
+                return;
+        } else {
+            ibAdressen->remove();
+        }
         FHaupt->IBTransaction1->commitRetaining();
     } catch (const std::exception& e) {
         Programm::fehlerBehandeln(e);
@@ -832,6 +844,13 @@ void TFAuswertAdress::ansprechGeaendert(int, int feld)
 
 bool TFAuswertAdress::eventFilter(QObject* objekt, QEvent* ereignis)
 {
+    if (objekt == grdErgebnis && ereignis->type() == QEvent::KeyPress) {
+        const auto* taste = static_cast<QKeyEvent*>(ereignis);
+        if (taste->key() == Qt::Key_Delete && taste->modifiers() == Qt::ControlModifier) {
+            zeileEntfernen(true);
+            return true;
+        }
+    }
     if (objekt == grdErgebnis->viewport()) {
         const auto type = ereignis->type();
         if (type == QEvent::DragEnter || type == QEvent::DragMove) {

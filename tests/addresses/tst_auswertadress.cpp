@@ -508,6 +508,33 @@ private slots:
                  QStringLiteral("0|-|f@x.de"));
     }
 
+    // Ctrl+Del on the grid removes the current list row after the question;
+    // No keeps it. The address itself stays.
+    void zeileLoeschen()
+    {
+        const int u = FHaupt->UserNr;
+        TFAuswertAdress* f = oeffnen({zeile(u, 1, "A", {}, {}), zeile(u, 2, "B", {}, {}), zeile(u, 3, "C", {}, {})});
+        f->grdErgebnis->setFocus();
+        QVERIFY(f->ibAdressen->moveTo(1));
+        m_p->prompts.answer(PromptButton::No);
+        QTest::keyClick(f->grdErgebnis, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(anzahl(QStringLiteral("select count(*) from ADRESSEN")), 3);
+        m_p->prompts.answer(PromptButton::Yes);
+        QTest::keyClick(f->grdErgebnis, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(m_p->prompts.messages(), QStringList(2, QStringLiteral("Datensatz löschen?")));
+        QCOMPARE(m_p->gelesen(QStringLiteral("select list(SUCHNAME, ',') from (select SUCHNAME from ADRESSEN where USERNR = %1 "
+                                             "order by NUMMER)")
+                                  .arg(u))
+                     .toString(),
+                 QStringLiteral("A,C"));
+        QCOMPARE(f->lbAnzahl->text(), QStringLiteral("Anzahl: 2"));
+        QCOMPARE(anzahl(QStringLiteral("select count(*) from ADRESS")), 6);
+        // A Del without Ctrl removes nothing.
+        QTest::keyClick(f->grdErgebnis, Qt::Key_Delete);
+        QCOMPARE(m_p->prompts.messages().size(), qsizetype(2));
+        QCOMPARE(anzahl(QStringLiteral("select count(*) from ADRESSEN")), 2);
+    }
+
     // Both lists print exactly the rows shown, in the grid's order, with the
     // count shown; read back from the PDFs by Ghostscript. The criteria hide
     // a row without mail, one with '' as mail or contact, one with a contact
