@@ -38,6 +38,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -157,8 +158,12 @@ TFAuswertAdress::TFAuswertAdress(QWidget* owner)
         _Anzahl_Anzeigen();
     });
     connect(ibAdressen, &db::DataSet::fieldChanged, this, &TFAuswertAdress::ansprechGeaendert);
-    // The printed lists read the rows shown.
-    reports::verbindungRegistrieren(kVerbindung, ibAdressen);
+    // The printed lists read the rows shown, by the list's own statement run
+    // in the report's transaction: a long list is not read into the grid first.
+    reports::auswahlRegistrieren(kVerbindung, this, [this] {
+        const AuswahlBedingung b = auswahl();
+        return reports::Zeilenauswahl{auswahlSql(b), b.where, b.order, b.parameter};
+    });
     ibAktArt = datenmenge(this, QStringLiteral("ibAktArt"), QStringLiteral("select * from AKTART order by BEZEICH, NUMMER"));
 
     aufbauen();
@@ -184,7 +189,7 @@ TFAuswertAdress::TFAuswertAdress(QWidget* owner)
 
 TFAuswertAdress::~TFAuswertAdress()
 {
-    reports::verbindungEntfernen(kVerbindung, ibAdressen);
+    reports::verbindungEntfernen(kVerbindung, this);
     if (FAuswertAdress == this)
         FAuswertAdress = nullptr;
 }
@@ -288,6 +293,8 @@ QWidget* TFAuswertAdress::listenTeil()
     grdErgebnis->setAcceptDrops(true);
     grdErgebnis->viewport()->setAcceptDrops(true);
     grdErgebnis->viewport()->installEventFilter(this);
+    // Ctrl+Del removes the current row after a question.
+    grdErgebnis->installEventFilter(this);
     grdErgebnis->setContextMenuPolicy(Qt::CustomContextMenu);
     links->addWidget(grdErgebnis, 1);
 
@@ -761,12 +768,21 @@ void TFAuswertAdress::weitereMoeglichkeiten(bool gedrueckt)
 
 void TFAuswertAdress::btnAdresseAuswahlEntfernenClick()
 {
+    zeileEntfernen(false);
+}
+
+void TFAuswertAdress::zeileEntfernen(bool nachFrage)
+{
     if (!ibAdressen->isActive() || ibAdressen->isEmpty())
         return;
+    // Only the list row goes (a pending edit of it with it); ADRESS stays.
     try {
-        if (ibAdressen->state() != db::DataSet::State::Browse)
-            ibAdressen->cancel();
-        ibAdressen->remove();
+        if (nachFrage) {
+            if (!zeileLoeschenNachFrage(ibAdressen, QStringLiteral("Datensatz löschen?")))
+                return;
+        } else {
+            ibAdressen->remove();
+        }
         FHaupt->IBTransaction1->commitRetaining();
     } catch (const std::exception& e) {
         Programm::fehlerBehandeln(e);
@@ -828,6 +844,13 @@ void TFAuswertAdress::ansprechGeaendert(int, int feld)
 
 bool TFAuswertAdress::eventFilter(QObject* objekt, QEvent* ereignis)
 {
+    if (objekt == grdErgebnis && ereignis->type() == QEvent::KeyPress) {
+        const auto* taste = static_cast<QKeyEvent*>(ereignis);
+        if (taste->key() == Qt::Key_Delete && taste->modifiers() == Qt::ControlModifier) {
+            zeileEntfernen(true);
+            return true;
+        }
+    }
     if (objekt == grdErgebnis->viewport()) {
         const auto type = ereignis->type();
         if (type == QEvent::DragEnter || type == QEvent::DragMove) {
@@ -894,10 +917,11 @@ void TFAuswertAdress::BtDruckenClick()
 {
     if (!listeSpeichern())
         return;
+    // Counted afresh, so the printed count is that of the rows the reports read.
+    _Anzahl_Anzeigen();
     const int anzahl = m_anzahl;
     druckenFuerFenster(this, {QStringLiteral("Adressliste;1"), QStringLiteral("AdressenlisteAnsprech;2")},
                        [anzahl](int tag, ReportParameterListe& parameter) {
-                           parameter = {{QStringLiteral("TmpUserNr"), QString::number(FHaupt->UserNr)}};
                            if (tag == 1)
                                parameter.append({QStringLiteral("AnzahlAdressen"), QString::number(anzahl)});
                            return true;

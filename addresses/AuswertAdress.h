@@ -182,6 +182,8 @@ private:
     void befehleAnlegen();
     // Reads the list again after a run and recounts.
     void neuLesen();
+    // Removes the list's current row, after the Yes/No question when asked to.
+    void zeileEntfernen(bool nachFrage);
     void ansprechGeaendert(int zeile, int feld);
     void aenderungsKnopf();
     // A bulk run over the rows shown, under the hourglass; the success text

@@ -21,7 +21,8 @@ enum class Sortierung { Keine, Suchname, PlzOrt, Name };
 
 // The rows of a user's list under the criteria, in the sort's order. "Mit"
 // means a value other than '' (NULL excluded), "Ohne" means NULL, so a row
-// with '' is in neither.
+// with '' is in neither. The order ends with the row number, so it is total
+// and the printed lists keep a row's lines together.
 AuswahlBedingung auswahlBedingung(int userNr, AspKriterium asp, EMailKriterium email, Sortierung sort);
 // The list's select over every column of ADRESSEN.
 QString auswahlSql(const AuswahlBedingung& bedingung);

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 namespace zv::reports {
 
 namespace {
@@ -12,6 +14,11 @@ struct Eintrag
 {
     QString name;
     Datenverbindung verbindung;
+
+    const QObject* ziel() const
+    {
+        return verbindung.auswahl ? verbindung.besitzer.data() : static_cast<const QObject*>(verbindung.daten.data());
+    }
 };
 
 QHash<QString, Eintrag>& register_()
@@ -24,20 +31,31 @@ QHash<QString, Eintrag>& register_()
 
 void verbindungRegistrieren(const QString& name, db::DataSet* daten, bool nurAktuelleZeile)
 {
-    register_().insert(name.toUpper(), Eintrag{name, Datenverbindung{daten, nurAktuelleZeile}});
+    Datenverbindung v;
+    v.daten = daten;
+    v.nurAktuelleZeile = nurAktuelleZeile;
+    register_().insert(name.toUpper(), Eintrag{name, v});
 }
 
-void verbindungEntfernen(const QString& name, const db::DataSet* daten)
+void auswahlRegistrieren(const QString& name, QObject* besitzer, std::function<Zeilenauswahl()> auswahl)
+{
+    Datenverbindung v;
+    v.auswahl = std::move(auswahl);
+    v.besitzer = besitzer;
+    register_().insert(name.toUpper(), Eintrag{name, v});
+}
+
+void verbindungEntfernen(const QString& name, const QObject* daten)
 {
     auto it = register_().find(name.toUpper());
-    if (it != register_().end() && (it->verbindung.daten.isNull() || it->verbindung.daten == daten))
+    if (it != register_().end() && (!it->ziel() || it->ziel() == daten))
         register_().erase(it);
 }
 
 std::optional<Datenverbindung> verbindung(const QString& name)
 {
     const auto it = register_().constFind(name.toUpper());
-    if (it == register_().cend() || it->verbindung.daten.isNull())
+    if (it == register_().cend() || !it->ziel())
         return std::nullopt;
     return it->verbindung;
 }
@@ -46,7 +64,7 @@ QStringList verbindungsNamen()
 {
     QStringList namen;
     for (const Eintrag& e : std::as_const(register_()))
-        if (!e.verbindung.daten.isNull())
+        if (e.ziel())
             namen << e.name;
     namen.sort(Qt::CaseInsensitive);
     return namen;

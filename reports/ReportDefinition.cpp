@@ -204,21 +204,31 @@ private:
         return b;
     }
 
-    // <Daten>SELECT ...</Daten>, <Daten verbindung="..."/>, each optionally with a name.
+    // <Daten>SELECT ...</Daten>, <Daten verbindung="..."/>, <Daten auswahl="...">SELECT ...</Daten>,
+    // each optionally with a name.
     void daten(Bericht& b)
     {
         Daten d;
         d.name = text(u"name").toUpper();
         d.verbindung = text(u"verbindung");
+        d.auswahl = text(u"auswahl");
         d.sql = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).trimmed();
         xmlPruefen();
         if (!d.verbindung.isEmpty() && !d.sql.isEmpty())
             fehler(QStringLiteral("Daten haben entweder eine Abfrage oder eine Verbindung, nicht beides."));
+        // A statement over a selection must take its condition, or it would
+        // read rows the window does not show.
+        const bool marke = d.sql.contains(kAuswahlMarke) || d.sql.contains(kReihenfolgeMarke);
+        if (!d.auswahl.isEmpty() && !d.sql.contains(kAuswahlMarke))
+            fehler(QStringLiteral("Eine Abfrage mit Auswahl muss %1 enthalten.").arg(kAuswahlMarke));
+        if (d.auswahl.isEmpty() && marke)
+            fehler(QStringLiteral("Die Abfrage enthält %1 oder %2, aber die Daten nennen keine Auswahl.").arg(kAuswahlMarke, kReihenfolgeMarke));
         if (d.name.isEmpty()) {
             if (!b.hauptdaten().leer())
                 fehler(QStringLiteral("Der Bericht „%1“ hat schon Daten ohne Namen.").arg(b.name));
             b.sql = d.sql;
             b.verbindung = d.verbindung;
+            b.auswahl = d.auswahl;
             return;
         }
         if (d.leer())

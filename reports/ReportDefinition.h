@@ -76,12 +76,18 @@ struct Band
 };
 
 // Where rows come from: a SELECT with ":NAME" parameters, or a data set of
-// the program registered under a connection name (Datenverbindungen.h).
+// the program registered under a connection name (Datenverbindungen.h). A
+// SELECT with `auswahl` holds the markers {AUSWAHL} and {REIHENFOLGE}, which
+// take the condition and order of the selection registered under that name.
+inline const QString kAuswahlMarke = QStringLiteral("{AUSWAHL}");
+inline const QString kReihenfolgeMarke = QStringLiteral("{REIHENFOLGE}");
+
 struct Daten
 {
     QString name;       // further data: its name (upper case); empty for the main data
     QString sql;        // with ":NAME" parameters
     QString verbindung; // connection name; when set, `sql` is empty
+    QString auswahl;    // selection name whose condition `sql` takes
 
     bool leer() const { return sql.isEmpty() && verbindung.isEmpty(); }
 };
@@ -101,6 +107,7 @@ struct Bericht
     double randLinks = 20, randRechts = 10, randOben = 15, randUnten = 15; // mm
     QString sql;                       // main data: with ":NAME" parameters
     QString verbindung;                // main data: connection name instead of `sql`
+    QString auswahl;                   // main data: the selection `sql` takes
     QVector<Daten> weitereDaten;       // named further data for sub bands
     std::optional<Etiketten> etiketten;
     QString ordner;                    // the project file's folder: pictures by file name
@@ -114,7 +121,7 @@ struct Bericht
     // The sub band of that kind for the further data of that name.
     const Band* unterband(Band::Art art, const QString& daten) const;
     // The main data as one description.
-    Daten hauptdaten() const { return Daten{{}, sql, verbindung}; }
+    Daten hauptdaten() const { return Daten{{}, sql, verbindung, auswahl}; }
     // Further data by name, nullptr when the report has none of that name.
     const Daten* weitere(const QString& name) const;
 };

@@ -132,15 +132,34 @@ private:
 std::unique_ptr<Zeilenquelle> zeilenquelle(const Daten& daten, const QString& bericht, db::Connection* verbindung,
                                            db::Transaction* transaktion, const QHash<QString, QVariant>& parameter)
 {
-    if (!daten.verbindung.isEmpty()) {
-        const auto v = reports::verbindung(daten.verbindung);
-        if (!v)
-            abbrechen(QStringLiteral("Die Datenverbindung „%1“ ist nicht vorhanden.").arg(daten.verbindung));
-        return std::make_unique<DatensatzZeilen>(daten.verbindung, *v);
+    const QString name = daten.auswahl.isEmpty() ? daten.verbindung : daten.auswahl;
+    if (name.isEmpty())
+        return daten.sql.isEmpty() ? leereZeilenquelle()
+                                   : std::make_unique<AbfrageZeilen>(daten.sql, bericht, verbindung, transaktion, parameter);
+    const auto v = reports::verbindung(name);
+    if (!v)
+        abbrechen(QStringLiteral("Die Datenverbindung „%1“ ist nicht vorhanden.").arg(name));
+    if (!v->auswahl) {
+        if (!daten.auswahl.isEmpty())
+            abbrechen(QStringLiteral("Die Datenverbindung „%1“ ist keine Auswahl.").arg(name));
+        return std::make_unique<DatensatzZeilen>(name, *v);
     }
-    if (daten.sql.isEmpty())
-        return leereZeilenquelle();
-    return std::make_unique<AbfrageZeilen>(daten.sql, bericht, verbindung, transaktion, parameter);
+
+    // A selection: its statement, or the report's with the selection's
+    // condition and order put in; its values bound next to the report's.
+    const Zeilenauswahl a = v->auswahl();
+    if (a.bedingung.trimmed().isEmpty() || a.reihenfolge.trimmed().isEmpty() || a.abfrage.trimmed().isEmpty())
+        abbrechen(QStringLiteral("Die Auswahl „%1“ ist unvollständig.").arg(name));
+    QString sql = a.abfrage;
+    if (!daten.auswahl.isEmpty()) {
+        sql = daten.sql;
+        sql.replace(kAuswahlMarke, QLatin1Char('(') + a.bedingung + QLatin1Char(')'));
+        sql.replace(kReihenfolgeMarke, a.reihenfolge);
+    }
+    QHash<QString, QVariant> werte = parameter;
+    for (const auto& [wertName, wert] : a.parameter)
+        werte.insert(wertName.toUpper(), wert);
+    return std::make_unique<AbfrageZeilen>(sql, bericht, verbindung, transaktion, werte);
 }
 
 std::unique_ptr<Zeilenquelle> leereZeilenquelle()

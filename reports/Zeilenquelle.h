@@ -32,9 +32,10 @@ public:
 
 // The source for one data description of a report. `parameter` are the
 // report's values by upper-case name; a statement binds those its ":NAME"s
-// ask for. Throws db::DatabaseError or std::runtime_error with a German
-// message (unknown connection, statement that is no SELECT, parameter
-// without a value).
+// ask for, a registered selection's own values first. Throws
+// db::DatabaseError or std::runtime_error with a German message (unknown
+// connection, a data set where a selection is asked for, statement that is
+// no SELECT, parameter without a value).
 std::unique_ptr<Zeilenquelle> zeilenquelle(const Daten& daten, const QString& bericht, db::Connection* verbindung,
                                            db::Transaction* transaktion, const QHash<QString, QVariant>& parameter);
 

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,6 +185,18 @@ private slots:
         const int u = FHaupt->UserNr;
         TFAuswertAdress* f = oeffnen({zeile(u, 2, "MITMAIL", {}, QStringLiteral("a@b.invalid"))});
         QCOMPARE(f->lbAnzahl->text(), QStringLiteral("Anzahl: 3001"));
+        QVERIFY2(f->ibAdressen->fetchedCount() < 3000, qPrintable(QString::number(f->ibAdressen->fetchedCount())));
+
+        // Printing reads the rows itself: the grid does not read on for it.
+        QVERIFY(test::berichteInstallieren(QStringLiteral(ZV_BERICHTE_ORDNER), m_p->umgebung.pfad(QStringLiteral("Reports"))));
+        const QString ausgabe = m_p->umgebung.pfad(QStringLiteral("Ausgabe"));
+        QDir().mkpath(ausgabe);
+        TRavePrintDialog::setStandardFabriken(
+            [ausgabe](TRavePrintDialog&) { return std::make_unique<test::BerichteInDateien>(ausgabe, QStringList{QStringLiteral("Adressliste")}); }, {},
+            {});
+        f->BtDrucken->click();
+        TRavePrintDialog::setStandardFabriken({}, {}, {});
+        QVERIFY(QFileInfo(ausgabe + QStringLiteral("/Adressliste.pdf")).size() > 0);
         QVERIFY2(f->ibAdressen->fetchedCount() < 3000, qPrintable(QString::number(f->ibAdressen->fetchedCount())));
 
         // The export tab writes every row shown, not only those read yet, and
@@ -495,32 +508,89 @@ private slots:
                  QStringLiteral("0|-|f@x.de"));
     }
 
-    // Both lists print the user's list, the plain one with the count shown;
-    // read back from the PDFs by Ghostscript.
+    // Ctrl+Del on the grid removes the current list row after the question;
+    // No keeps it. The address itself stays.
+    void zeileLoeschen()
+    {
+        const int u = FHaupt->UserNr;
+        TFAuswertAdress* f = oeffnen({zeile(u, 1, "A", {}, {}), zeile(u, 2, "B", {}, {}), zeile(u, 3, "C", {}, {})});
+        f->grdErgebnis->setFocus();
+        QVERIFY(f->ibAdressen->moveTo(1));
+        m_p->prompts.answer(PromptButton::No);
+        QTest::keyClick(f->grdErgebnis, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(anzahl(QStringLiteral("select count(*) from ADRESSEN")), 3);
+        m_p->prompts.answer(PromptButton::Yes);
+        QTest::keyClick(f->grdErgebnis, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(m_p->prompts.messages(), QStringList(2, QStringLiteral("Datensatz löschen?")));
+        QCOMPARE(m_p->gelesen(QStringLiteral("select list(SUCHNAME, ',') from (select SUCHNAME from ADRESSEN where USERNR = %1 "
+                                             "order by NUMMER)")
+                                  .arg(u))
+                     .toString(),
+                 QStringLiteral("A,C"));
+        QCOMPARE(f->lbAnzahl->text(), QStringLiteral("Anzahl: 2"));
+        QCOMPARE(anzahl(QStringLiteral("select count(*) from ADRESS")), 6);
+        // A Del without Ctrl removes nothing.
+        QTest::keyClick(f->grdErgebnis, Qt::Key_Delete);
+        QCOMPARE(m_p->prompts.messages().size(), qsizetype(2));
+        QCOMPARE(anzahl(QStringLiteral("select count(*) from ADRESSEN")), 2);
+    }
+
+    // Both lists print exactly the rows shown, in the grid's order, with the
+    // count shown; read back from the PDFs by Ghostscript. The criteria hide
+    // a row without mail, one with '' as mail or contact, one with a contact
+    // and another user's row; each sort differs from the rows' order.
+    void drucken_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("sortierung");
+        QTest::addColumn<QStringList>("gezeigt");
+        QTest::addColumn<QStringList>("fehlt");
+        QTest::newRow("mit eMail, Name") << "rbFilterMitEMail" << "rbSortName" << QStringList{"CAESAR", "DORA", "ANTON"}
+                                         << QStringList{"VERSTECKT", "BERTA", "FREMD", "Frau Zwei"};
+        QTest::newRow("ohne Asp., Plz-Ort") << "rbFilterOhneAsp" << "rbSortPlzOrt" << QStringList{"DORA", "ANTON", "VERSTECKT"}
+                                            << QStringList{"CAESAR", "Kontakt", "BERTA", "FREMD", "Frau Zwei"};
+    }
+
     void drucken()
     {
+        QFETCH(QString, filter);
+        QFETCH(QString, sortierung);
+        QFETCH(QStringList, gezeigt);
+        QFETCH(QStringList, fehlt);
         ZV_AUSSENLESER(gs, "gs", "ghostscript");
         QVERIFY(test::berichteInstallieren(QStringLiteral(ZV_BERICHTE_ORDNER), m_p->umgebung.pfad(QStringLiteral("Reports"))));
         const QString ausgabe = m_p->umgebung.pfad(QStringLiteral("Ausgabe"));
         QDir().mkpath(ausgabe);
         const int u = FHaupt->UserNr;
-        TFAuswertAdress* f = oeffnen({zeile(u, 1, "ANTON", {}, "a@x.de", "10115", "Berlin", "Anton AG"),
-                                      zeile(u, 3, "CAESAR", QStringLiteral("Kontakt"), "c@x.de", "20095", "Hamburg", "Cäsar KG"),
-                                      zeile(u, 5, "VERSTECKT", {}, {}, "80331", "München", "Emil")});
-        f->rbFilterMitEMail->click();
+        TFAuswertAdress* f = oeffnen({zeile(u, 1, "ANTON", {}, "a@x.de", "10115", "Berlin", "Zora AG"),
+                                      zeile(u, 3, "CAESAR", QStringLiteral("Kontakt"), "c@x.de", "20095", "Hamburg", "Anna KG"),
+                                      zeile(u, 5, "VERSTECKT", {}, {}, "80331", "München", "Emil"),
+                                      zeile(u, 6, "BERTA", QString(), QString(), "90402", "Nürnberg", "Berta OHG"),
+                                      zeile(u, 4, "DORA", {}, "d@x.de", "01067", "Dresden", "Mitte GmbH"),
+                                      zeile(u + 1, 2, "FREMD", {}, "b@x.de", "00000", "Aachen", "Aaa")});
+        f->findChild<QRadioButton*>(filter)->click();
+        f->findChild<QRadioButton*>(sortierung)->click();
+        QCOMPARE(suchnamen(f), gezeigt);
+
         const QStringList berichte{QStringLiteral("Adressliste"), QStringLiteral("AdressenlisteAnsprech")};
         TRavePrintDialog::setStandardFabriken([ausgabe, berichte](TRavePrintDialog&) { return std::make_unique<test::BerichteInDateien>(ausgabe, berichte); },
                                               {}, {});
         f->BtDrucken->click();
         TRavePrintDialog::setStandardFabriken({}, {}, {});
-        QStringList text;
-        for (const QString& b : berichte)
-            text << test::ghostscriptText(gs, ausgabe + u'/' + b + QStringLiteral(".pdf")).simplified();
-        QVERIFY2(text[0].contains(QStringLiteral("ANTON")) && text[0].contains(QStringLiteral("10115 Berlin"))
-                     && text[0].contains(QStringLiteral("Anzahl Adressen: 2")),
-                 qPrintable(text[0]));
-        QVERIFY2(text[1].contains(QStringLiteral("Cäsar KG")) && text[1].contains(QStringLiteral("Kontakt")),
-                 qPrintable(text[1]));
+        for (const QString& b : berichte) {
+            const QString text = test::ghostscriptText(gs, ausgabe + u'/' + b + QStringLiteral(".pdf")).simplified();
+            qsizetype vorher = -1;
+            for (const QString& such : gezeigt) {
+                const qsizetype stelle = text.indexOf(such);
+                QVERIFY2(stelle > vorher, qPrintable(b + u' ' + such + QStringLiteral("\n") + text));
+                vorher = stelle;
+            }
+            for (const QString& such : fehlt)
+                QVERIFY2(!text.contains(such), qPrintable(b + u' ' + such + QStringLiteral("\n") + text));
+            if (b == QLatin1String("Adressliste"))
+                QVERIFY2(text.contains(QStringLiteral("Anzahl Adressen: %1").arg(gezeigt.size())), qPrintable(text));
+        }
+        QCOMPARE(f->lbAnzahl->text(), QStringLiteral("Anzahl: %1").arg(gezeigt.size()));
     }
 
     // Drawn at its first size and maximised with rows; with ZV_FENSTERBILDER

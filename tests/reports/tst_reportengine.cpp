@@ -98,6 +98,7 @@ private slots:
     void fehlerBeimAusfuehren();
     void gruppenkopfBleibtBeiSeinerZeile();
     void datenverbindung();
+    void auswahl();
     void unterdetails();
     void unterdetailUeberSeitenumbruch();
     void etiketten();
@@ -130,6 +131,10 @@ void TstReportEngine::laden_data()
         << QStringLiteral("Zeile 4, Spalte 10: Die Daten „ANSPRECH“ des Berichts „A“ sind nicht beschrieben.");
     QTest::newRow("Abfrage und Verbindung") << kopf + "<Daten verbindung=\"X\">SELECT 1 FROM RDB$DATABASE</Daten></Bericht></Projekt>"
                                             << QStringLiteral("Zeile 3, Spalte 56: Daten haben entweder eine Abfrage oder eine Verbindung");
+    QTest::newRow("Auswahl ohne Marke") << kopf + "<Daten auswahl=\"X\">SELECT 1 FROM RDB$DATABASE</Daten></Bericht></Projekt>"
+                                        << QStringLiteral("Zeile 3, Spalte 53: Eine Abfrage mit Auswahl muss {AUSWAHL} enthalten.");
+    QTest::newRow("Marke ohne Auswahl") << kopf + "<Daten>SELECT 1 FROM RDB$DATABASE ORDER BY {REIHENFOLGE}</Daten></Bericht></Projekt>"
+                                        << QStringLiteral("Zeile 3, Spalte 64: Die Abfrage enthält {AUSWAHL} oder {REIHENFOLGE}");
     for (const char* name : {"../x.png", "bilder/x.png", "c:\\x.png"})
         QTest::newRow(name) << kopf + QStringLiteral("<Band art=\"Detail\">\n<Bild datei=\"%1\"/></Band></Bericht></Projekt>").arg(name)
                             << QStringLiteral("Zeile 4, Spalte %1: Der Bildname „%2“ ist ungültig").arg(16 + strlen(name)).arg(name);
@@ -436,6 +441,64 @@ void TstReportEngine::datenverbindung()
     QCOMPARE(projekt.fehler(), QStringLiteral("Die Datenverbindung „GibtEsNicht“ ist nicht vorhanden."));
     reports::verbindungEntfernen(QStringLiteral("RvTestAdressen"), &daten);
     reports::verbindungEntfernen(QStringLiteral("RvTestAktuell"), &daten);
+}
+
+void TstReportEngine::auswahl()
+{
+    // A window's selection: the report's own statement takes its condition
+    // and order, the whole statement serves <Daten verbindung>; values are
+    // bound (a quote in one changes nothing), next to the report's own.
+    test::TestDatenbank db;
+    for (int n = 1; n <= 5; ++n)
+        adresseAnlegen(db, n, n == 3 ? Ausgeschlossen : QStringLiteral("Adresse %1").arg(n));
+    auto besitzer = std::make_unique<QObject>();
+    reports::auswahlRegistrieren(QStringLiteral("RvTestAuswahl"), besitzer.get(), [] {
+        return reports::Zeilenauswahl{QStringLiteral("SELECT A.NUMMER, A.NAME FROM ADRESS A WHERE A.NAME <> :OHNE ORDER BY A.NUMMER DESC"),
+                                      QStringLiteral("A.NAME <> :OHNE OR A.NUMMER = 1"), QStringLiteral("A.NUMMER DESC"),
+                                      {{QStringLiteral("OHNE"), Ausgeschlossen}}};
+    });
+    QString fehler;
+    const auto projekt = ausText(
+        QStringLiteral("<Projekt version=\"1\">"
+                       "<Bericht name=\"Eigene\"><Daten auswahl=\"rvtestauswahl\">SELECT A.NUMMER, CAST(:VOR AS VARCHAR(10)) || A.NAME AS NAME FROM ADRESS A "
+                       "WHERE A.NUMMER &lt;= :BIS AND {AUSWAHL} ORDER BY {REIHENFOLGE}</Daten>"
+                       "<Band art=\"Detail\"><Feld name=\"NAME\" breite=\"80\"/></Band></Bericht>"
+                       "<Bericht name=\"Ganz\"><Daten verbindung=\"RvTestAuswahl\"/><Band art=\"Detail\"><Feld name=\"NAME\" breite=\"80\"/></Band></Bericht>"
+                       "</Projekt>"),
+        &fehler);
+    QVERIFY2(projekt, qPrintable(fehler));
+    const auto namen = [&db](const reports::Bericht& bericht, const QHash<QString, QVariant>& parameter) {
+        reports::Layout layout(bericht, &db.verbindung(), &db.transaktion(), parameter);
+        while (layout.weiter()) {
+        }
+        QStringList n;
+        for (const reports::Seite& s : layout.seiten())
+            for (const reports::Platzierung& p : s.baender)
+                n << p.texte;
+        return n;
+    };
+    // The selection's OR stays inside its brackets: address 5 is over :BIS.
+    QCOMPARE(namen(projekt->berichte[0], {{QStringLiteral("BIS"), 4}, {QStringLiteral("VOR"), QStringLiteral("- ")}, {QStringLiteral("OHNE"), QString()}}),
+             (QStringList{"- Adresse 4", "- Adresse 2", "- Adresse 1"}));
+    QCOMPARE(namen(projekt->berichte[1], {}), (QStringList{"Adresse 5", "Adresse 4", "Adresse 2", "Adresse 1"}));
+
+    // A data set is no selection; a selection whose window is gone is no connection.
+    db::DataSet daten(&db.verbindung(), &db.transaktion());
+    daten.setSelectSql(QStringLiteral("SELECT NUMMER, NAME FROM ADRESS"));
+    reports::verbindungRegistrieren(QStringLiteral("RvTestAuswahl"), &daten);
+    const auto meldung = [&] {
+        try {
+            namen(projekt->berichte[0], {{QStringLiteral("BIS"), 4}, {QStringLiteral("VOR"), QString()}});
+        } catch (const std::exception& e) {
+            return QString::fromStdString(e.what());
+        }
+        return QString();
+    };
+    QCOMPARE(meldung(), QStringLiteral("Die Datenverbindung „rvtestauswahl“ ist keine Auswahl."));
+    reports::auswahlRegistrieren(QStringLiteral("RvTestAuswahl"), besitzer.get(), [] { return reports::Zeilenauswahl{}; });
+    QCOMPARE(meldung(), QStringLiteral("Die Auswahl „rvtestauswahl“ ist unvollständig."));
+    besitzer.reset();
+    QCOMPARE(meldung(), QStringLiteral("Die Datenverbindung „rvtestauswahl“ ist nicht vorhanden."));
 }
 
 void TstReportEngine::unterdetails()

@@ -1,5 +1,6 @@
 #include "tests/support/BerichtsFixture.h"
 
+#include "addresses/Massenaenderung.h"
 #include "database/Query.h"
 #include "reports/Datenverbindungen.h"
 #include "tests/support/TestDatenbank.h"
@@ -198,6 +199,11 @@ BerichtsDatenmengen::BerichtsDatenmengen(db::Connection& verbindung, const QStri
     reports::verbindungRegistrieren(QStringLiteral("RvDataIbAnsprech"), &m_ansprech);
     reports::verbindungRegistrieren(QStringLiteral("RvDataibAufgaben"), &m_aufgaben);
     reports::verbindungRegistrieren(QStringLiteral("RvDataibTourAdr"), &m_stopps);
+    // The evaluation window's list: user 0's whole list by search name.
+    reports::auswahlRegistrieren(QStringLiteral("RvDataIbAdressen"), &m_auswahl, [] {
+        const AuswahlBedingung b = auswahlBedingung(0, AspKriterium::Egal, EMailKriterium::Egal, Sortierung::Suchname);
+        return reports::Zeilenauswahl{auswahlSql(b), b.where, b.order, b.parameter};
+    });
 }
 
 BerichtsDatenmengen::~BerichtsDatenmengen()

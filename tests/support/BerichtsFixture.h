@@ -40,7 +40,8 @@ BerichtsParameter berichtsParameterMit(BerichtsParameter p, const BerichtsParame
 // The data sets the address and firm windows hand to their reports, on the
 // fixture's address 1 and firm 1: the report module's, opened as the windows
 // do when a run starts, and stand-ins for the address window's own, each
-// registered under its connection name while this object lives.
+// registered under its connection name while this object lives; and the
+// evaluation window's selection over user 0's list.
 class BerichtsDatenmengen
 {
 public:
@@ -51,6 +52,7 @@ private:
     db::Transaction m_daten;
     T_dataReport m_modul;
     db::DataSet m_adresse, m_ansprech, m_aufgaben, m_stopps;
+    QObject m_auswahl; // owns the evaluation window's selection
 };
 
 } // namespace zv::test
