@@ -218,6 +218,47 @@ int zielIndex(const QString& label)
     return -1;
 }
 
+// Remarks up to this many characters are passed as text (VARCHAR(8191) is
+// the most a message field holds in UTF-8); longer ones as a blob.
+constexpr int kBemerkungText = 8191;
+
+// One address per call: the ADRESS row and, with a firm chosen, its ADRVERT
+// row, in one block. A blob written by a plain statement, whether made by the
+// client or converted from a text parameter, keeps about 260 bytes of the
+// engine's memory until the transaction ends: over 250 MB for an import of a
+// million lines. Passed as text and turned into the blob inside the block, it
+// keeps nothing. In the block the variables are written as quoted names
+// (:"NAME"), so that only the block's own parameters are bound from outside.
+QString einfuegeBlock()
+{
+    QStringList parameter, spalten, werte;
+    const auto variable = [](const QString& n) { return QStringLiteral(":\"%1\"").arg(n); };
+    for (const ImportZiel& z : importZiele()) {
+        const QString n = QString::fromLatin1(z.spalte);
+        spalten << n;
+        if (n == QLatin1String("BEMERKUNG")) {
+            parameter << QStringLiteral("BEMERKUNG varchar(%1) = :BEMERKUNG").arg(kBemerkungText)
+                      << QStringLiteral("BEMERKUNG_BLOB blob sub_type text = :BEMERKUNG_BLOB");
+            werte << QStringLiteral("coalesce(%1, %2)").arg(variable(QStringLiteral("BEMERKUNG_BLOB")), variable(n));
+            continue;
+        }
+        parameter << QStringLiteral("%1 type of column ADRESS.%1 = :%1").arg(n);
+        werte << variable(n);
+    }
+    for (const char* s : {"KATEGORIENR", "GRUPPENR", "STATUSNR", "KENNZEICHNUNGNR", "REGION", "USERNAME"}) {
+        const QString n = QString::fromLatin1(s);
+        parameter << QStringLiteral("%1 type of column ADRESS.%1 = :%1").arg(n);
+        spalten << n;
+        werte << variable(n);
+    }
+    parameter << QStringLiteral("VERTNR type of column ADRVERT.VERTNR = :VERTNR");
+    return QStringLiteral("execute block (%1) as declare NR integer; begin "
+                          "insert into ADRESS (NUMMER, %2) values (next value for GEN_ADRESS, %3) returning NUMMER into %4; "
+                          "if (%5 is not null) then insert into ADRVERT (ADRESSNR, VERTNR) values (%4, %5); end")
+        .arg(parameter.join(QStringLiteral(", ")), spalten.join(QStringLiteral(", ")), werte.join(QStringLiteral(", ")),
+             variable(QStringLiteral("NR")), variable(QStringLiteral("VERTNR")));
+}
+
 } // namespace
 
 QString importSpalte(const QString& label)
@@ -359,19 +400,9 @@ void AdressImport::starten()
         throw ImportFehler(QStringLiteral("Feld zuständig: das Zeichen „%1“ kann nicht gespeichert werden.").arg(c) + kNichts);
 
     m_transaktion = std::make_unique<db::Transaction>(&m_verbindung);
-    QStringList spalten, werte;
-    for (const ImportZiel& z : importZiele()) {
-        spalten << QString::fromLatin1(z.spalte);
-        werte << QStringLiteral(":") + QString::fromLatin1(z.spalte);
-    }
-    for (const char* s : {"KATEGORIENR", "GRUPPENR", "STATUSNR", "KENNZEICHNUNGNR", "REGION", "USERNAME"}) {
-        spalten << QString::fromLatin1(s);
-        werte << QStringLiteral(":") + QString::fromLatin1(s);
-    }
     try {
         m_einfuegen = std::make_unique<db::Query>(&m_verbindung, m_transaktion.get());
-        m_einfuegen->setSql(QStringLiteral("insert into ADRESS (NUMMER, %1) values (next value for GEN_ADRESS, %2) returning NUMMER")
-                                .arg(spalten.join(QStringLiteral(", ")), werte.join(QStringLiteral(", "))));
+        m_einfuegen->setSql(einfuegeBlock());
         m_einfuegen->prepare();
         const auto nullOder = [](int n) { return n > 0 ? QVariant(n) : QVariant(); };
         m_einfuegen->setParam(QStringLiteral("KATEGORIENR"),
@@ -382,12 +413,7 @@ void AdressImport::starten()
         m_einfuegen->setParam(QStringLiteral("REGION"), nullOder(m_auftrag.region));
         m_einfuegen->setParam(QStringLiteral("USERNAME"),
                               m_auftrag.benutzer.isEmpty() ? QVariant() : QVariant(m_auftrag.benutzer));
-        if (m_auftrag.vertretung > 0) {
-            m_adrVert = std::make_unique<db::Query>(&m_verbindung, m_transaktion.get());
-            m_adrVert->setSql(QStringLiteral("insert into ADRVERT (ADRESSNR, VERTNR) values (:ADRESSNR, :VERTNR)"));
-            m_adrVert->prepare();
-            m_adrVert->setParam(QStringLiteral("VERTNR"), m_auftrag.vertretung);
-        }
+        m_einfuegen->setParam(QStringLiteral("VERTNR"), nullOder(m_auftrag.vertretung));
         m_transaktion->start();
     } catch (const std::exception& e) {
         abbrechen();
@@ -432,18 +458,18 @@ void AdressImport::schreiben(const ImportSatz& satz, int zeile)
             scheitern(QStringLiteral("Zeile %1, Feld %2: das Zeichen „%3“ kann nicht gespeichert werden.")
                           .arg(zeile)
                           .arg(QString::fromLatin1(importZiele()[i].label), c));
-        m_einfuegen->setParam(QString::fromLatin1(importZiele()[i].spalte),
-                              werte[i].isEmpty() ? QVariant() : QVariant(werte[i]));
+        const QVariant wert = werte[i].isEmpty() ? QVariant() : QVariant(werte[i]);
+        if (int(i) != kBemerkung) {
+            m_einfuegen->setParam(QString::fromLatin1(importZiele()[i].spalte), wert);
+            continue;
+        }
+        // A remark goes as text; only one too long for that goes as a blob.
+        const bool lang = werte[i].size() > kBemerkungText;
+        m_einfuegen->setParam(QStringLiteral("BEMERKUNG"), lang ? QVariant() : wert);
+        m_einfuegen->setParam(QStringLiteral("BEMERKUNG_BLOB"), lang ? wert : QVariant());
     }
     try {
         m_einfuegen->exec();
-        m_einfuegen->next();
-        const QVariant nummer = m_einfuegen->value(0);
-        m_einfuegen->close();
-        if (m_adrVert) {
-            m_adrVert->setParam(QStringLiteral("ADRESSNR"), nummer);
-            m_adrVert->exec();
-        }
     } catch (const db::DatabaseError& e) {
         scheitern(QStringLiteral("Zeile %1: die Adresse wurde nicht gespeichert: %2.").arg(zeile).arg(datenbankText(e.message())));
     } catch (const std::exception& e) {
@@ -463,7 +489,6 @@ int AdressImport::abschliessen()
         }
     }
     m_einfuegen.reset();
-    m_adrVert.reset();
     m_transaktion.reset();
     m_quelle.reset();
     return m_anzahl;
@@ -472,7 +497,6 @@ int AdressImport::abschliessen()
 void AdressImport::abbrechen()
 {
     m_einfuegen.reset();
-    m_adrVert.reset();
     if (m_transaktion) {
         try {
             if (m_transaktion->isActive())

@@ -143,7 +143,6 @@ private:
     std::unique_ptr<ImportQuelle> m_quelle;
     std::unique_ptr<db::Transaction> m_transaktion;
     std::unique_ptr<db::Query> m_einfuegen;
-    std::unique_ptr<db::Query> m_adrVert;
     int m_anzahl = 0;
     QString m_letzte;
 };

@@ -419,9 +419,15 @@ int main(int argc, char* argv[])
     p.addOption({QStringLiteral("mappe"), QStringLiteral("the file is a workbook")});
     p.process(app);
     zv::bench::sperrordnerSetzen();
-    if (p.isSet(QStringLiteral("einzel")))
-        return einzelImport(p.value(QStringLiteral("einzel")), p.value(QStringLiteral("datenbank")),
-                            p.isSet(QStringLiteral("mappe")));
+    if (p.isSet(QStringLiteral("einzel"))) {
+        // For profiling by hand: a missing text file or database is made first.
+        const QString datei = p.value(QStringLiteral("einzel")), datenbank = p.value(QStringLiteral("datenbank"));
+        if (!p.isSet(QStringLiteral("mappe")) && !QFileInfo::exists(datei))
+            dateiSchreiben(datei, zv::bench::positiveZahl(p, QStringLiteral("zeilen")), 0);
+        if (!QFileInfo::exists(datenbank))
+            neueDatenbank(QFileInfo(datenbank).absolutePath(), QFileInfo(datenbank).fileName());
+        return einzelImport(datei, datenbank, p.isSet(QStringLiteral("mappe")));
+    }
 
     const int zeilen = zv::bench::positiveZahl(p, QStringLiteral("zeilen"));
     const int runden = zv::bench::positiveZahl(p, QStringLiteral("runden"));

@@ -212,6 +212,72 @@ private slots:
                                            "KATEGORIENR, '#') from (select * from ADRESS order by NUMMER)"))
                      .toString(),
                  QStringLiteral("HOLZBAU|90402|12,5 01.03.2024 4711 inline & gut|3#MÜLLER|4711||3"));
+        QCOMPARE(anzahl(QStringLiteral("ADRVERT")), 0);
+    }
+
+    // A remark is stored whole with its umlauts and "€", both at the most
+    // characters passed as text (32 fields of 255 and 31 blanks: 8,191) and
+    // beyond, where it goes as a blob.
+    void langeBemerkung_data()
+    {
+        QTest::addColumn<int>("felder");
+        QTest::newRow("8,191 characters") << 32;
+        QTest::newRow("8,447 characters") << 33;
+    }
+
+    void langeBemerkung()
+    {
+        QFETCH(int, felder);
+        const QString feld = QStringLiteral("€") + QString(254, QChar(u'ä'));
+        QStringList zeile{QStringLiteral("Lang")}, quellen;
+        for (int k = 0; k < felder; ++k) {
+            zeile << feld;
+            quellen << QStringLiteral("Feld%1").arg(k + 2);
+        }
+        schreiben(pfad("l.txt"), (zeile.join(u';') + u'\n').toUtf8());
+        ImportAuftrag a = text(pfad("l.txt"), {{"Name", "Feld1"}, {"Bemerkung", quellen.join(u'+')}});
+        QCOMPARE(AdressImport::ausfuehren(*m_import, a), 1);
+        m_db->transaktion().commit();
+        const QString bemerkung = m_db->wert(QStringLiteral("select BEMERKUNG from ADRESS")).toString();
+        QCOMPARE(bemerkung.size(), felder * 256 - 1);
+        QCOMPARE(bemerkung, QStringList(zeile.mid(1)).join(u' '));
+    }
+
+    // The engine keeps nothing per imported row for the length of the
+    // import's transaction: its memory after 6,000 addresses with remarks is
+    // what it was after 1,000 (a blob per row had cost about 260 bytes each).
+    void speicherFlach()
+    {
+        QByteArray zeilen;
+        for (int i = 1; i <= 6000; ++i)
+            zeilen += "Adresse " + QByteArray::number(i) + ";Kunde seit " + QByteArray::number(i) + "\n";
+        schreiben(pfad("m.txt"), zeilen);
+        ImportAuftrag a = text(pfad("m.txt"), {{"Name", "Feld1"}, {"Bemerkung", "Feld2"}});
+        a.vertretung = 7;
+        AdressImport import(*m_import, a);
+        import.starten();
+        const auto transaktionsSpeicher = [this] {
+            db::Transaction t(m_import.get());
+            db::Query q(m_import.get(), &t);
+            q.setSql(QStringLiteral("select sum(MON$MEMORY_USED) from MON$MEMORY_USAGE where MON$STAT_GROUP = 2"));
+            q.exec();
+            q.next();
+            const qint64 bytes = q.value(0).toLongLong();
+            t.commit();
+            return bytes;
+        };
+        while (import.anzahl() < 1000)
+            QVERIFY(import.schritt(100));
+        const qint64 vorher = transaktionsSpeicher();
+        while (import.schritt(500)) {
+        }
+        QCOMPARE(import.anzahl(), 6000);
+        const qint64 nachher = transaktionsSpeicher();
+        QVERIFY2(nachher - vorher < 100 * 1024, qPrintable(QStringLiteral("%1 -> %2 bytes").arg(vorher).arg(nachher)));
+        QCOMPARE(import.abschliessen(), 6000);
+        QCOMPARE(anzahl(QStringLiteral("ADRVERT")), 6000);
+        QCOMPARE(m_db->wert(QStringLiteral("select BEMERKUNG from ADRESS where NAME = 'Adresse 4711'")).toString(),
+                 QStringLiteral("Kunde seit 4711"));
     }
 
     // Every failure rolls the whole import back and names line, field and cause.
