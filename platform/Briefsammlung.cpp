@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <algorithm>
+
 namespace zv {
 
 namespace {
@@ -132,6 +134,34 @@ Hauptteil hauptteilLesen(const QString& pfad, OfficePaket& paket, const QString&
     return h;
 }
 
+bool istLesezeichen(const XmlKnoten& k)
+{
+    return k.istElement(QStringLiteral("w:bookmarkStart")) || k.istElement(QStringLiteral("w:bookmarkEnd"));
+}
+
+bool enthaeltLesezeichen(const XmlKnoten& k)
+{
+    return istLesezeichen(k) || std::any_of(k.kinder.begin(), k.kinder.end(), [](const auto& kind) {
+               return enthaeltLesezeichen(*kind);
+           });
+}
+
+// Adds `basis` to the ids of the bookmarks in `k`; `hoechste` gets the
+// highest id found before.
+void lesezeichenVerschieben(XmlKnoten& k, int basis, int& hoechste)
+{
+    if (istLesezeichen(k)) {
+        bool ok = false;
+        const int id = k.attribut(QStringLiteral("w:id")).toInt(&ok);
+        if (ok && id >= 0) {
+            k.attributSetzen(QStringLiteral("w:id"), QString::number(id + basis));
+            hoechste = std::max(hoechste, id);
+        }
+    }
+    for (auto& kind : k.kinder)
+        lesezeichenVerschieben(*kind, basis, hoechste);
+}
+
 const QString kMarke = QStringLiteral("zv-weitere-briefe");
 
 // Where a tag of that name opens (followed by ">", a blank or "/") at or
@@ -171,6 +201,19 @@ struct Briefsammlung::Daten
     bool docx = true;
     int anzahl = 0;
     QTemporaryFile weitere;
+    // Word expects each bookmark id once in a document: a later letter's
+    // bookmarks are numbered from here on.
+    int naechstesLesezeichen = 0;
+
+    void lesezeichenNummern(const std::vector<XmlKnoten*>& teile)
+    {
+        if (!docx)
+            return;
+        int hoechste = -1;
+        for (XmlKnoten* k : teile)
+            lesezeichenVerschieben(*k, naechstesLesezeichen, hoechste);
+        naechstesLesezeichen += hoechste + 1;
+    }
 
     // The template of briefAnhaengen(): its body as the text written before
     // each part filling can change (one more after the last) and those
@@ -301,12 +344,14 @@ bool Briefsammlung::anhaengen(const QString& pfad, QString* fehler)
         if (!docx)
             d->odtSeitenwechselStil();
         d->markeSetzen(*text);
+        d->lesezeichenNummern({text});
         d->anzahl = 1;
         return true;
     }
 
     for (const int i : ausgelassen(*text, docx))
         text->kinder[std::size_t(i)]->herausnehmen();
+    d->lesezeichenNummern({text});
     return d->koerperAnhaengen(koerperText(teil->schreiben(), d->docx), anzeige, fehler);
 }
 
@@ -332,7 +377,8 @@ bool Briefsammlung::vorlageLaden(const QString& pfad, QString* fehler)
     int offeneFelder = 0;
     for (int i = 0; i < int(text->kinder.size()); ++i) {
         XmlKnoten& kind = *text->kinder[std::size_t(i)];
-        if (v.fuellung->veraenderlich(kind, offeneFelder)) {
+        // Bookmarks are renumbered in every letter.
+        if (v.fuellung->veraenderlich(kind, offeneFelder) || (docx && enthaeltLesezeichen(kind))) {
             v.zwischen.append(fest);
             fest.clear();
             v.ausgeben.append(!aus.contains(i));
@@ -387,6 +433,12 @@ bool Briefsammlung::briefAnhaengen(const std::function<void(WordDokument&)>& fue
     // Filling changes what is inside the body's parts, never their number.
     if (brief.wurzel().kinder.size() != v.veraenderlich.size())
         return scheitern(QStringLiteral("Der Brief aus „%1“ konnte nicht zusammengestellt werden.").arg(anzeige));
+    std::vector<XmlKnoten*> ausgegeben;
+    for (std::size_t i = 0; i < v.veraenderlich.size(); ++i) {
+        if (v.ausgeben[qsizetype(i)])
+            ausgegeben.push_back(brief.wurzel().kinder[i].get());
+    }
+    d->lesezeichenNummern(ausgegeben);
     QByteArray inhalt;
     QBuffer puffer(&inhalt);
     puffer.open(QIODevice::WriteOnly);

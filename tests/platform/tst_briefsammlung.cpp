@@ -55,14 +55,15 @@ void fuellen(WordDokument& dokument, const Zeile& zeile)
 }
 
 // A .docx whose text form field "Kunde" has its result over three
-// paragraphs, followed by a placeholder split over two runs.
+// paragraphs, followed by a placeholder split over two runs; a bookmark
+// stands in a paragraph without either.
 QByteArray feldUeberAbsaetze()
 {
     const QByteArray w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
     auto p = [](const QByteArray& x) { return "<w:p>" + x + "</w:p>"; };
     auto r = [](const QByteArray& t) { return "<w:r><w:t xml:space=\"preserve\">" + t + "</w:t></w:r>"; };
     const QByteArray body =
-        p(r("Vorher")) + p("<w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:name w:val=\"Kunde\"/><w:textInput/>"
+        p("<w:bookmarkStart w:id=\"3\" w:name=\"Anfang\"/>" + r("Vorher") + "<w:bookmarkEnd w:id=\"3\"/>") + p("<w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:name w:val=\"Kunde\"/><w:textInput/>"
                           "</w:ffData></w:fldChar></w:r><w:r><w:instrText> FORMTEXT </w:instrText></w:r>"
                           "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
                           + r("alt 1"))
@@ -182,6 +183,20 @@ private slots:
             QCOMPARE(text.count(QStringLiteral("Kunde Eins")), 1);
             QCOMPARE(text.count(QStringLiteral("Kunde Drei")), 1);
             QCOMPARE(text.count(QStringLiteral("Ort: Köln.")), 1);
+
+            // Each letter's bookmark has an id of its own, its end the same.
+            XmlTeil teil;
+            QVERIFY(teil.lesen(b.eintrag(haupt), &grund));
+            QStringList anfaenge;
+            QStringList enden;
+            for (const XmlKnoten* k : teil.wurzel().nachfahren(QStringLiteral("w:bookmarkStart")))
+                anfaenge << k->attribut(QStringLiteral("w:id"));
+            for (const XmlKnoten* k : teil.wurzel().nachfahren(QStringLiteral("w:bookmarkEnd")))
+                enden << k->attribut(QStringLiteral("w:id"));
+            QCOMPARE(anfaenge.size(), 3);
+            QCOMPARE(anfaenge.count(QStringLiteral("3")), 1);
+            QCOMPARE(QSet<QString>(anfaenge.begin(), anfaenge.end()).size(), 3);
+            QCOMPARE(enden, anfaenge);
         }
     }
 
