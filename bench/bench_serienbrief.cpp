@@ -121,6 +121,7 @@ int main(int argc, char** argv)
         std::printf("time of %d over %d letters: %s (linear: %.1f, goal within 11: %s)\n", anzahlen[1], anzahlen[0],
                     qPrintable(bench::verhaeltnis(zeiten[1] * anzahlen[1], zeiten[0] * anzahlen[0])),
                     double(anzahlen[1]) / anzahlen[0], bench::ziel(zeiten[1] * anzahlen[1] <= 11.0 * zeiten[0] * anzahlen[0]));
+    std::fflush(stdout);
     const QString soffice = libreOfficeFinden();
     if (!soffice.isEmpty()) {
         QTemporaryDir profil;

@@ -228,7 +228,7 @@ struct Briefsammlung::Daten
         QList<bool> ausgeben; // false: filled, but left out of the joined body
     };
     Vorlage vorlage;
-    QTemporaryDir arbeit; // the copy of the first letter
+    std::unique_ptr<QTemporaryDir> arbeit; // the copy of the first letter
 
     // A later letter's body text, after a page break.
     bool koerperAnhaengen(const QByteArray& inhalt, const QString& anzeige, QString* fehler)
@@ -408,9 +408,11 @@ bool Briefsammlung::briefAnhaengen(const std::function<void(WordDokument&)>& fue
     if (d->anzahl > 0 && d->docx != (v.format == u"docx"))
         return scheitern(QStringLiteral("Der Brief „%1“ hat ein anderes Format als die übrigen.").arg(anzeige));
     if (d->anzahl == 0) {
-        if (!d->arbeit.isValid())
+        if (!d->arbeit)
+            d->arbeit = std::make_unique<QTemporaryDir>();
+        if (!d->arbeit->isValid())
             return scheitern(QStringLiteral("Für das Zusammenfügen der Briefe fehlt ein temporärer Ordner."));
-        const QString kopie = d->arbeit.filePath(QStringLiteral("brief.") + v.format);
+        const QString kopie = d->arbeit->filePath(QStringLiteral("brief.") + v.format);
         QFile::remove(kopie);
         if (!QFile::copy(v.pfad, kopie))
             return scheitern(QStringLiteral("Die Vorlage „%1“ kann nicht kopiert werden.").arg(anzeige));
