@@ -425,7 +425,12 @@ bool Briefsammlung::briefAnhaengen(const std::function<void(WordDokument&)>& fue
         if (!dokument->speichern())
             return scheitern(dokument->fehler());
         dokument.reset();
-        return anhaengen(kopie, fehler);
+        if (!anhaengen(kopie, fehler))
+            return false;
+        // The later letters' text uses the names filling finds elements by;
+        // the first letter keeps the template's where nothing in it was filled.
+        d->haupt->praefixeAngleichen(v.fuellung->praefixe());
+        return true;
     }
 
     XmlTeil brief;

@@ -46,6 +46,13 @@ const QList<Zeile>& zeilen()
     return z;
 }
 
+// Rows that fill nothing of the template.
+const QList<Zeile>& leereZeilen()
+{
+    static const QList<Zeile> z = {{{{"Gibtsnicht", "x"}}, {{"Fehlt", "x"}}}, {{{"Gibtsnicht", "y"}}, {}}};
+    return z;
+}
+
 void fuellen(WordDokument& dokument, const Zeile& zeile)
 {
     for (const auto& [name, wert] : zeile.platzhalter)
@@ -92,23 +99,30 @@ private slots:
     void initTestCase() { QVERIFY(m_ordner.isValid()); }
 
     // Both ways give the same package: the same entries, the main part the
-    // same XML; every letter holds only its own row's values.
+    // same XML (where a letter was filled; else the same text as python3
+    // reads it); every letter holds only its own row's values.
     void wieFrischeKopien_data()
     {
         QTest::addColumn<QString>("vorlage");
         QTest::addColumn<QString>("haupt");
+        QTest::addColumn<bool>("gefuellt");
         const QString docx = QStringLiteral("word/document.xml");
         const QString odt = QStringLiteral("content.xml");
-        QTest::newRow("docx") << kDaten + QStringLiteral("/brief.docx") << docx;
-        QTest::newRow("odt") << kDaten + QStringLiteral("/brief.odt") << odt;
-        QTest::newRow("docx andere Präfixe") << kDaten + QStringLiteral("/fremd.docx") << docx;
-        QTest::newRow("odt andere Präfixe") << kDaten + QStringLiteral("/fremd.odt") << odt;
-        QTest::newRow("Feld über drei Absätze") << QStringLiteral("feld.docx") << docx;
+        QTest::newRow("docx") << kDaten + QStringLiteral("/brief.docx") << docx << true;
+        QTest::newRow("odt") << kDaten + QStringLiteral("/brief.odt") << odt << true;
+        QTest::newRow("docx andere Präfixe") << kDaten + QStringLiteral("/fremd.docx") << docx << true;
+        QTest::newRow("odt andere Präfixe") << kDaten + QStringLiteral("/fremd.odt") << odt << true;
+        // The letters keep the template's prefixes; the joined text must
+        // still use one set of them.
+        QTest::newRow("odt andere Präfixe, nichts gefüllt") << kDaten + QStringLiteral("/fremd.odt") << odt << false;
+        QTest::newRow("Feld über drei Absätze") << QStringLiteral("feld.docx") << docx << true;
     }
     void wieFrischeKopien()
     {
         QFETCH(QString, vorlage);
         QFETCH(QString, haupt);
+        QFETCH(bool, gefuellt);
+        const QList<Zeile>& reihen = gefuellt ? zeilen() : leereZeilen();
         ZV_AUSSENLESER(python, "python3", "python3");
         if (!QDir::isAbsolutePath(vorlage)) {
             vorlage = pfad(vorlage);
@@ -123,7 +137,7 @@ private slots:
         const QString kopie = pfad(QStringLiteral("kopie.") + format);
         const QString erster = pfad(QStringLiteral("erster.") + format);
         QFile::remove(erster);
-        for (const Zeile& zeile : zeilen()) {
+        for (const Zeile& zeile : reihen) {
             QFile::remove(kopie);
             QVERIFY(QFile::copy(vorlage, kopie));
             QFile::setPermissions(kopie, QFile::ReadOwner | QFile::WriteOwner);
@@ -140,9 +154,9 @@ private slots:
 
         Briefsammlung sammlung;
         QVERIFY2(sammlung.vorlageLaden(vorlage, &grund), qPrintable(grund));
-        for (const Zeile& zeile : zeilen())
+        for (const Zeile& zeile : reihen)
             QVERIFY2(sammlung.briefAnhaengen([&](WordDokument& d) { fuellen(d, zeile); }, &grund), qPrintable(grund));
-        QCOMPARE(sammlung.anzahl(), 3);
+        QCOMPARE(sammlung.anzahl(), int(reihen.size()));
         const QString gesamt = pfad(QStringLiteral("gesamt.") + format);
         QVERIFY2(sammlung.speichern(gesamt, &grund), qPrintable(grund));
 
@@ -157,6 +171,8 @@ private slots:
             QByteArray x = a.eintrag(name, &okA);
             QByteArray y = b.eintrag(name, &okB);
             QVERIFY2(okA && okB, qPrintable(name));
+            if (name == haupt && !gefuellt)
+                continue;
             if (name == haupt) {
                 // The same XML; an emptied text may be written as <t></t> or <t/>.
                 XmlTeil tx;
@@ -168,10 +184,13 @@ private slots:
             QVERIFY2(x == y, qPrintable(name));
         }
 
-        // The first row's values stand in the first letter only.
         const QString text = absaetze(paketLesen(python, gesamt), haupt).join(u'\n');
+        QCOMPARE(text, absaetze(paketLesen(python, erwartet), haupt).join(u'\n'));
+        // The first row's values stand in the first letter only.
         const QString ersterText = absaetze(paketLesen(python, erster), haupt).join(u'\n');
         QVERIFY(!text.isEmpty() && !ersterText.isEmpty());
+        if (!gefuellt)
+            return;
         for (const char* wert : {"Alpha & <Söhne>", "10115", "Berlin", "Kunde Eins", "Eva Roth"}) {
             const QString w = QString::fromUtf8(wert);
             QCOMPARE(text.count(w), ersterText.count(w));
