@@ -281,23 +281,20 @@ bool TFMassenaktion_aktivieren::wordBriefe(const QList<SerienZeile>& zeilen, QPr
     }
     // Every letter starts from a fresh copy of the template, so that no value
     // of an earlier addressee stays in a field a later row leaves empty.
-    const QString kopie = arbeit.filePath(QStringLiteral("brief.") + vorlage->format);
     Briefsammlung sammlung;
+    if (!sammlung.vorlageLaden(vorlage->pfad, &grund)) {
+        fehler(kDrucken, kWordEinstellen, grund);
+        return false;
+    }
     int erledigt = 0;
     for (const SerienZeile& zeile : zeilen) {
         zeileAnzeigen(zeile, erledigt);
         const QString zusatz = QDir::toNativeSeparators(pfad) + QStringLiteral("  Sucname:") + zeile.suchname;
-        QFile::remove(kopie);
-        std::unique_ptr<WordDokument> dokument;
-        if (QFile::copy(vorlage->pfad, kopie))
-            dokument = textverarbeitung().oeffnen(kopie, &grund);
-        if (!dokument) {
+        const bool angehaengt = sammlung.briefAnhaengen(
+            [&](WordDokument& brief) { m_seite._Word_Adresse_Einsetzen(&brief, zeile.originalNummer, zeile.aspName); },
+            &grund);
+        if (!angehaengt)
             fehler(kDrucken, kWordErzeugen, zusatz);
-        } else {
-            m_seite._Word_Adresse_Einsetzen(dokument.get(), zeile.originalNummer, zeile.aspName);
-            if (!dokument->speichern() || !sammlung.anhaengen(kopie, &grund))
-                fehler(kDrucken, kWordErzeugen, zusatz);
-        }
         ProgressBar1->setValue(++erledigt);
     }
     if (sammlung.anzahl() == 0)

@@ -1,6 +1,6 @@
 // Serial letters of the word processor without the database: N letters from
-// a two-page .docx, each filled from a fresh copy of the template (twelve
-// placeholders and two form fields), saved and joined into one document.
+// a two-page .docx, each filled from a fresh copy of the template (eight
+// placeholders and one form field) and joined into one document.
 // Prints time per letter, the ratio of the two runs and peak memory; where
 // LibreOffice is installed, also its PDF conversion of the joined document.
 
@@ -56,31 +56,29 @@ bool vorlageSchreiben(const QString& pfad)
 // One run: time per letter in ms; false when a letter failed.
 bool lauf(const QString& vorlage, const QString& ordner, int anzahl, double& msProBrief, QString& ziel)
 {
-    DateiTextverarbeitung tv;
     Briefsammlung sammlung;
-    const QString kopie = QDir(ordner).filePath(QStringLiteral("brief.docx"));
     QElapsedTimer uhr;
     uhr.start();
     QString grund;
+    if (!sammlung.vorlageLaden(vorlage, &grund))
+        return false;
     for (int i = 0; i < anzahl; ++i) {
-        QFile::remove(kopie);
-        if (!QFile::copy(vorlage, kopie))
-            return false;
-        auto dokument = tv.oeffnen(kopie, &grund);
-        if (!dokument)
-            return false;
         const QString n = QString::number(i + 1);
-        for (const auto& [name, wert] : {std::pair{"AName", QStringLiteral("Firma ") + n},
-                                         std::pair{"ABezeichnung", QStringLiteral("Handel und Vertrieb")},
-                                         std::pair{"AStrasse", QStringLiteral("Hauptstraße ") + n},
-                                         std::pair{"APlz", QStringLiteral("12345")}, std::pair{"AOrt", QStringLiteral("Musterstadt")},
-                                         std::pair{"ATelefon", QStringLiteral("0123 4567")},
-                                         std::pair{"AEMail", QStringLiteral("info@example.org")},
-                                         std::pair{"BAnrede", QStringLiteral("Anna Admin")}})
-            dokument->suchenErsetzen(QString::fromLatin1(name), wert);
-        dokument->formularfeldSetzen(QStringLiteral("APName"), QStringLiteral("Kontakt ") + n);
-        if (!dokument->speichern() || !sammlung.anhaengen(kopie, &grund))
+        auto fuellen = [&](WordDokument& dokument) {
+            for (const auto& [name, wert] : {std::pair{"AName", QStringLiteral("Firma ") + n},
+                                             std::pair{"ABezeichnung", QStringLiteral("Handel und Vertrieb")},
+                                             std::pair{"AStrasse", QStringLiteral("Hauptstraße ") + n},
+                                             std::pair{"APlz", QStringLiteral("12345")}, std::pair{"AOrt", QStringLiteral("Musterstadt")},
+                                             std::pair{"ATelefon", QStringLiteral("0123 4567")},
+                                             std::pair{"AEMail", QStringLiteral("info@example.org")},
+                                             std::pair{"BAnrede", QStringLiteral("Anna Admin")}})
+                dokument.suchenErsetzen(QString::fromLatin1(name), wert);
+            dokument.formularfeldSetzen(QStringLiteral("APName"), QStringLiteral("Kontakt ") + n);
+        };
+        if (!sammlung.briefAnhaengen(fuellen, &grund)) {
+            std::fprintf(stderr, "%s\n", qPrintable(grund));
             return false;
+        }
     }
     ziel = QDir(ordner).filePath(QStringLiteral("Tmpbrief%1.docx").arg(anzahl));
     if (!sammlung.speichern(ziel, &grund))
@@ -101,7 +99,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("Serial letters, word processor (%s build) on %s\n", ZV_BUILD_TYPE, qPrintable(bench::prozessor()));
-    std::printf("%10s %14s %14s %14s\n", "letters", "ms/letter", "MB joined", "peak RSS MB");
+    std::printf("%10s %14s %14s %14s %10s %10s\n", "letters", "ms/letter", "MB joined", "peak RSS MB", "<= 5 ms", "< 300 MB");
     QList<int> anzahlen = {1000, 10000};
     if (argc > 1)
         anzahlen = {QString::fromLocal8Bit(argv[1]).toInt()};
@@ -114,14 +112,16 @@ int main(int argc, char** argv)
             return 1;
         }
         zeiten << ms;
-        std::printf("%10d %14.2f %14.1f %14.1f\n", n, ms, QFileInfo(letztes).size() / 1048576.0,
-                    bench::statusKb("VmHWM") / 1024.0);
+        const double spitzeMb = bench::statusKb("VmHWM") / 1024.0;
+        std::printf("%10d %14.2f %14.1f %14.1f %10s %10s\n", n, ms, QFileInfo(letztes).size() / 1048576.0, spitzeMb,
+                    bench::ziel(ms <= 5.0), bench::ziel(spitzeMb < 300.0));
         std::fflush(stdout);
     }
     if (zeiten.size() == 2)
-        std::printf("time of %d over %d letters: %s (linear: %.1f)\n", anzahlen[1], anzahlen[0],
+        std::printf("time of %d over %d letters: %s (linear: %.1f, goal within 11: %s)\n", anzahlen[1], anzahlen[0],
                     qPrintable(bench::verhaeltnis(zeiten[1] * anzahlen[1], zeiten[0] * anzahlen[0])),
-                    double(anzahlen[1]) / anzahlen[0]);
+                    double(anzahlen[1]) / anzahlen[0], bench::ziel(zeiten[1] * anzahlen[1] <= 11.0 * zeiten[0] * anzahlen[0]));
+    std::fflush(stdout);
     const QString soffice = libreOfficeFinden();
     if (!soffice.isEmpty()) {
         QTemporaryDir profil;

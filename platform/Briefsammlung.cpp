@@ -1,11 +1,16 @@
 #include "platform/Briefsammlung.h"
 
 #include "platform/OfficePaket.h"
+#include "platform/Textverarbeitung.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 namespace zv {
 
@@ -66,6 +71,97 @@ void namensraumSichern(XmlKnoten& wurzel, const QString& praefix, const QString&
         wurzel.attributSetzen(name, uri);
 }
 
+// The children of a later letter's body that the joined document leaves
+// out: the section properties that end a word-processing body (the first
+// letter's stay in force) and declarations the first letter already has.
+QList<int> ausgelassen(const XmlKnoten& koerper, bool docx)
+{
+    QList<int> liste;
+    for (int i = int(koerper.kinder.size()) - 1; i >= 0; --i) {
+        const XmlKnoten& k = *koerper.kinder[std::size_t(i)];
+        if (!docx) {
+            if (odtDeklaration(k))
+                liste.append(i);
+        } else if (k.art == XmlKnoten::Art::Element) {
+            if (k.name == u"w:sectPr")
+                liste.append(i);
+            break;
+        }
+    }
+    return liste;
+}
+
+// The main part of a letter or template file and the element of its text.
+struct Hauptteil
+{
+    std::unique_ptr<XmlTeil> teil;
+    XmlKnoten* text = nullptr;
+    bool docx = true;
+};
+
+// Reads the file into `paket` and its main part with the usual prefixes; no
+// text with a German message about `wer` ("Der Brief", "Die Vorlage") when
+// it is no readable .docx or .odt document.
+Hauptteil hauptteilLesen(const QString& pfad, OfficePaket& paket, const QString& wer, QString* fehler)
+{
+    const QString anzeige = QDir::toNativeSeparators(pfad);
+    const QString datei = QStringLiteral("%1 „%2“").arg(wer, anzeige);
+    auto scheitern = [&](const QString& text) {
+        if (fehler)
+            *fehler = text;
+        return Hauptteil();
+    };
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return scheitern(datei + QStringLiteral(" kann nicht gelesen werden."));
+    QString grund;
+    if (!paket.laden(f.readAll(), &grund))
+        return scheitern(QStringLiteral("%1 (%2)").arg(grund, anzeige));
+    Hauptteil h;
+    h.docx = paket.enthaelt(kDocxHaupt);
+    if (!h.docx && !paket.enthaelt(kOdtHaupt))
+        return scheitern(datei + QStringLiteral(" ist kein .docx- oder .odt-Dokument."));
+    const QString hauptName = h.docx ? kDocxHaupt : kOdtHaupt;
+    bool ok = false;
+    const QByteArray xml = paket.eintrag(hauptName, &ok);
+    h.teil = std::make_unique<XmlTeil>();
+    if (!ok || !h.teil->lesen(xml, &grund))
+        return scheitern(datei + QStringLiteral(" ist beschädigt: %1 ist nicht lesbar.").arg(hauptName));
+    h.teil->praefixeAngleichen(praefixe());
+    h.text = koerper(*h.teil, h.docx);
+    if (!h.text)
+        return scheitern(datei + QStringLiteral(" hat keinen Text."));
+    return h;
+}
+
+bool istLesezeichen(const XmlKnoten& k)
+{
+    return k.istElement(QStringLiteral("w:bookmarkStart")) || k.istElement(QStringLiteral("w:bookmarkEnd"));
+}
+
+bool enthaeltLesezeichen(const XmlKnoten& k)
+{
+    return istLesezeichen(k) || std::any_of(k.kinder.begin(), k.kinder.end(), [](const auto& kind) {
+               return enthaeltLesezeichen(*kind);
+           });
+}
+
+// Adds `basis` to the ids of the bookmarks in `k`; `hoechste` gets the
+// highest id found before.
+void lesezeichenVerschieben(XmlKnoten& k, int basis, int& hoechste)
+{
+    if (istLesezeichen(k)) {
+        bool ok = false;
+        const int id = k.attribut(QStringLiteral("w:id")).toInt(&ok);
+        if (ok && id >= 0) {
+            k.attributSetzen(QStringLiteral("w:id"), QString::number(id + basis));
+            hoechste = std::max(hoechste, id);
+        }
+    }
+    for (auto& kind : k.kinder)
+        lesezeichenVerschieben(*kind, basis, hoechste);
+}
+
 const QString kMarke = QStringLiteral("zv-weitere-briefe");
 
 // Where a tag of that name opens (followed by ">", a blank or "/") at or
@@ -105,6 +201,51 @@ struct Briefsammlung::Daten
     bool docx = true;
     int anzahl = 0;
     QTemporaryFile weitere;
+    // Word expects each bookmark id once in a document: a later letter's
+    // bookmarks are numbered from here on.
+    int naechstesLesezeichen = 0;
+
+    void lesezeichenNummern(const std::vector<XmlKnoten*>& teile)
+    {
+        if (!docx)
+            return;
+        int hoechste = -1;
+        for (XmlKnoten* k : teile)
+            lesezeichenVerschieben(*k, naechstesLesezeichen, hoechste);
+        naechstesLesezeichen += hoechste + 1;
+    }
+
+    // The template of briefAnhaengen(): its body as the text written before
+    // each part filling can change (one more after the last) and those
+    // parts as they stand in it.
+    struct Vorlage
+    {
+        QString pfad;
+        QString format;
+        std::unique_ptr<Textfuellung> fuellung;
+        QList<QByteArray> zwischen;
+        std::vector<std::unique_ptr<XmlKnoten>> veraenderlich;
+        QList<bool> ausgeben; // false: filled, but left out of the joined body
+    };
+    Vorlage vorlage;
+    std::unique_ptr<QTemporaryDir> arbeit; // the copy of the first letter
+
+    // A later letter's body text, after a page break.
+    bool koerperAnhaengen(const QByteArray& inhalt, const QString& anzeige, QString* fehler)
+    {
+        auto scheitern = [&](const QString& text) {
+            if (fehler)
+                *fehler = text;
+            return false;
+        };
+        if (inhalt.isEmpty())
+            return scheitern(QStringLiteral("Der Brief „%1“ hat keinen Text.").arg(anzeige));
+        const QByteArray wechsel = seitenwechsel();
+        if (weitere.write(wechsel) != wechsel.size() || weitere.write(inhalt) != inhalt.size())
+            return scheitern(QStringLiteral("Die Briefe konnten nicht zwischengespeichert werden: %1").arg(weitere.errorString()));
+        ++anzahl;
+        return true;
+    }
 
     // Gives the first letter of an OpenDocument text the paragraph style that
     // starts a page.
@@ -184,31 +325,16 @@ bool Briefsammlung::anhaengen(const QString& pfad, QString* fehler)
             *fehler = text;
         return false;
     };
-    QFile datei(pfad);
-    if (!datei.open(QIODevice::ReadOnly))
-        return scheitern(QStringLiteral("Der Brief „%1“ kann nicht gelesen werden.").arg(anzeige));
     // The first letter's package becomes the joined document's.
     OfficePaket lokal;
-    OfficePaket& paket = d->anzahl == 0 ? d->paket : lokal;
-    QString grund;
-    if (!paket.laden(datei.readAll(), &grund))
-        return scheitern(QStringLiteral("%1 (%2)").arg(grund, anzeige));
-    const bool docx = paket.enthaelt(kDocxHaupt);
-    if (!docx && !paket.enthaelt(kOdtHaupt))
-        return scheitern(QStringLiteral("Der Brief „%1“ ist kein .docx- oder .odt-Dokument.").arg(anzeige));
+    Hauptteil h = hauptteilLesen(pfad, d->anzahl == 0 ? d->paket : lokal, QStringLiteral("Der Brief"), fehler);
+    if (!h.text)
+        return false;
+    const bool docx = h.docx;
     if (d->anzahl > 0 && docx != d->docx)
         return scheitern(QStringLiteral("Der Brief „%1“ hat ein anderes Format als die übrigen.").arg(anzeige));
-
-    const QString hauptName = docx ? kDocxHaupt : kOdtHaupt;
-    bool ok = false;
-    const QByteArray xml = paket.eintrag(hauptName, &ok);
-    auto teil = std::make_unique<XmlTeil>();
-    if (!ok || !teil->lesen(xml, &grund))
-        return scheitern(QStringLiteral("Der Brief „%1“ ist beschädigt: %2 ist nicht lesbar.").arg(anzeige, hauptName));
-    teil->praefixeAngleichen(praefixe());
-    XmlKnoten* text = koerper(*teil, docx);
-    if (!text)
-        return scheitern(QStringLiteral("Der Brief „%1“ hat keinen Text.").arg(anzeige));
+    std::unique_ptr<XmlTeil>& teil = h.teil;
+    XmlKnoten* text = h.text;
 
     if (d->anzahl == 0) {
         if (!d->weitere.open())
@@ -218,31 +344,118 @@ bool Briefsammlung::anhaengen(const QString& pfad, QString* fehler)
         if (!docx)
             d->odtSeitenwechselStil();
         d->markeSetzen(*text);
+        d->lesezeichenNummern({text});
         d->anzahl = 1;
         return true;
     }
 
-    // The letter's own section properties end its body (the first letter's
-    // stay in force); declarations the first letter has are left out.
-    for (int i = int(text->kinder.size()) - 1; i >= 0; --i) {
-        XmlKnoten& k = *text->kinder[std::size_t(i)];
-        if (!docx) {
-            if (odtDeklaration(k))
-                k.herausnehmen();
-        } else if (k.art == XmlKnoten::Art::Element) {
-            if (k.name == u"w:sectPr")
-                k.herausnehmen();
-            break;
+    for (const int i : ausgelassen(*text, docx))
+        text->kinder[std::size_t(i)]->herausnehmen();
+    d->lesezeichenNummern({text});
+    return d->koerperAnhaengen(koerperText(teil->schreiben(), d->docx), anzeige, fehler);
+}
+
+bool Briefsammlung::vorlageLaden(const QString& pfad, QString* fehler)
+{
+    d->vorlage = {};
+    OfficePaket paket;
+    const Hauptteil h = hauptteilLesen(pfad, paket, QStringLiteral("Die Vorlage"), fehler);
+    if (!h.text)
+        return false;
+    const bool docx = h.docx;
+    XmlKnoten* text = h.text;
+    Daten::Vorlage v;
+    v.pfad = pfad;
+    v.format = docx ? QStringLiteral("docx") : QStringLiteral("odt");
+    v.fuellung = Textfuellung::fuer(v.format);
+    // The names filling finds elements by, as a filled letter has them.
+    h.teil->praefixeAngleichen(v.fuellung->praefixe());
+    const QList<int> aus = ausgelassen(*text, docx);
+    // Parts filling cannot change are written once; the others are kept as
+    // they stand in the template, to be copied for every letter.
+    QByteArray fest;
+    int offeneFelder = 0;
+    for (int i = 0; i < int(text->kinder.size()); ++i) {
+        XmlKnoten& kind = *text->kinder[std::size_t(i)];
+        // Bookmarks are renumbered in every letter.
+        if (v.fuellung->veraenderlich(kind, offeneFelder) || (docx && enthaeltLesezeichen(kind))) {
+            v.zwischen.append(fest);
+            fest.clear();
+            v.ausgeben.append(!aus.contains(i));
+            v.veraenderlich.push_back(kind.kopie());
+        } else if (!aus.contains(i)) {
+            QBuffer puffer(&fest);
+            puffer.open(QIODevice::Append);
+            kind.schreiben(puffer);
         }
     }
-    const QByteArray inhalt = koerperText(teil->schreiben(), d->docx);
-    if (inhalt.isEmpty())
-        return scheitern(QStringLiteral("Der Brief „%1“ hat keinen Text.").arg(anzeige));
-    const QByteArray wechsel = d->seitenwechsel();
-    if (d->weitere.write(wechsel) != wechsel.size() || d->weitere.write(inhalt) != inhalt.size())
-        return scheitern(QStringLiteral("Die Briefe konnten nicht zwischengespeichert werden: %1").arg(d->weitere.errorString()));
-    ++d->anzahl;
+    v.zwischen.append(fest);
+    d->vorlage = std::move(v);
     return true;
+}
+
+bool Briefsammlung::briefAnhaengen(const std::function<void(WordDokument&)>& fuellen, QString* fehler)
+{
+    auto scheitern = [&](const QString& text) {
+        if (fehler)
+            *fehler = text;
+        return false;
+    };
+    const Daten::Vorlage& v = d->vorlage;
+    if (!v.fuellung)
+        return scheitern(QStringLiteral("Für die Briefe wurde keine Vorlage gelesen."));
+    const QString anzeige = QDir::toNativeSeparators(v.pfad);
+    if (d->anzahl > 0 && d->docx != (v.format == u"docx"))
+        return scheitern(QStringLiteral("Der Brief „%1“ hat ein anderes Format als die übrigen.").arg(anzeige));
+    if (d->anzahl == 0) {
+        if (!d->arbeit)
+            d->arbeit = std::make_unique<QTemporaryDir>();
+        if (!d->arbeit->isValid())
+            return scheitern(QStringLiteral("Für das Zusammenfügen der Briefe fehlt ein temporärer Ordner."));
+        const QString kopie = d->arbeit->filePath(QStringLiteral("brief.") + v.format);
+        QFile::remove(kopie);
+        if (!QFile::copy(v.pfad, kopie))
+            return scheitern(QStringLiteral("Die Vorlage „%1“ kann nicht kopiert werden.").arg(anzeige));
+        QFile::setPermissions(kopie, QFile::ReadOwner | QFile::WriteOwner);
+        QString grund;
+        std::unique_ptr<WordDokument> dokument = textverarbeitung().oeffnen(kopie, &grund);
+        if (!dokument)
+            return scheitern(grund);
+        fuellen(*dokument);
+        if (!dokument->speichern())
+            return scheitern(dokument->fehler());
+        dokument.reset();
+        if (!anhaengen(kopie, fehler))
+            return false;
+        // The later letters' text uses the names filling finds elements by;
+        // the first letter keeps the template's where nothing in it was filled.
+        d->haupt->praefixeAngleichen(v.fuellung->praefixe());
+        return true;
+    }
+
+    XmlTeil brief;
+    for (const auto& k : v.veraenderlich)
+        brief.wurzel().einfuegen(int(brief.wurzel().kinder.size()), k->kopie());
+    fuellen(*v.fuellung->dokument(brief, v.pfad));
+    // Filling changes what is inside the body's parts, never their number.
+    if (brief.wurzel().kinder.size() != v.veraenderlich.size())
+        return scheitern(QStringLiteral("Der Brief aus „%1“ konnte nicht zusammengestellt werden.").arg(anzeige));
+    std::vector<XmlKnoten*> ausgegeben;
+    for (std::size_t i = 0; i < v.veraenderlich.size(); ++i) {
+        if (v.ausgeben[qsizetype(i)])
+            ausgegeben.push_back(brief.wurzel().kinder[i].get());
+    }
+    d->lesezeichenNummern(ausgegeben);
+    QByteArray inhalt;
+    QBuffer puffer(&inhalt);
+    puffer.open(QIODevice::WriteOnly);
+    for (std::size_t i = 0; i < v.veraenderlich.size(); ++i) {
+        puffer.write(v.zwischen[qsizetype(i)]);
+        if (v.ausgeben[qsizetype(i)])
+            brief.wurzel().kinder[i]->schreiben(puffer);
+    }
+    puffer.write(v.zwischen.last());
+    return d->koerperAnhaengen(inhalt, anzeige, fehler);
 }
 
 bool Briefsammlung::speichern(const QString& ziel, QString* fehler) const
@@ -257,24 +470,37 @@ bool Briefsammlung::speichern(const QString& ziel, QString* fehler) const
     const QByteArray erster = d->haupt->schreiben();
     const QByteArray marke = "<!--" + kMarke.toUtf8() + "-->";
     const qsizetype stelle = erster.indexOf(marke);
-    QByteArray xml;
-    if (!d->weitere.flush() || !d->weitere.seek(0))
+    if (!d->weitere.flush())
         return scheitern(QStringLiteral("Die Briefe konnten nicht gelesen werden: %1").arg(d->weitere.errorString()));
-    xml.reserve(erster.size() + d->weitere.size());
-    xml += erster.left(stelle);
-    xml += d->weitere.readAll();
-    xml += erster.mid(stelle + marke.size());
-    d->weitere.seek(d->weitere.size());
-    d->paket.ersetzen(d->docx ? kDocxHaupt : kOdtHaupt, xml);
-    xml.clear();
-    QString grund;
-    const QByteArray daten = d->paket.erzeugen(&grund);
-    if (daten.isEmpty())
-        return scheitern(grund);
+    // The main part goes into the package piece by piece: the first letter
+    // up to the mark, the other letters from their file, the first's rest.
+    // The package keeps the writer; it reads only what lives as long as it.
+    auto lesefehler = std::make_shared<QString>();
+    QTemporaryFile* weitere = &d->weitere;
+    d->paket.ersetzen(d->docx ? kDocxHaupt : kOdtHaupt, [=](QIODevice& aus) {
+        if (aus.write(erster.constData(), stelle) != stelle || !weitere->seek(0))
+            return false;
+        while (!weitere->atEnd()) {
+            const QByteArray stueck = weitere->read(1 << 20);
+            if (stueck.isEmpty()) {
+                *lesefehler = weitere->errorString();
+                return false;
+            }
+            if (aus.write(stueck) != stueck.size())
+                return false;
+        }
+        const qsizetype rest = stelle + marke.size();
+        return aus.write(erster.constData() + rest, erster.size() - rest) == erster.size() - rest;
+    });
     QSaveFile datei(ziel);
-    if (!datei.open(QIODevice::WriteOnly) || datei.write(daten) != daten.size() || !datei.commit())
+    QString grund;
+    const bool geschrieben = datei.open(QIODevice::WriteOnly) && d->paket.schreiben(datei, &grund);
+    d->weitere.seek(d->weitere.size());
+    if (!lesefehler->isEmpty())
+        return scheitern(QStringLiteral("Die Briefe konnten nicht gelesen werden: %1").arg(*lesefehler));
+    if (!geschrieben || !datei.commit())
         return scheitern(QStringLiteral("Das Dokument „%1“ konnte nicht gespeichert werden: %2")
-                             .arg(QDir::toNativeSeparators(ziel), datei.errorString()));
+                             .arg(QDir::toNativeSeparators(ziel), grund.isEmpty() ? datei.errorString() : grund));
     return true;
 }
 

@@ -32,6 +32,7 @@ struct OfficePaket::Eintrag
     QByteArray roh; // the compressed bytes as read
     bool ersetzt = false;
     QByteArray neu;
+    std::function<bool(QIODevice&)> quelle; // writes the new content, when set
 };
 
 OfficePaket::OfficePaket() = default;
@@ -98,9 +99,15 @@ QByteArray OfficePaket::eintrag(const QString& name, bool* ok) const
         if (e->info.name != name)
             continue;
         if (e->ersetzt) {
+            QByteArray inhalt = e->neu;
+            if (e->quelle) {
+                QBuffer puffer(&inhalt);
+                if (!puffer.open(QIODevice::WriteOnly) || !e->quelle(puffer))
+                    return {};
+            }
             if (ok)
                 *ok = true;
-            return e->neu;
+            return inhalt;
         }
         QByteArray kopie = m_daten;
         QBuffer puffer(&kopie);
@@ -127,11 +134,32 @@ void OfficePaket::ersetzen(const QString& name, const QByteArray& inhalt)
         if (e->info.name == name) {
             e->ersetzt = true;
             e->neu = inhalt;
+            e->quelle = nullptr;
+        }
+    }
+}
+
+void OfficePaket::ersetzen(const QString& name, std::function<bool(QIODevice&)> quelle)
+{
+    for (auto& e : m_eintraege) {
+        if (e->info.name == name) {
+            e->ersetzt = true;
+            e->neu.clear();
+            e->quelle = quelle;
         }
     }
 }
 
 QByteArray OfficePaket::erzeugen(QString* fehler) const
+{
+    QByteArray ergebnis;
+    QBuffer puffer(&ergebnis);
+    if (!puffer.open(QIODevice::WriteOnly) || !schreiben(puffer, fehler))
+        return {};
+    return ergebnis;
+}
+
+bool OfficePaket::schreiben(QIODevice& ziel, QString* fehler) const
 {
     std::vector<const Eintrag*> reihe;
     for (const auto& e : m_eintraege) {
@@ -141,16 +169,15 @@ QByteArray OfficePaket::erzeugen(QString* fehler) const
             reihe.push_back(e.get());
     }
 
-    QByteArray ergebnis;
-    QBuffer puffer(&ergebnis);
-    QuaZip zip(&puffer);
+    QuaZip zip(&ziel);
+    zip.setAutoClose(false);
     // Sizes go into the local headers, so that "mimetype" stands at the very
     // start of the file as OpenDocument requires.
     zip.setDataDescriptorWritingEnabled(false);
     auto fehlgeschlagen = [&] {
         if (fehler)
             *fehler = QStringLiteral("Das Dokument konnte nicht zusammengestellt werden.");
-        return QByteArray();
+        return false;
     };
     if (!zip.open(QuaZip::mdCreate))
         return fehlgeschlagen();
@@ -166,12 +193,18 @@ QByteArray OfficePaket::erzeugen(QString* fehler) const
                 || datei.write(e->roh) != e->roh.size())
                 return fehlgeschlagen();
         } else {
-            const QByteArray inhalt = e->ersetzt ? e->neu : eintrag(e->info.name);
             const int methode = (mimetype || e->methode == 0) ? 0 : Z_DEFLATED;
             const int stufe = methode == 0 ? 0 : Z_DEFAULT_COMPRESSION;
-            if (!datei.open(QIODevice::WriteOnly, neueInfo, nullptr, 0, methode, stufe)
-                || datei.write(inhalt) != inhalt.size())
+            if (!datei.open(QIODevice::WriteOnly, neueInfo, nullptr, 0, methode, stufe))
                 return fehlgeschlagen();
+            if (e->quelle) {
+                if (!e->quelle(datei))
+                    return fehlgeschlagen();
+            } else {
+                const QByteArray inhalt = e->ersetzt ? e->neu : eintrag(e->info.name);
+                if (datei.write(inhalt) != inhalt.size())
+                    return fehlgeschlagen();
+            }
         }
         datei.close();
         if (datei.getZipError() != ZIP_OK)
@@ -180,7 +213,7 @@ QByteArray OfficePaket::erzeugen(QString* fehler) const
     zip.close();
     if (zip.getZipError() != ZIP_OK)
         return fehlgeschlagen();
-    return ergebnis;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -444,6 +477,13 @@ void knotenSchreiben(QXmlStreamWriter& schreiber, const XmlKnoten& k)
 }
 
 } // namespace
+
+void XmlKnoten::schreiben(QIODevice& ziel) const
+{
+    QXmlStreamWriter schreiber(&ziel);
+    schreiber.setAutoFormatting(false);
+    knotenSchreiben(schreiber, *this);
+}
 
 QByteArray XmlTeil::schreiben() const
 {

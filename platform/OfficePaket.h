@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -32,11 +34,18 @@ public:
     QByteArray eintrag(const QString& name, bool* ok = nullptr) const;
     // Gives an existing entry new content.
     void ersetzen(const QString& name, const QByteArray& inhalt);
+    // Gives an existing entry content that `quelle` writes piece by piece
+    // to the device it gets (false on failure) whenever the package or the
+    // entry is written, so that a large part need not be held in memory.
+    void ersetzen(const QString& name, std::function<bool(QIODevice&)> quelle);
 
     // The whole package, in the order read; an entry "mimetype" goes first
     // and uncompressed, as OpenDocument readers expect. Empty with a German
     // text on failure.
     QByteArray erzeugen(QString* fehler) const;
+    // The same written to `ziel`, a seekable device open for writing that
+    // stays open; false with a German text on failure.
+    bool schreiben(QIODevice& ziel, QString* fehler) const;
 
 private:
     struct Eintrag;
@@ -79,6 +88,8 @@ struct XmlKnoten
     // Takes this node out of its parent.
     std::unique_ptr<XmlKnoten> herausnehmen();
     std::unique_ptr<XmlKnoten> kopie() const;
+    // Writes the node with everything in it as it stands in its part.
+    void schreiben(QIODevice& ziel) const;
 };
 
 // One XML part of the package as a tree that is written back whole.

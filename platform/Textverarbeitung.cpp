@@ -102,6 +102,9 @@ public:
     virtual std::unique_ptr<XmlKnoten> textHuelle(const QString& text) const = 0;
     virtual void textGekuerzt(XmlKnoten*) const {}
     virtual bool feldSetzen(XmlTeil& teil, const QString& name, const QString& wert) const = 0;
+    // Whether feldSetzen looks at or changes the element `k` (not what is in
+    // it); `offen` counts the fields opened and not yet closed up to `k`.
+    virtual bool feldElement(const XmlKnoten& k, int& offen) const = 0;
 };
 
 // Splits a value at line breaks and tabs; `teil` gets each piece of text or
@@ -204,6 +207,21 @@ public:
     void textGekuerzt(XmlKnoten* text) const override
     {
         text->eltern->attributSetzen(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+    }
+
+    bool feldElement(const XmlKnoten& k, int& offen) const override
+    {
+        // A form field's result lies between its begin and end marks, which
+        // may stand in different paragraphs.
+        if (k.istElement(QStringLiteral("w:fldChar"))) {
+            const QString art = k.attribut(QStringLiteral("w:fldCharType"));
+            if (art == u"begin")
+                ++offen;
+            else if (art == u"end" && offen > 0)
+                --offen;
+            return true;
+        }
+        return k.istElement(QStringLiteral("w:sdt"));
     }
 
     bool feldSetzen(XmlTeil& teil, const QString& name, const QString& wert) const override
@@ -452,6 +470,17 @@ public:
         return XmlKnoten::textKnoten(text, false);
     }
 
+    bool feldElement(const XmlKnoten& k, int&) const override
+    {
+        // Text form fields keep their marks in one paragraph.
+        static const QStringList namen = {
+            QStringLiteral("text:text-input"),       QStringLiteral("text:user-field-decl"),
+            QStringLiteral("text:user-field-get"),   QStringLiteral("text:user-field-input"),
+            QStringLiteral("field:fieldmark-start"), QStringLiteral("field:fieldmark-separator"),
+            QStringLiteral("field:fieldmark-end")};
+        return k.art == XmlKnoten::Art::Element && namen.contains(k.name);
+    }
+
     bool feldSetzen(XmlTeil& teil, const QString& name, const QString& wert) const override
     {
         // Input fields and user fields hold plain text.
@@ -579,6 +608,31 @@ bool absatzErsetzen(const Schreibweise& art, XmlKnoten& absatzKnoten, const QStr
     return !treffer.isEmpty();
 }
 
+void absaetzeSammeln(const Schreibweise& art, XmlKnoten& k, QList<XmlKnoten*>& liste)
+{
+    for (auto& kind : k.kinder) {
+        if (kind->art != XmlKnoten::Art::Element)
+            continue;
+        if (art.istAbsatz(*kind))
+            liste.append(kind.get());
+        absaetzeSammeln(art, *kind, liste);
+    }
+}
+
+// Replaces every `muster` in the paragraphs of `teil` by `wert` (already
+// cleaned); true when one was replaced.
+bool teilErsetzen(const Schreibweise& art, XmlTeil& teil, const QString& muster, const QString& wert)
+{
+    QList<XmlKnoten*> absaetze;
+    absaetzeSammeln(art, teil.wurzel(), absaetze);
+    bool ersetzt = false;
+    for (XmlKnoten* absatz : std::as_const(absaetze)) {
+        if (absatzErsetzen(art, *absatz, muster, wert))
+            ersetzt = true;
+    }
+    return ersetzt;
+}
+
 // ---------------------------------------------------------------------------
 
 QString sofficeFehltText(const QString& wofuer)
@@ -704,16 +758,10 @@ public:
         bool gelaufen = true;
         for (const QString& teilName : m_art->textTeile(m_paket.namen())) {
             XmlTeil* t = teil(teilName);
-            if (!t) {
+            if (!t)
                 gelaufen = false;
-                continue;
-            }
-            QList<XmlKnoten*> absaetze;
-            sammelnAbsaetze(t->wurzel(), absaetze);
-            for (XmlKnoten* absatz : std::as_const(absaetze)) {
-                if (absatzErsetzen(*m_art, *absatz, muster, bereinigt))
-                    m_geaendert.insert(teilName);
-            }
+            else if (teilErsetzen(*m_art, *t, muster, bereinigt))
+                m_geaendert.insert(teilName);
         }
         return gelaufen;
     }
@@ -793,17 +841,6 @@ private:
         return m_teile.emplace(name, std::move(neu)).first->second.get();
     }
 
-    void sammelnAbsaetze(XmlKnoten& k, QList<XmlKnoten*>& liste) const
-    {
-        for (auto& kind : k.kinder) {
-            if (kind->art != XmlKnoten::Art::Element)
-                continue;
-            if (m_art->istAbsatz(*kind))
-                liste.append(kind.get());
-            sammelnAbsaetze(*kind, liste);
-        }
-    }
-
     // Writes the filled .docx and turns it back into the original format;
     // only a complete result replaces the original file.
     bool zurueckwandeln(const QByteArray& daten)
@@ -852,7 +889,104 @@ QString odtMimetyp(const OfficePaket& paket)
                : QString();
 }
 
+// A document over one XML part its caller holds.
+class TeilDokument final : public WordDokument
+{
+public:
+    TeilDokument(const Schreibweise& art, XmlTeil& teil, QString pfad, QString format)
+        : m_art(art)
+        , m_teil(teil)
+        , m_pfad(std::move(pfad))
+        , m_format(std::move(format))
+    {
+    }
+
+    QString pfad() const override { return m_pfad; }
+    QString format() const override { return m_format; }
+    QString fehler() const override { return m_fehler; }
+
+    bool formularfeldSetzen(const QString& name, const QString& wert) override
+    {
+        m_fehler.clear();
+        return m_art.feldSetzen(m_teil, name, wertBereinigen(wert));
+    }
+
+    bool suchenErsetzen(const QString& name, const QString& wert) override
+    {
+        m_fehler.clear();
+        if (name.isEmpty())
+            return false;
+        teilErsetzen(m_art, m_teil, u'#' + name, wertBereinigen(wert));
+        return true;
+    }
+
+    bool speichern() override { return ohneDatei(); }
+    bool anzeigen() override { return ohneDatei(); }
+    bool drucken(const QString&) override { return ohneDatei(); }
+
+private:
+    bool ohneDatei()
+    {
+        m_fehler = QStringLiteral("Dieser Brief gehört zu einem Serienbrief und wird nur mit ihm gespeichert.");
+        return false;
+    }
+
+    const Schreibweise& m_art;
+    XmlTeil& m_teil;
+    QString m_pfad;
+    QString m_format;
+    QString m_fehler;
+};
+
+class PaketFuellung final : public Textfuellung
+{
+public:
+    PaketFuellung(std::unique_ptr<Schreibweise> art, QString format)
+        : m_art(std::move(art))
+        , m_format(std::move(format))
+    {
+    }
+
+    QHash<QString, QString> praefixe() const override { return m_art->praefixe(); }
+
+    bool veraenderlich(const XmlKnoten& k, int& offeneFelder) const override
+    {
+        bool ja = offeneFelder > 0;
+        if (k.art == XmlKnoten::Art::Text)
+            return ja || k.text.contains(u'#');
+        if (k.art != XmlKnoten::Art::Element)
+            return ja;
+        if (m_art->feldElement(k, offeneFelder))
+            ja = true;
+        for (const auto& kind : k.kinder) {
+            if (veraenderlich(*kind, offeneFelder))
+                ja = true;
+        }
+        return ja;
+    }
+
+    std::unique_ptr<WordDokument> dokument(XmlTeil& teil, const QString& pfad) const override
+    {
+        return std::make_unique<TeilDokument>(*m_art, teil, pfad, m_format);
+    }
+
+private:
+    std::unique_ptr<Schreibweise> m_art;
+    QString m_format;
+};
+
 } // namespace
+
+Textfuellung::~Textfuellung() = default;
+
+std::unique_ptr<Textfuellung> Textfuellung::fuer(const QString& format)
+{
+    if (format == u"docx")
+        return std::make_unique<PaketFuellung>(std::make_unique<DocxSchreibweise>(), format);
+    if (format == u"odt")
+        return std::make_unique<PaketFuellung>(std::make_unique<OdtSchreibweise>(), format);
+    return nullptr;
+}
 
 std::unique_ptr<WordDokument> DateiTextverarbeitung::oeffnen(const QString& pfad, QString* fehler)
 {

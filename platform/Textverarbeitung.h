@@ -3,6 +3,7 @@
 #include "platform/Installierbar.h"
 #include "platform/LibreOffice.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -41,6 +42,33 @@ public:
 
 protected:
     WordDokument() = default;
+};
+
+struct XmlKnoten;
+class XmlTeil;
+
+// The filling of a .docx or .odt document applied to XML its caller holds
+// (the body of each letter of a serial run): the same routines as for an
+// opened document.
+class Textfuellung
+{
+public:
+    virtual ~Textfuellung();
+    // nullptr for a format other than "docx" and "odt".
+    static std::unique_ptr<Textfuellung> fuer(const QString& format);
+
+    // The namespace prefixes (URI -> prefix) the routines find elements by.
+    virtual QHash<QString, QString> praefixe() const = 0;
+    // Whether filling can change `k` or anything in it: it holds a "#", an
+    // element form fields are set in, or lies inside a field opened before
+    // it; `offeneFelder` carries such fields from one node to the next.
+    virtual bool veraenderlich(const XmlKnoten& k, int& offeneFelder) const = 0;
+    // A document whose text is `teil`, filled in place. It has no file of
+    // its own: saving, showing and printing fail.
+    virtual std::unique_ptr<WordDokument> dokument(XmlTeil& teil, const QString& pfad) const = 0;
+
+protected:
+    Textfuellung() = default;
 };
 
 // Opens documents for filling. textverarbeitung() returns the installed

@@ -4,6 +4,7 @@
 
 #include "platform/Shell.h"
 #include "platform/Textverarbeitung.h"
+#include "tests/platform/PaketLeser.h"
 #include "tests/support/AussenLeser.h"
 
 #include <QDir>
@@ -18,37 +19,13 @@
 #include <QTest>
 
 using namespace zv;
+using zv::test::absaetze;
+using zv::test::inhalt;
+using zv::test::paketLesen;
 
 namespace {
 
 const QString kDaten = QStringLiteral(ZV_TESTDATEN);
-
-QByteArray inhalt(const QString& pfad)
-{
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The package as python3 reads it (see daten/paket_lesen.py); an empty
-// object when it is no valid zip or an XML part is not well-formed.
-QJsonObject paketLesen(const QString& python, const QString& datei)
-{
-    QProcess p;
-    p.start(python, {kDaten + QStringLiteral("/paket_lesen.py"), datei});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        qWarning().noquote() << p.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
-QStringList absaetze(const QJsonObject& paket, const QString& teil)
-{
-    QStringList liste;
-    for (const QJsonValue& v : paket.value(QStringLiteral("absaetze")).toObject().value(teil).toArray())
-        liste << v.toString();
-    return liste;
-}
 
 // The paragraph that begins with `anfang`.
 QString absatz(const QJsonObject& paket, const QString& teil, const QString& anfang)
