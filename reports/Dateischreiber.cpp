@@ -421,9 +421,18 @@ const char* rtfAusrichtung(Qt::Alignment a)
     return "\\ql";
 }
 
-QByteArray rtfSchrift(double groesse, bool fett)
+// The font settings of a cell, half points and weight.
+struct RtfSchrift
 {
-    return "\\fs" + QByteArray::number(qRound(groesse * 2)) + (fett ? "\\b" : "\\b0");
+    int halbpunkte = 20;
+    bool fett = false;
+
+    bool operator==(const RtfSchrift&) const = default;
+};
+
+RtfSchrift rtfSchrift(const Zelle& c)
+{
+    return {qRound(c.groesse * 2), c.fett};
 }
 
 // The RTF of the band shapes: each row's definition and its paragraph and
@@ -452,8 +461,8 @@ public:
             QVector<RtfZeile> zeilen;
             for (const Zeile& z : form) {
                 // The row's font: the one most of its text cells use.
-                QHash<QByteArray, int> haeufig;
-                QByteArray schrift = rtfSchrift(10, false);
+                QVector<std::pair<RtfSchrift, int>> haeufig;
+                RtfSchrift schrift;
                 int meiste = 0;
                 const Zelle* erste = nullptr;
                 for (const auto& c : z) {
@@ -461,18 +470,29 @@ public:
                         continue;
                     if (!erste)
                         erste = &c;
-                    const QByteArray s = rtfSchrift(c.groesse, c.fett);
-                    if (++haeufig[s] > meiste) {
-                        meiste = haeufig[s];
+                    const RtfSchrift s = rtfSchrift(c);
+                    auto it = std::find_if(haeufig.begin(), haeufig.end(), [&](const auto& h) { return h.first == s; });
+                    if (it == haeufig.end())
+                        it = haeufig.insert(haeufig.end(), {s, 0});
+                    if (++it->second > meiste) {
+                        meiste = it->second;
                         schrift = s;
                     }
                 }
+                // \pard and \plain bring left alignment, the default font and
+                // no bold; a row states only what differs.
                 RtfZeile zeile;
-                zeile.anfang = "\\trowd\\trgaph57\\trleft0";
+                zeile.anfang = "\\trowd\\trgaph57";
                 for (const auto& c : z)
                     zeile.anfang += "\\cellx" + twips(c.rechts);
                 const char* absatz = rtfAusrichtung(erste ? erste->ausrichtung : Qt::AlignLeft);
-                zeile.anfang += QByteArray("\n\\pard\\intbl") + absatz + "\\plain\\f0" + schrift + ' ';
+                zeile.anfang += "\n\\pard\\intbl";
+                if (qstrcmp(absatz, "\\ql") != 0)
+                    zeile.anfang += absatz;
+                zeile.anfang += "\\plain\\f0\\fs" + QByteArray::number(schrift.halbpunkte);
+                if (schrift.fett)
+                    zeile.anfang += "\\b";
+                zeile.anfang += ' ';
                 for (const auto& c : z) {
                     RtfZelle zelle;
                     zelle.element = c.element;
@@ -482,9 +502,14 @@ public:
                             absatz = rtfAusrichtung(c.ausrichtung);
                             zelle.vor = QByteArray(absatz) + ' ';
                         }
-                        const QByteArray s = rtfSchrift(c.groesse, c.fett);
+                        const RtfSchrift s = rtfSchrift(c);
                         if (s != schrift) {
-                            zelle.vor += '{' + s + ' ';
+                            zelle.vor += '{';
+                            if (s.halbpunkte != schrift.halbpunkte)
+                                zelle.vor += "\\fs" + QByteArray::number(s.halbpunkte);
+                            if (s.fett != schrift.fett)
+                                zelle.vor += s.fett ? "\\b" : "\\b0";
+                            zelle.vor += ' ';
                             zelle.nach = "}";
                         }
                     }

@@ -157,8 +157,8 @@ print('\n'.join(p.texte))
 )";
 
 // Lists every paragraph of a flat ODF text file with the formatting it shows:
-// text, alignment, weight and size, tab-separated; "-" where the file's
-// automatic styles leave a property unset.
+// text, alignment, weight and size, tab-separated; where the file's automatic
+// styles leave a property unset, its default ("start", "normal") or "-".
 const char* const OdfFormatLeser = R"(
 import sys, xml.etree.ElementTree as ET
 T = '{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'
@@ -175,12 +175,13 @@ for p in wurzel.iter(T + 'p'):
     if not text: continue
     name = p.get(T + 'style-name')
     spannen = [sp.get(T + 'style-name') for sp in p.iter(T + 'span')]
-    def schrift(merkmal):
+    def schrift(merkmal, vorgabe):
         for n in spannen + [name]:
             v = wert(n, 'text-properties', merkmal)
             if v: return v
-        return '-'
-    print('\t'.join([text, wert(name, 'paragraph-properties', 'text-align') or '-', schrift('font-weight'), schrift('font-size')]))
+        return vorgabe
+    print('\t'.join([text, wert(name, 'paragraph-properties', 'text-align') or 'start',
+                     schrift('font-weight', 'normal'), schrift('font-size', '-')]))
 )";
 
 // The style sheet's classes of an HTML file by name, and for every cell the
