@@ -358,7 +358,7 @@ void htmlTabelle(Ausgabe& aus, HtmlFormen& formen, const char* klasse, const QVe
                 b += c.auf;
                 // One document has no pages to count.
                 if (!c.seitenzahl)
-                    htmlAnhaengen(b, p->texte.at(c.element));
+                    htmlAnhaengen(b, p->texte.value(c.element));
                 b += "</td>";
             }
             b += "</tr>\n";
@@ -538,7 +538,7 @@ void rtfTabelle(Ausgabe& aus, RtfFormen& formen, const QVector<const Platzierung
                     b += "Seite {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} von "
                          "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}}";
                 else if (c.element >= 0)
-                    rtfAnhaengen(b, p->texte.at(c.element));
+                    rtfAnhaengen(b, p->texte.value(c.element));
                 b += c.nach;
             }
             b += "\\row\n";
