@@ -180,6 +180,9 @@ QString wertText(const QVariant& wert, const QString& format)
     if (db::isNumber(wert)) {
         if (wert.typeId() == QMetaType::Double || wert.typeId() == QMetaType::Float)
             return db::formatNumber(format, db::Decimal::fromDouble(wert.toDouble(), 6));
+        // A key column under "0" prints its digits: spared the format's parse on every row.
+        if (format == u'0')
+            return QString::number(wert.toLongLong());
         return db::formatNumber(format, db::Decimal{wert.toLongLong(), 0});
     }
     return klartext(wert.toString());
