@@ -421,7 +421,10 @@ void Layout::zeileZaehlen(const QVector<QVariant>& zeile)
 
 void Layout::neueSeite()
 {
+    // A page mostly holds as many bands as the one before: room for them at once.
+    const qsizetype davor = m_seiten.isEmpty() ? 0 : m_seiten.last().baender.size();
     m_seiten.append(Seite{});
+    m_seiten.last().baender.reserve(davor);
     m_y = 0;
     m_etikettSpalte = 0;
     if (const Band* kopf = m_bericht.band(Band::Art::Seitenkopf)) {
