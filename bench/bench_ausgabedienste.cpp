@@ -114,7 +114,10 @@ int main(int argc, char* argv[])
                  QStringLiteral("100000")});
     p.addOption({QStringLiteral("runden"), QStringLiteral("Wiederholungen; der Median zählt."), QStringLiteral("anzahl"),
                  QStringLiteral("3")});
+    p.addOption({QStringLiteral("nur-dateien"),
+                  QStringLiteral("Nur HTML, RTF und der Grid-Export; ohne PDF, PDF/A und Ghostscript.")});
     p.process(app);
+    const bool mitPdf = !p.isSet(QStringLiteral("nur-dateien"));
     const int adressen = bench::positiveZahl(p, QStringLiteral("adressen"));
     const int runden = adressen < 0 ? -1 : bench::positiveZahl(p, QStringLiteral("runden"));
     if (runden < 0)
@@ -166,11 +169,20 @@ int main(int argc, char* argv[])
                 << Qt::endl;
         };
 
+        auto spitzeMelden = [&] {
+            out << QStringLiteral("  peak RSS %1 MB (goal < 300): %2")
+                       .arg(spitzeKb / 1024.0, 0, 'f', 0)
+                       .arg(QString::fromLatin1(bench::ziel(spitzeKb < 300 * 1024)))
+                << Qt::endl;
+        };
+
         // Fonts, colour profile and caches warm, as in a running program.
         const QString pdf = ordner.filePath(QStringLiteral("liste.pdf"));
         const QString pdfa = ordner.filePath(QStringLiteral("liste-a.pdf"));
-        ausgabe(projekt, c, tr, pdf, nullptr, false);
-        ausgabe(projekt, c, tr, pdfa, nullptr, true);
+        if (mitPdf) {
+            ausgabe(projekt, c, tr, pdf, nullptr, false);
+            ausgabe(projekt, c, tr, pdfa, nullptr, true);
+        }
 
         reports::HtmlRenderer html;
         reports::RtfRenderer rtf;
@@ -179,8 +191,10 @@ int main(int argc, char* argv[])
         const QString gridDatei = ordner.filePath(QStringLiteral("grid.html"));
         Reihe plain, archiv, h, r, g, l;
         for (int runde = 0; runde < runden; ++runde) {
-            plain.add(ausgabe(projekt, c, tr, pdf, nullptr, false));
-            archiv.add(ausgabe(projekt, c, tr, pdfa, nullptr, true));
+            if (mitPdf) {
+                plain.add(ausgabe(projekt, c, tr, pdf, nullptr, false));
+                archiv.add(ausgabe(projekt, c, tr, pdfa, nullptr, true));
+            }
             h.add(ausgabe(projekt, c, tr, htmlDatei, &html, false));
             r.add(ausgabe(projekt, c, tr, rtfDatei, &rtf, false));
             l.add(lesen(c, tr));
@@ -193,8 +207,10 @@ int main(int argc, char* argv[])
             for (int runde = 0; runde < runden; ++runde)
                 g.add(grid.exportieren({TExportTyp::Html, {}, false}, gridDatei));
         }
-        zeile(QStringLiteral("report, plain PDF"), plain);
-        zeile(QStringLiteral("report, PDF/A-1b"), archiv);
+        if (mitPdf) {
+            zeile(QStringLiteral("report, plain PDF"), plain);
+            zeile(QStringLiteral("report, PDF/A-1b"), archiv);
+        }
         zeile(QStringLiteral("report, HTML"), h);
         zeile(QStringLiteral("report, RTF"), r);
         zeile(QStringLiteral("report's select, read"), l);
@@ -208,6 +224,10 @@ int main(int argc, char* argv[])
                         QString::fromLatin1(bench::ziel(h.groesste.sekunden <= 2 * exportZeit)),
                         QString::fromLatin1(bench::ziel(r.groesste.sekunden <= 2 * exportZeit)))
             << Qt::endl;
+        if (!mitPdf) {
+            spitzeMelden();
+            return 0;
+        }
         out << QStringLiteral("  HTML / plain PDF %1, RTF / plain PDF %2")
                    .arg(bench::verhaeltnis(h.groesste.sekunden, pdfZeit), bench::verhaeltnis(r.groesste.sekunden, pdfZeit))
             << Qt::endl;
@@ -252,10 +272,7 @@ int main(int argc, char* argv[])
                    .arg(stau)
                    .arg(QString::fromLatin1(bench::ziel(gut && stau <= 200)))
             << Qt::endl;
-        out << QStringLiteral("  peak RSS %1 MB (goal < 300): %2")
-                   .arg(spitzeKb / 1024.0, 0, 'f', 0)
-                   .arg(QString::fromLatin1(bench::ziel(spitzeKb < 300 * 1024)))
-            << Qt::endl;
+        spitzeMelden();
     } catch (const std::exception& e) {
         konsoleFehler() << e.what() << Qt::endl;
         return 1;

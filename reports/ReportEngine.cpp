@@ -142,7 +142,7 @@ QString rtfText(const QString& rtf)
 
 QString klartext(const QString& text)
 {
-    const QString anfang = text.left(64).trimmed();
+    const QStringView anfang = QStringView(text).left(64).trimmed();
     if (anfang.startsWith(u"{\\rtf"))
         return rtfText(text);
     if (anfang.startsWith(u'<') && Qt::mightBeRichText(text))
@@ -180,6 +180,9 @@ QString wertText(const QVariant& wert, const QString& format)
     if (db::isNumber(wert)) {
         if (wert.typeId() == QMetaType::Double || wert.typeId() == QMetaType::Float)
             return db::formatNumber(format, db::Decimal::fromDouble(wert.toDouble(), 6));
+        // A key column under "0" prints its digits: spared the format's parse on every row.
+        if (format == u'0')
+            return QString::number(wert.toLongLong());
         return db::formatNumber(format, db::Decimal{wert.toLongLong(), 0});
     }
     return klartext(wert.toString());
@@ -418,7 +421,10 @@ void Layout::zeileZaehlen(const QVector<QVariant>& zeile)
 
 void Layout::neueSeite()
 {
+    // A page mostly holds as many bands as the one before: room for them at once.
+    const qsizetype davor = m_seiten.isEmpty() ? 0 : m_seiten.last().baender.size();
     m_seiten.append(Seite{});
+    m_seiten.last().baender.reserve(davor);
     m_y = 0;
     m_etikettSpalte = 0;
     if (const Band* kopf = m_bericht.band(Band::Art::Seitenkopf)) {
@@ -455,6 +461,7 @@ void Layout::platzieren(const Band* band, const Zeile& zeile, int gruppenStufe)
     Platzierung p;
     p.band = band;
     p.hoehe = band->hoehe;
+    p.texte.reserve(band->elemente.size());
     for (int i = 0; i < band->elemente.size(); ++i) {
         const Element& e = band->elemente[i];
         if (e.art == Element::Art::Bild) {
@@ -473,7 +480,7 @@ void Layout::platzieren(const Band* band, const Zeile& zeile, int gruppenStufe)
     const bool seitenband = band->art == Band::Art::Seitenkopf || band->art == Band::Art::Seitenfuss
                             || band->art == Band::Art::ErsteSeite;
     if (seitenband) {
-        m_seiten.last().baender << p;
+        m_seiten.last().baender << std::move(p);
         return;
     }
     if (band->art == Band::Art::Detail && m_bericht.etiketten) {
@@ -489,14 +496,14 @@ void Layout::platzieren(const Band* band, const Zeile& zeile, int gruppenStufe)
         p.y = m_etikettY;
         p.hoehe = et.hoehe;
         m_etikettSpalte = (m_etikettSpalte + 1) % et.spalten;
-        m_seiten.last().baender << p;
+        m_seiten.last().baender << std::move(p);
         return;
     }
     m_etikettSpalte = 0;
     platzSchaffen(p.hoehe);
     p.y = m_y;
     m_y += p.hoehe;
-    m_seiten.last().baender << p;
+    m_seiten.last().baender << std::move(p);
 }
 
 void Layout::platzSchaffen(double hoehe)

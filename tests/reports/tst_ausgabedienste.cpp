@@ -29,7 +29,7 @@ const char* const Definition = R"(<Projekt version="1">
   <Daten>SELECT NUMMER, NAME FROM ADRESS ORDER BY NUMMER</Daten>
   <Band art="Seitenkopf" hoehe="10"><Text breite="100" hoehe="7" groesse="14" fett="ja">Kundenliste &lt;&amp;&gt;</Text></Band>
   <Band art="Detail" hoehe="5"><Feld name="NUMMER" breite="20" format="0000" ausrichtung="rechts"/><Feld name="NAME" x="25" breite="100"/></Band>
-  <Band art="Berichtsfuss" hoehe="8"><Text breite="30">Anzahl:</Text><Anzahl x="30" breite="20"/></Band>
+  <Band art="Berichtsfuss" hoehe="8"><Text breite="30">Anzahl:</Text><Anzahl x="30" breite="20" fett="ja"/></Band>
   <Band art="Seitenfuss" hoehe="8"><Text breite="60">Fußzeile {\}</Text><Seitenzahl x="60" y="2" breite="120" ausrichtung="mitte"/></Band>
 </Bericht>
 </Projekt>)";
@@ -155,6 +155,53 @@ p.close()
 print('UNAUSGEGLICHEN' if p.fehler or p.stapel else 'AUSGEGLICHEN')
 print('\n'.join(p.texte))
 )";
+
+// Lists every paragraph of a flat ODF text file with the formatting it shows:
+// text, alignment, weight and size, tab-separated; where the file's automatic
+// styles leave a property unset, its default ("start", "normal") or "-".
+const char* const OdfFormatLeser = R"(
+import sys, xml.etree.ElementTree as ET
+T = '{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'
+S = '{urn:oasis:names:tc:opendocument:xmlns:style:1.0}'
+FO = '{urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0}'
+wurzel = ET.parse(sys.argv[1]).getroot()
+stile = {s.get(S + 'name'): s for s in wurzel.iter(S + 'style')}
+def wert(name, art, merkmal):
+    s = stile.get(name)
+    e = s.find(S + art) if s is not None else None
+    return e.get(FO + merkmal) if e is not None and e.get(FO + merkmal) else None
+for p in wurzel.iter(T + 'p'):
+    text = ''.join(p.itertext()).strip()
+    if not text: continue
+    name = p.get(T + 'style-name')
+    spannen = [sp.get(T + 'style-name') for sp in p.iter(T + 'span')]
+    def schrift(merkmal, vorgabe):
+        for n in spannen + [name]:
+            v = wert(n, 'text-properties', merkmal)
+            if v: return v
+        return vorgabe
+    print('\t'.join([text, wert(name, 'paragraph-properties', 'text-align') or 'start',
+                     schrift('font-weight', 'normal'), schrift('font-size', '-')]))
+)";
+
+// The style sheet's classes of an HTML file by name, and for every cell the
+// declarations of its class by the cell's (escaped) text.
+QHash<QString, QString> htmlZellstile(const QString& html)
+{
+    QHash<QString, QString> klassen;
+    static const QRegularExpression klasse(QStringLiteral("td\\.([\\w-]+)\\{([^}]*)\\}"));
+    for (auto it = klasse.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        klassen.insert(m.captured(1), m.captured(2));
+    }
+    QHash<QString, QString> stile;
+    static const QRegularExpression zelle(QStringLiteral("<td class=\"([\\w-]+)\">([^<]*)</td>"));
+    for (auto it = zelle.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        stile.insert(m.captured(2), klassen.value(m.captured(1), QStringLiteral("(Klasse fehlt)")));
+    }
+    return stile;
+}
 
 } // namespace
 
@@ -357,7 +404,27 @@ void TstAusgabedienste::html()
     QCOMPARE(texte.count(QStringLiteral("Kundenliste <&>")), 1);
     // A row of its own for every band: header, 70 details, report footer, and
     // two for the page footer, whose page number sits 2 mm below its text.
-    QCOMPARE(lesen(datei).count("<tr>"), 74);
+    const QByteArray roh = lesen(datei);
+    QCOMPARE(roh.count("<tr>"), 74);
+
+    // Each cell keeps its item's look through its class; the 5 mm gap before
+    // the name lies in the name's left padding (gap, its cell's padding on
+    // both sides, the name's own).
+    const QHash<QString, QString> stile = htmlZellstile(QString::fromUtf8(roh));
+    const struct
+    {
+        const char* text;
+        const char* stil;
+    } erwartet[] = {
+        {"Kundenliste &lt;&amp;&gt;", "width:100.0mm;text-align:left;font-size:14pt;font-weight:bold"},
+        {"0001", "width:20.0mm;text-align:right;font-size:10pt"},
+        {"Bäcker &amp; Söhne &lt;70&gt; €", "width:100.0mm;padding-left:8.0mm;text-align:left;font-size:10pt"},
+        {"Anzahl:", "width:30.0mm;text-align:left;font-size:10pt"},
+        {"70", "width:20.0mm;text-align:left;font-size:10pt;font-weight:bold"},
+    };
+    for (const auto& e : erwartet)
+        QCOMPARE(stile.value(QString::fromUtf8(e.text)), QString::fromUtf8(e.stil));
+    QVERIFY(!roh.contains("style=\""));
 }
 
 void TstAusgabedienste::rtf()
@@ -394,6 +461,17 @@ void TstAusgabedienste::rtf()
     QVERIFY(xml.indexOf(QStringLiteral("Fußzeile {\\}"), fuss) > fuss);
     QVERIFY(xml.indexOf(QStringLiteral("<text:page-number"), fuss) > fuss);
     QVERIFY(xml.indexOf(QStringLiteral("<text:page-count"), fuss) > fuss);
+
+    // Alignment, weight and size as LibreOffice reads them: a cell takes the
+    // row's settings unless it states its own, and gives them back after it.
+    ZV_AUSSENLESER(python3, "python3", "python3");
+    const Lauf formate = starten(python3, {QStringLiteral("-c"), QString::fromUtf8(OdfFormatLeser), odt});
+    QCOMPARE(formate.code, 0);
+    const QStringList absaetze = QString::fromUtf8(formate.ausgabe).split(u'\n');
+    for (const char* erwartet : {"Kundenliste <&>\tstart\tbold\t14pt", "0001\tend\tnormal\t10pt",
+                                 "Bäcker & Söhne <1> €\tstart\tnormal\t10pt", "Anzahl:\tstart\tnormal\t10pt",
+                                 "70\tstart\tbold\t10pt", "Fußzeile {\\}\tstart\tnormal\t10pt"})
+        QVERIFY2(absaetze.contains(QString::fromUtf8(erwartet)), erwartet);
 }
 
 void TstAusgabedienste::schreibfehler_data()

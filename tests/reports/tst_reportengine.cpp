@@ -169,6 +169,10 @@ void TstReportEngine::werteAlsText_data()
     QTest::newRow("Dezimal") << QVariant::fromValue(db::Decimal{-123456789, 4}) << "#,##0.00" << "-12.345,68";
     QTest::newRow("Gleitkomma") << QVariant(0.1 + 0.2) << "0.00" << "0,30";
     QTest::newRow("ganze Zahl") << QVariant(7) << "000" << "007";
+    QTest::newRow("ganze Zahl, Format 0") << QVariant(7) << "0" << "7";
+    QTest::newRow("negativ, Format 0") << QVariant(qint64(-9223372036854775807LL - 1)) << "0" << "-9223372036854775808";
+    QTest::newRow("Null, Format 0") << QVariant(0) << "0" << "0";
+    QTest::newRow("Dezimal, Format 0") << QVariant::fromValue(db::Decimal{-25, 1}) << "0" << "-3";
     QTest::newRow("Datum") << QVariant(QDate(2025, 3, 1)) << "dd.MM.yyyy" << "01.03.2025";
     QTest::newRow("Monatsname") << QVariant(QDate(2025, 3, 1)) << "d. MMMM yyyy" << "1. März 2025";
     QTest::newRow("Datum ohne Format") << QVariant(QDate(2025, 3, 1)) << "" << "01.03.2025";
