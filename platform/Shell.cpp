@@ -10,6 +10,9 @@
 
 #include <array>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace zv {
 
 ProgrammLauf programmAusfuehren(const QString& programm, const QStringList& argumente, const QByteArray& eingabe,
@@ -30,6 +33,10 @@ ProgrammLauf programmAusfuehren(const QString& programm, const QStringList& argu
         prozess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     }
 
+    // The program leads a process group of its own, so that a time-out ends
+    // what it started too (a launcher script leaves its worker otherwise).
+    prozess.setChildProcessModifier([] { ::setpgid(0, 0); });
+
     QEventLoop schleife;
     QObject::connect(&prozess, &QProcess::finished, &schleife, &QEventLoop::quit);
     prozess.start();
@@ -45,6 +52,8 @@ ProgrammLauf programmAusfuehren(const QString& programm, const QStringList& argu
     zeitlimit.setSingleShot(true);
     QObject::connect(&zeitlimit, &QTimer::timeout, &prozess, [&] {
         lauf.abgebrochen = true;
+        if (const qint64 pid = prozess.processId(); pid > 0)
+            ::kill(-pid_t(pid), SIGKILL);
         prozess.kill();
     });
     if (zeitlimitMs >= 0)

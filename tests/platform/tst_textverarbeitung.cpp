@@ -353,15 +353,16 @@ private slots:
         QVERIFY(docx->fehler().contains(QStringLiteral("LibreOffice ist nicht installiert")));
     }
 
-    // A LibreOffice that does not answer is ended after the time limit; the
-    // file stays as it was.
+    // A LibreOffice that does not answer is ended after the time limit, with
+    // the worker its launcher started; the file stays as it was.
     void libreOfficeHaengt()
     {
         const QString programm = m_ordner.filePath(QStringLiteral("haengt/soffice"));
+        const QString pidDatei = m_ordner.filePath(QStringLiteral("haengt/arbeiter.pid"));
         QDir().mkpath(QFileInfo(programm).path());
         QFile skript(programm);
         QVERIFY(skript.open(QIODevice::WriteOnly));
-        skript.write("#!/bin/sh\nexec sleep 60\n");
+        skript.write(QStringLiteral("#!/bin/sh\nsleep 60 &\necho $! > '%1'\nwait\n").arg(pidDatei).toUtf8());
         skript.close();
         skript.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString pfad = kopie(QStringLiteral("brief.rtf"));
@@ -376,6 +377,14 @@ private slots:
         QVERIFY2(fehler.contains(QStringLiteral("nicht rechtzeitig")), qPrintable(fehler));
         QVERIFY(uhr.elapsed() < 30000);
         QCOMPARE(inhalt(pfad), inhalt(kDaten + QStringLiteral("/brief.rtf")));
+        const QByteArray pid = inhalt(pidDatei).trimmed();
+        QVERIFY(!pid.isEmpty());
+        // Gone, or a zombie waiting for its new parent to reap it.
+        const auto laeuft = [&] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+            return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!laeuft(), 5000);
     }
 
     // Printing saves first and hands the file to LibreOffice with the
