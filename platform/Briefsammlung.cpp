@@ -20,16 +20,20 @@ const QString kDocxHaupt = QStringLiteral("word/document.xml");
 const QString kOdtHaupt = QStringLiteral("content.xml");
 const QString kSeitenwechselStil = QStringLiteral("ZvSeitenwechsel");
 
+// The prefixes every letter's main part is read with: those filling finds
+// elements by, for both formats, and a few more the joining itself uses. One
+// set for all letters, so that text appended from any of them fits the head.
 const QHash<QString, QString>& praefixe()
 {
-    static const QHash<QString, QString> p = {
-        {QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main"), QStringLiteral("w")},
-        {QStringLiteral("http://purl.oclc.org/ooxml/wordprocessingml/main"), QStringLiteral("w")},
-        {QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0"), QStringLiteral("office")},
-        {QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0"), QStringLiteral("text")},
-        {QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0"), QStringLiteral("style")},
-        {QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"), QStringLiteral("fo")},
-    };
+    static const QHash<QString, QString> p = [] {
+        QHash<QString, QString> alle = {
+            {QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0"), QStringLiteral("style")},
+            {QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"), QStringLiteral("fo")},
+        };
+        for (const char* format : {"docx", "odt"})
+            alle.insert(Textfuellung::fuer(QString::fromLatin1(format))->praefixe());
+        return alle;
+    }();
     return p;
 }
 
@@ -425,12 +429,9 @@ bool Briefsammlung::briefAnhaengen(const std::function<void(WordDokument&)>& fue
         if (!dokument->speichern())
             return scheitern(dokument->fehler());
         dokument.reset();
-        if (!anhaengen(kopie, fehler))
-            return false;
-        // The later letters' text uses the names filling finds elements by;
-        // the first letter keeps the template's where nothing in it was filled.
-        d->haupt->praefixeAngleichen(v.fuellung->praefixe());
-        return true;
+        // Read with the prefixes the later letters' text uses, whether or
+        // not anything in this first letter was filled.
+        return anhaengen(kopie, fehler);
     }
 
     XmlTeil brief;

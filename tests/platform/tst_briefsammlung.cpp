@@ -219,6 +219,44 @@ private slots:
         }
     }
 
+    // Letters joined file by file: a first letter with nothing filled keeps
+    // the template's own prefixes, the filled ones after it are saved with
+    // the usual ones; the joined text still uses one set.
+    void ersterBriefUngefuellt_data()
+    {
+        QTest::addColumn<QString>("vorlage");
+        QTest::addColumn<QString>("haupt");
+        QTest::newRow("docx") << kDaten + QStringLiteral("/fremd.docx") << QStringLiteral("word/document.xml");
+        QTest::newRow("odt") << kDaten + QStringLiteral("/fremd.odt") << QStringLiteral("content.xml");
+    }
+    void ersterBriefUngefuellt()
+    {
+        QFETCH(QString, vorlage);
+        QFETCH(QString, haupt);
+        ZV_AUSSENLESER(python, "python3", "python3");
+        const QString format = QFileInfo(vorlage).suffix();
+        QList<Zeile> reihen = {leereZeilen().constFirst()};
+        reihen << zeilen();
+        Briefsammlung sammlung;
+        DateiTextverarbeitung tv;
+        QString grund;
+        const QString kopie = pfad(QStringLiteral("einzeln.") + format);
+        for (const Zeile& zeile : reihen) {
+            QFile::remove(kopie);
+            QVERIFY(QFile::copy(vorlage, kopie));
+            QFile::setPermissions(kopie, QFile::ReadOwner | QFile::WriteOwner);
+            auto dokument = tv.oeffnen(kopie, &grund);
+            QVERIFY2(dokument, qPrintable(grund));
+            fuellen(*dokument, zeile);
+            QVERIFY(dokument->speichern());
+            QVERIFY2(sammlung.anhaengen(kopie, &grund), qPrintable(grund));
+        }
+        const QString gesamt = pfad(QStringLiteral("einzeln-gesamt.") + format);
+        QVERIFY2(sammlung.speichern(gesamt, &grund), qPrintable(grund));
+        const QString text = absaetze(paketLesen(python, gesamt), haupt).join(u'\n');
+        QVERIFY2(text.contains(QStringLiteral("Kunde Drei")) && text.contains(QStringLiteral("Köln")), qPrintable(text));
+    }
+
     // Without a readable template no letter is made; the message says why.
     void vorlageFehlt()
     {
