@@ -61,6 +61,25 @@ void fuellen(WordDokument& dokument, const Zeile& zeile)
         dokument.formularfeldSetzen(name, wert);
 }
 
+// One letter the way a file-by-file run makes it: a fresh copy of the
+// template, filled, saved and appended. Gives the reason of a failure.
+QString briefAusKopie(Briefsammlung& sammlung, const QString& vorlage, const QString& kopie, const Zeile& zeile)
+{
+    QFile::remove(kopie);
+    if (!QFile::copy(vorlage, kopie))
+        return QStringLiteral("Kopie nicht angelegt");
+    QFile::setPermissions(kopie, QFile::ReadOwner | QFile::WriteOwner);
+    QString grund;
+    DateiTextverarbeitung tv;
+    auto dokument = tv.oeffnen(kopie, &grund);
+    if (!dokument)
+        return grund;
+    fuellen(*dokument, zeile);
+    if (!dokument->speichern())
+        return QStringLiteral("nicht gespeichert");
+    return sammlung.anhaengen(kopie, &grund) ? QString() : grund;
+}
+
 // A .docx whose text form field "Kunde" has its result over three
 // paragraphs, followed by a placeholder split over two runs; a bookmark
 // stands in a paragraph without either.
@@ -133,19 +152,12 @@ private slots:
 
         // Each letter from a fresh copy of the file, filled, saved, appended.
         Briefsammlung kopien;
-        DateiTextverarbeitung tv;
         const QString kopie = pfad(QStringLiteral("kopie.") + format);
         const QString erster = pfad(QStringLiteral("erster.") + format);
         QFile::remove(erster);
         for (const Zeile& zeile : reihen) {
-            QFile::remove(kopie);
-            QVERIFY(QFile::copy(vorlage, kopie));
-            QFile::setPermissions(kopie, QFile::ReadOwner | QFile::WriteOwner);
-            auto dokument = tv.oeffnen(kopie, &grund);
-            QVERIFY2(dokument, qPrintable(grund));
-            fuellen(*dokument, zeile);
-            QVERIFY(dokument->speichern());
-            QVERIFY2(kopien.anhaengen(kopie, &grund), qPrintable(grund));
+            grund = briefAusKopie(kopien, vorlage, kopie, zeile);
+            QVERIFY2(grund.isEmpty(), qPrintable(grund));
             if (!QFile::exists(erster))
                 QVERIFY(QFile::copy(kopie, erster));
         }
@@ -238,18 +250,11 @@ private slots:
         QList<Zeile> reihen = {leereZeilen().constFirst()};
         reihen << zeilen();
         Briefsammlung sammlung;
-        DateiTextverarbeitung tv;
         QString grund;
         const QString kopie = pfad(QStringLiteral("einzeln.") + format);
         for (const Zeile& zeile : reihen) {
-            QFile::remove(kopie);
-            QVERIFY(QFile::copy(vorlage, kopie));
-            QFile::setPermissions(kopie, QFile::ReadOwner | QFile::WriteOwner);
-            auto dokument = tv.oeffnen(kopie, &grund);
-            QVERIFY2(dokument, qPrintable(grund));
-            fuellen(*dokument, zeile);
-            QVERIFY(dokument->speichern());
-            QVERIFY2(sammlung.anhaengen(kopie, &grund), qPrintable(grund));
+            grund = briefAusKopie(sammlung, vorlage, kopie, zeile);
+            QVERIFY2(grund.isEmpty(), qPrintable(grund));
         }
         const QString gesamt = pfad(QStringLiteral("einzeln-gesamt.") + format);
         QVERIFY2(sammlung.speichern(gesamt, &grund), qPrintable(grund));
