@@ -1057,12 +1057,8 @@ void TfAufgaben::adresseAnzeigen(bool neueListe)
     if (!ds->isActive() || ds->isEmpty() || ds->value(QStringLiteral("ADRESSNR")).toInt() <= 0 || !HauptFenster.Adressen)
         return;
     AdressNr_Anzeigen = ds->value(QStringLiteral("ADRESSNR")).toInt();
-    if (QWidget* w = HauptFenster.Adressen(FHaupt, QString())) {
-        if (FHaupt)
-            FHaupt->_Kind_Zeigen(w);
-        else
-            w->show();
-    }
+    if (QWidget* w = HauptFenster.Adressen(FHaupt, QString()))
+        kindZeigen(w);
 }
 
 void TfAufgaben::vertretungAnzeigen(bool neueListe)

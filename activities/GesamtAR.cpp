@@ -507,12 +507,8 @@ void TFGesamtAR::titelGeklickt(const QString& Feld)
             return;
         AdressNr_Anzeigen = nummer("IADRESSNR");
         VertNr_Anzeigen = 0;
-        if (QWidget* w = HauptFenster.Adressen(FHaupt, QString())) {
-            if (FHaupt)
-                FHaupt->_Kind_Zeigen(w);
-            else
-                w->show();
-        }
+        if (QWidget* w = HauptFenster.Adressen(FHaupt, QString()))
+            kindZeigen(w);
     } else if (Feld == QLatin1String("CVERTFIRMNAME")) {
         if (nummer("IVERTNR") <= 0 || !VertretungAnzeigen)
             return;

@@ -272,10 +272,7 @@ TFArtikel* TFArtikel::zeigen()
 {
     auto* fenster = new TFArtikel;
     fenster->setAttribute(Qt::WA_DeleteOnClose);
-    if (FHaupt)
-        FHaupt->_Kind_Zeigen(fenster);
-    else
-        fenster->show();
+    kindZeigen(fenster);
     return fenster;
 }
 

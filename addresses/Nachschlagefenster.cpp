@@ -587,10 +587,7 @@ TFNachschlag* nachschlagefensterZeigen(NachschlageArt art)
         return nullptr;
     }
     TFNachschlag* fenster = nachschlagefensterAnlegen(art);
-    if (FHaupt)
-        FHaupt->_Kind_Zeigen(fenster);
-    else
-        fenster->show();
+    kindZeigen(fenster);
     return fenster;
 }
 

@@ -230,10 +230,7 @@ TFTouren* TFTouren::zeigen(QWidget* owner)
     if (!owner || owner == FHaupt) {
         auto* fenster = new TFTouren;
         fenster->setAttribute(Qt::WA_DeleteOnClose);
-        if (FHaupt)
-            FHaupt->_Kind_Zeigen(fenster);
-        else
-            fenster->show();
+        kindZeigen(fenster);
         return fenster;
     }
     TFTouren fenster(owner);

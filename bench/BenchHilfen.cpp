@@ -296,11 +296,11 @@ qint64 statusKb(const char* schluessel)
     return -1;
 }
 
-QList<QCommandLineOption> adressDatenbankOptionen(const QString& runden)
+QList<QCommandLineOption> adressDatenbankOptionen(const QString& runden, const QString& datei)
 {
     return {
         {QStringLiteral("datei"), QStringLiteral("Datenbank mit Testdaten (wird erzeugt, wenn sie fehlt)."),
-         QStringLiteral("datei"), QDir::temp().filePath(QStringLiteral("zv-adressfilter-bench/adressen-100000.fdb"))},
+         QStringLiteral("datei"), QDir::temp().filePath(datei)},
         {QStringLiteral("adressen"), QStringLiteral("Adressen einer neu erzeugten Datenbank."), QStringLiteral("anzahl"),
          QStringLiteral("100000")},
         {QStringLiteral("runden"), QStringLiteral("Wiederholungen; der Median zählt."), QStringLiteral("anzahl"),
@@ -332,10 +332,9 @@ AdressBenchAufruf adressBenchAufruf(const QCommandLineParser& p, const QTemporar
 AufgabenBenchAufruf aufgabenBenchAufruf(QCommandLineParser& p, const QCoreApplication& app, const QString& runden,
                                         const QTemporaryDir& skripte, const QString& passwort)
 {
-    QList<QCommandLineOption> optionen = adressDatenbankOptionen(runden);
+    QList<QCommandLineOption> optionen =
+        adressDatenbankOptionen(runden, QStringLiteral("zv-aufgaben-bench/aufgaben-1000000.fdb"));
     for (QCommandLineOption& o : optionen) {
-        if (o.names().first() == QLatin1String("datei"))
-            o.setDefaultValue(QDir::temp().filePath(QStringLiteral("zv-aufgaben-bench/aufgaben-1000000.fdb")));
         if (o.names().first() == QLatin1String("adressen"))
             o.setDefaultValue(QStringLiteral("1000"));
     }

@@ -107,9 +107,11 @@ void sperrordnerSetzen();
 // ENGINE_VERSION of the engine that opens the file.
 QString engineVersion(const QString& datei, const QString& passwort);
 
-// The options of the benches on a generated address database: --datei,
-// --adressen, --runden (with the given default) and --isql.
-QList<QCommandLineOption> adressDatenbankOptionen(const QString& runden);
+// The options of the benches on a generated address database: --datei (by
+// default `datei` in the temporary folder), --adressen, --runden (with the
+// given default) and --isql.
+QList<QCommandLineOption> adressDatenbankOptionen(const QString& runden,
+                                                  const QString& datei = QStringLiteral("zv-adressfilter-bench/adressen-100000.fdb"));
 
 // The values of those options, checked; the lock folder set and the
 // database's folder made. fehlercode: 0 = go on, 2 = bad options, 1 = no

@@ -81,10 +81,8 @@ int main(int argc, char* argv[])
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Umsatzliste, Summe und Gruppierungen auf 1.000.000 Zeilen neben isql-fb."));
     p.addHelpOption();
-    QList<QCommandLineOption> optionen = zv::bench::adressDatenbankOptionen(QStringLiteral("3"));
-    for (QCommandLineOption& o : optionen)
-        if (o.names().first() == QLatin1String("datei"))
-            o.setDefaultValue(QDir::temp().filePath(QStringLiteral("zv-umsatz-bench/umsatz-1000000.fdb")));
+    QList<QCommandLineOption> optionen =
+        zv::bench::adressDatenbankOptionen(QStringLiteral("3"), QStringLiteral("zv-umsatz-bench/umsatz-1000000.fdb"));
     optionen.append({QStringLiteral("umsaetze"), QStringLiteral("Umsatzzeilen einer neu erzeugten Datenbank."),
                      QStringLiteral("anzahl"), QStringLiteral("1000000")});
     p.addOptions(optionen);

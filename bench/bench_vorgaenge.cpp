@@ -82,11 +82,8 @@ int main(int argc, char* argv[])
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Vorgangs-Übersicht auf 100.000 Adressen mit 500.000 Aktionen neben isql-fb."));
     p.addHelpOption();
-    QList<QCommandLineOption> optionen = zv::bench::adressDatenbankOptionen(QStringLiteral("3"));
-    for (QCommandLineOption& o : optionen)
-        if (o.names().first() == QLatin1String("datei"))
-            o.setDefaultValue(QDir::temp().filePath(QStringLiteral("zv-vorgaenge-bench/adressen-100000.fdb")));
-    p.addOptions(optionen);
+    p.addOptions(zv::bench::adressDatenbankOptionen(QStringLiteral("3"),
+                                                    QStringLiteral("zv-vorgaenge-bench/adressen-100000.fdb")));
     p.process(app);
     QTemporaryDir skripte;
     const auto aufruf = zv::bench::adressBenchAufruf(p, skripte);

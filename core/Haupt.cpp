@@ -744,6 +744,14 @@ bool TFHaupt::_AppGuardDaten_Auffrischen()
     }
 }
 
+void kindZeigen(QWidget* fenster)
+{
+    if (FHaupt)
+        FHaupt->_Kind_Zeigen(fenster);
+    else
+        fenster->show();
+}
+
 QMdiSubWindow* TFHaupt::_Kind_Zeigen(QWidget* Fenster)
 {
     QMdiSubWindow* kind = MdiArea->addSubWindow(Fenster);

@@ -375,4 +375,8 @@ private:
 
 inline TFHaupt* FHaupt = nullptr;
 
+// Shows a window as a child of the main window's frame area, or on its own
+// where there is no main window (a window opened by a test, say).
+void kindZeigen(QWidget* fenster);
+
 } // namespace zv

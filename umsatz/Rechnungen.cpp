@@ -812,10 +812,7 @@ TFRechnungen* TFRechnungen::zeigen()
 {
     auto* fenster = new TFRechnungen(FHaupt);
     fenster->setAttribute(Qt::WA_DeleteOnClose);
-    if (FHaupt)
-        FHaupt->_Kind_Zeigen(fenster);
-    else
-        fenster->show();
+    kindZeigen(fenster);
     return fenster;
 }
 

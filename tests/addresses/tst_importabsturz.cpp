@@ -2,8 +2,6 @@
 // engine's full validation and holds none of the import's addresses.
 
 #include "database/Connection.h"
-#include "database/Query.h"
-#include "database/Transaction.h"
 #include "tests/support/Absturz.h"
 #include "tests/support/TestDatenbank.h"
 
@@ -53,15 +51,7 @@ private slots:
         const QString befund = test::validierungsBefund(datei, true);
         QVERIFY2(befund.isEmpty(), qPrintable(befund));
 
-        db::Connection c;
-        c.setDatabaseName(datei);
-        c.open();
-        db::Transaction t(&c);
-        db::Query q(&c, &t);
-        q.setSql(QStringLiteral("select count(*) from ADRESS"));
-        q.exec();
-        QVERIFY(q.next());
-        QCOMPARE(q.value(0).toInt(), 0);
+        QCOMPARE(test::TestDatenbank::wertIn(datei, QStringLiteral("select count(*) from ADRESS")).toInt(), 0);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "tests/support/GestartetesProgramm.h"
+#include "tests/support/TestDatenbank.h"
 
 #include "core/Fehler.h"
 #include "core/Haupt.h"
@@ -88,11 +89,7 @@ QVariant GestartetesProgramm::gespeichert(const QString& sql)
 
 QVariant GestartetesProgramm::gelesen(const QString& sql) const
 {
-    db::Connection c;
-    c.setDatabaseName(datei());
-    c.open();
-    db::Transaction t(&c);
-    return ersterWert(&c, &t, sql);
+    return TestDatenbank::wertIn(datei(), sql);
 }
 
 } // namespace zv::test

@@ -86,4 +86,16 @@ void TestDatenbank::ausfuehrenIn(const QString& datei, const QString& sql, const
     t.commit();
 }
 
+QVariant TestDatenbank::wertIn(const QString& datei, const QString& sql)
+{
+    db::Connection c;
+    c.setDatabaseName(datei);
+    c.open();
+    db::Transaction t(&c);
+    db::Query q(&c, &t);
+    q.setSql(sql);
+    q.exec();
+    return q.next() ? q.value(0) : QVariant();
+}
+
 } // namespace zv::test

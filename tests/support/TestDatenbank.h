@@ -33,6 +33,9 @@ public:
     static QString vorlage();
     // Runs one statement with one parameter :T on a database file and commits.
     static void ausfuehrenIn(const QString& datei, const QString& sql, const QVariant& wert);
+    // First column of the first row read on a connection of its own to a
+    // database file, NULL when there is none.
+    static QVariant wertIn(const QString& datei, const QString& sql);
 
 private:
     QTemporaryDir m_dir;
