@@ -73,7 +73,12 @@ QVariant TestDatenbank::wert(const QString& sql)
 
 namespace zv::test {
 
-void TestDatenbank::ausfuehrenIn(const QString& datei, const QString& sql, const QVariant& wert)
+namespace {
+
+// Runs `sql` on a connection of its own to a database file; `mit` binds and
+// reads on the executed query and its transaction.
+template <typename F>
+auto aufDatei(const QString& datei, const QString& sql, F mit)
 {
     db::Connection c;
     c.setDatabaseName(datei);
@@ -81,21 +86,26 @@ void TestDatenbank::ausfuehrenIn(const QString& datei, const QString& sql, const
     db::Transaction t(&c);
     db::Query q(&c, &t);
     q.setSql(sql);
-    q.setParam(QStringLiteral("T"), wert);
-    q.exec();
-    t.commit();
+    return mit(q, t);
+}
+
+} // namespace
+
+void TestDatenbank::ausfuehrenIn(const QString& datei, const QString& sql, const QVariant& wert)
+{
+    aufDatei(datei, sql, [&](db::Query& q, db::Transaction& t) {
+        q.setParam(QStringLiteral("T"), wert);
+        q.exec();
+        t.commit();
+    });
 }
 
 QVariant TestDatenbank::wertIn(const QString& datei, const QString& sql)
 {
-    db::Connection c;
-    c.setDatabaseName(datei);
-    c.open();
-    db::Transaction t(&c);
-    db::Query q(&c, &t);
-    q.setSql(sql);
-    q.exec();
-    return q.next() ? q.value(0) : QVariant();
+    return aufDatei(datei, sql, [](db::Query& q, db::Transaction&) {
+        q.exec();
+        return q.next() ? q.value(0) : QVariant();
+    });
 }
 
 } // namespace zv::test
