@@ -818,6 +818,22 @@ QStringList TApplicationGuardUsers::GetLoginNames()
     return names;
 }
 
+QString TApplicationGuardUsers::LoginNameInUse(const QString& name, int exceptNummer)
+{
+    AGStrings strings;
+    TApplicationGuardTable* users = m_owner->Data()->TTabUser;
+    users->setFiltered(false);
+    // The values of a row never hold the separator "~".
+    users->FillStrings({QStringLiteral("Nummer"), QStringLiteral("AnmeldeName")}, strings, QStringLiteral("~"));
+    const QString gesucht = name.trimmed();
+    for (const AGStringEntry& entry : std::as_const(strings)) {
+        const QString login = entry.text.section(u'~', 1);
+        if (entry.text.section(u'~', 0, 0).toInt() != exceptNummer && login.trimmed().compare(gesucht, Qt::CaseInsensitive) == 0)
+            return login;
+    }
+    return {};
+}
+
 // ---- stored passwords -------------------------------------------------
 
 QString AGFoldCase(const QString& text)

@@ -337,6 +337,10 @@ public:
     // among them.
     void GetLoginNames(AGStrings& strings);
     QStringList GetLoginNames();
+    // The login name of the first stored user other than the one numbered
+    // exceptNummer whose login name equals name, both trimmed, without regard
+    // to letter case; "" when there is none.
+    QString LoginNameInUse(const QString& name, int exceptNummer);
 
 private:
     bool checkLogIn(const QString& name, const QString& password);

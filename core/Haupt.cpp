@@ -1,10 +1,7 @@
 #include "core/Haupt.h"
 
-#include "core/ChangePasswort.h"
-
 #include "core/dataAdmin.h"
 #include "core/dataGlobal.h"
-#include "core/dataUser.h"
 #include "core/dataVersion.h"
 #include "core/ApplicationGuard.h"
 #include "core/Programm.h"
@@ -1101,94 +1098,6 @@ void TFHaupt::verbindungGeoeffnet()
     m_ereignisNameBekannt = false;
     if (m_ereignisseAngemeldet && _dataGlobal->TimerEvent == 0)
         _Register_IBEvents();
-}
-
-void TFHaupt::AppGuardUserValidateData(TUserEditRec& User, bool& AContinue)
-{
-    static const QString verboten = QStringLiteral("üÜäÄöÖ~");
-    const QString name = User.AnmeldeName.trimmed();
-    const bool ungueltig = name.isEmpty() || std::any_of(name.begin(), name.end(), [](QChar c) { return verboten.contains(c); });
-    if (!ungueltig)
-        return;
-    prompts().message(PromptKind::Warning, QStringLiteral("Der Anmeldename wurde nicht angegeben, oder ist nicht korrekt!") + kCrLf
-                                               + QStringLiteral("Bitte vermeiden Sie: ü,ä,ö,~ !"));
-    AContinue = false;
-}
-
-void TFHaupt::AppGuardBeforeUserChange(TUserEditRec& User, bool& /*AContinue*/)
-{
-    AlterBenutzername = User.AnmeldeName;
-}
-
-void TFHaupt::AppGuardAfterUserAdd(TUserEditRec& User)
-{
-    if (_dataGlobal->IBUserAutomatic)
-        _dataUser->_FireBird_User_Add(_dataGlobal->IBServername, User.AnmeldeName, _dataGlobal->Einstellungen.serverUserPasswort);
-    _dataUser->_Userdaten_User_Add(User.AnmeldeName);
-}
-
-void TFHaupt::AppGuardAfterUserChange(TUserEditRec& User)
-{
-    if (User.AnmeldeName == AlterBenutzername)
-        return;
-    if (_dataGlobal->IBUserAutomatic) {
-        // The new account first: when it cannot be added, the old one stays
-        // and the user can still reach the server.
-        const QString& passwort = _dataGlobal->Einstellungen.serverUserPasswort;
-        if (_dataUser->_FireBird_User_Add(_dataGlobal->IBServername, User.AnmeldeName, passwort))
-            _dataUser->FireBird_User_Delete(_dataGlobal->IBServername, AlterBenutzername, passwort);
-    }
-    _dataUser->_Userdaten_User_Change(AlterBenutzername, User.AnmeldeName);
-}
-
-void TFHaupt::AppGuardAfterUserDelete(TUserEditRec& User)
-{
-    if (_dataGlobal->IBUserAutomatic)
-        _dataUser->FireBird_User_Delete(_dataGlobal->IBServername, User.AnmeldeName, _dataGlobal->Einstellungen.serverUserPasswort);
-    _dataUser->_Userdaten_User_Delete(User.AnmeldeName);
-}
-
-void TFHaupt::mnuPasswortChangeClick()
-{
-    // The built-in administrator's password is kept in the protected
-    // settings file, not in the rights data.
-    if (AppGuard->User().IsAdmin) {
-        prompts().message(PromptKind::Information,
-                          QStringLiteral("Das Passwort des Administrators kann hier nicht geändert werden.") + kCrLf
-                              + QStringLiteral("Es wird in der geschützten Einstellungsdatei des Programms verwaltet."));
-        return;
-    }
-    // The stored rights are read again below; the open editor works on them.
-    if (AppGuard->State() != TAGState::LoggedIn) {
-        prompts().message(PromptKind::Information, QStringLiteral("Bitte schließen Sie zuerst die Sicherheitseinstellung."));
-        return;
-    }
-    QString neu;
-    {
-        TfChangePasswort dialog(this);
-        if (prompts().execDialog(dialog) != QDialog::Accepted)
-            return;
-        neu = dialog.NeuesPasswort;
-    }
-    // The change goes onto the rights data as stored now, so that what
-    // another workplace stored meanwhile is kept.
-    const auto fehlgeschlagen = [] {
-        prompts().message(PromptKind::Error, QStringLiteral("Das Passwort konnte nicht geändert werden."));
-    };
-    for (int versuch = 0; versuch < 3; ++versuch) {
-        if (!_AppGuardDaten_Auffrischen())
-            return;
-        if (!AppGuard->User().SetPassword(neu))
-            return fehlgeschlagen();
-        switch (_AppGuardDaten_Speichern()) {
-        case Speichern::Gespeichert:
-        case Speichern::Fehler:
-            return;
-        case Speichern::AndererArbeitsplatz:
-            break; // read again and repeat the change
-        }
-    }
-    fehlgeschlagen();
 }
 
 void TFHaupt::mnuAdminModusClick()

@@ -257,6 +257,10 @@ public:
     void AppGuardAfterUserAdd(TUserEditRec& User);
     void AppGuardAfterUserChange(TUserEditRec& User);
     void AppGuardAfterUserDelete(TUserEditRec& User);
+    // Removes the server account of a login name that the user numbered
+    // Nummer gave up, unless another user still has the name in another
+    // letter case (one account serves both).
+    void serverkontoAufgeben(const QString& Name, int Nummer);
     // "Passwort ändern": the logged-in user's password.
     void mnuPasswortChangeClick();
     // "Admin-Modus": the administrator mode dialog.

@@ -13,17 +13,24 @@ namespace zv {
 
 namespace {
 
+// The server's administrator, as which the accounts are kept.
+const QString kServerAdmin = QStringLiteral("SYSDBA");
+
 class Dienstkonten final : public ServerKonten
 {
 public:
     void anlegen(const QString& server, const QString& adminPasswort, const QString& benutzer,
                  const QString& passwort) override
     {
-        db::Sicherheitsdienst(server, QStringLiteral("SYSDBA"), adminPasswort).kontoAnlegen(benutzer, passwort);
+        db::Sicherheitsdienst(server, kServerAdmin, adminPasswort).kontoAnlegen(benutzer, passwort);
     }
     void loeschen(const QString& server, const QString& adminPasswort, const QString& benutzer) override
     {
-        db::Sicherheitsdienst(server, QStringLiteral("SYSDBA"), adminPasswort).kontoLoeschen(benutzer);
+        db::Sicherheitsdienst(server, kServerAdmin, adminPasswort).kontoLoeschen(benutzer);
+    }
+    bool angelegt(const QString& server, const QString& adminPasswort, const QString& benutzer) override
+    {
+        return db::Sicherheitsdienst(server, kServerAdmin, adminPasswort).angelegtesKonto(benutzer);
     }
 };
 
@@ -165,14 +172,29 @@ bool T_dataUser::_FireBird_User_Add(const QString& Servername, const QString& Be
 
 bool T_dataUser::FireBird_User_Delete(const QString& Servername, const QString& Benutzer, const QString& /*Passwort*/)
 {
+    if (_Serverkonto_Vorbehalten(Benutzer))
+        return false;
     try {
-        ServerKonten::aktuelle().loeschen(Servername, _dataGlobal->Einstellungen.serverAdminPasswort, Benutzer);
+        ServerKonten& konten = ServerKonten::aktuelle();
+        const QString& adminPasswort = _dataGlobal->Einstellungen.serverAdminPasswort;
+        // An account of that name that the program did not add (the add
+        // failed because it existed, or it was made on the server) stays.
+        if (!konten.angelegt(Servername, adminPasswort, Benutzer))
+            return false;
+        konten.loeschen(Servername, adminPasswort, Benutzer);
         return true;
     } catch (const std::exception&) {
         _dataGlobal->_Fehler_Anzeigen(QStringLiteral("FireBird_User_Delete"), QStringLiteral("Fehler beim Löschen des Interbase-Benutzers."),
                                       QString(), nullptr);
         return false;
     }
+}
+
+bool T_dataUser::_Serverkonto_Vorbehalten(const QString& Benutzer)
+{
+    const QString name = Benutzer.trimmed();
+    const auto gleich = [&name](const QString& konto) { return !konto.isEmpty() && name.compare(konto, Qt::CaseInsensitive) == 0; };
+    return gleich(kServerAdmin) || (FHaupt && FHaupt->IBZelvaris && gleich(FHaupt->IBZelvaris->userName()));
 }
 
 } // namespace zv

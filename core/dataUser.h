@@ -26,6 +26,10 @@ public:
     virtual void anlegen(const QString& server, const QString& adminPasswort, const QString& benutzer,
                          const QString& passwort) = 0;
     virtual void loeschen(const QString& server, const QString& adminPasswort, const QString& benutzer) = 0;
+    // Whether the account benutzer exists and bears what anlegen gives each
+    // account it adds (the server's administrator and accounts made by other
+    // means do not).
+    virtual bool angelegt(const QString& server, const QString& adminPasswort, const QString& benutzer) = 0;
 
     // The installed accounts; without one, the server's service manager.
     static ServerKonten& aktuelle();
@@ -58,9 +62,15 @@ public:
     bool _Userdaten_User_Delete(const QString& Name);
 
     // The server accounts, logged in as SYSDBA with the password of the
-    // protected settings.
+    // protected settings. A delete touches only an account that the add
+    // made, never the server's own accounts (_Serverkonto_Vorbehalten);
+    // for any other it does nothing and returns false.
     bool _FireBird_User_Add(const QString& Servername, const QString& Benutzer, const QString& Passwort);
     bool FireBird_User_Delete(const QString& Servername, const QString& Benutzer, const QString& Passwort);
+
+    // Whether Benutzer names the server's administrator or the account this
+    // program connects with (without regard to letter case).
+    static bool _Serverkonto_Vorbehalten(const QString& Benutzer);
 
 private:
     // Opens qryUserDaten on the rows of Name; false without a database.

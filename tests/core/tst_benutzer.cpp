@@ -112,7 +112,7 @@ private slots:
     {
         m_umgebung = std::make_unique<test::TestUmgebung>();
         m_prompts = std::make_unique<ScriptedPrompts>();
-        m_konten.aufrufe.clear();
+        m_konten.zuruecksetzen();
         m_dialoge.clear();
         GeschuetzteEinstellungen s;
         s.adminName = QStringLiteral("Admin");
@@ -183,6 +183,8 @@ private slots:
         QTest::newRow("Ö groß") << "ÖL" << warnung;
         QTest::newRow("ä") << "Käthe" << warnung;
         QTest::newRow("Tilde") << "ot~to" << "Der Text darf kein \"~\" enthalten!";
+        QTest::newRow("Konto des Servers") << "Sysdba" << "Der Anmeldename \"Sysdba\" ist dem Datenbankserver vorbehalten!";
+        QTest::newRow("anders geschrieben vergeben") << "MEIER" << "Der Anmeldename \"MEIER\" ist bereits an den Benutzer \"meier\" vergeben!";
     }
 
     // A refused name gets the warning and is neither stored nor followed.
