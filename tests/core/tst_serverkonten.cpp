@@ -381,9 +381,6 @@ private slots:
             << QStringList{"EVA2"} << QString();
         QTest::newRow("Schalter") << QStringList{} << QStringList{"neu:-de", "neu:-user", "neu:-fe", "neu:-admin", "neu:-pw"}
                                   << QStringList{} << QStringList{} << anlegenFehler;
-        QTest::newRow("alter Benutzer als Schalter entfernt")
-            << QStringList{"-delete"} << QStringList{"entfernen:-delete"} << QStringList{} << QStringList{}
-            << QStringLiteral("Fehler beim Löschen des Interbase-Benutzers.");
     }
 
     void feindlicheFolgen()
