@@ -9,6 +9,7 @@
 #include "database/DataSet.h"
 #include "database/Query.h"
 #include "database/Transaction.h"
+#include "database/Zeichen.h"
 #include "platform/Prompt.h"
 
 #include <QDate>
@@ -647,11 +648,11 @@ void T_dataEreig::_Protokoll(int EreignisNr, const QString& EreignisBez, const T
         QString text;
         _Get_Param_Text(Text, Liste, Params, text);
         ibEreigProtokoll->setParam(QStringLiteral("EREIGNISNR"), EreignisNr);
-        ibEreigProtokoll->setParam(QStringLiteral("EREIGNISBEZ"), EreignisBez.left(50));
-        ibEreigProtokoll->setParam(QStringLiteral("USERNAME"), benutzer().left(40));
+        ibEreigProtokoll->setParam(QStringLiteral("EREIGNISBEZ"), db::zeichenKuerzen(EreignisBez, 50));
+        ibEreigProtokoll->setParam(QStringLiteral("USERNAME"), db::zeichenKuerzen(benutzer(), 40));
         ibEreigProtokoll->setParam(QStringLiteral("DATUM"), QDateTime::currentDateTime());
         // The resolved text may outgrow its column; it is cut rather than the row lost.
-        ibEreigProtokoll->setParam(QStringLiteral("EREIGNISTEXT"), text.left(250));
+        ibEreigProtokoll->setParam(QStringLiteral("EREIGNISTEXT"), db::zeichenKuerzen(text, 250));
         ibEreigProtokoll->exec();
     } catch (const std::exception& e) {
         fehlerZeigen(QStringLiteral("_dataEreig._Protokoll"), QStringLiteral("Fehler beim Eintrag in Ereignis-Protokoll!"), e);

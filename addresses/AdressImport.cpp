@@ -4,6 +4,7 @@
 #include "database/DatabaseError.h"
 #include "database/Query.h"
 #include "database/Transaction.h"
+#include "database/Zeichen.h"
 #include "platform/Arbeitsmappe.h"
 #include "platform/IniDatei.h"
 
@@ -25,17 +26,6 @@ constexpr int kSuchname = 0;
 constexpr int kLand = 8;
 constexpr int kBemerkung = 13;
 
-// At most n characters; a character outside the base plane counts once.
-QString schneiden(const QString& text, int n)
-{
-    if (n <= 0 || text.size() <= n)
-        return text;
-    qsizetype i = 0;
-    for (int zeichen = 0; zeichen < n && i < text.size(); ++zeichen)
-        i += text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-    return text.left(i);
-}
-
 QStringList namen(const QString& teil)
 {
     QStringList n;
@@ -45,22 +35,6 @@ QStringList namen(const QString& teil)
             n << t;
     }
     return n;
-}
-
-// The first character of a text that Windows-1252 cannot hold; empty when
-// there is none.
-QString nichtSpeicherbar(const QString& text)
-{
-    if (encodeWindows1252(text))
-        return {};
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString c = text.mid(i, n);
-        if (!encodeWindows1252(c))
-            return c;
-        i += n - 1;
-    }
-    return {};
 }
 
 // The engine's message without its status lines (exception number and name,
@@ -321,7 +295,7 @@ std::array<QString, 14> importAnwenden(const QList<ImportZuordnung>& zuordnung, 
                 if (name.compare(t.text, Qt::CaseInsensitive) != 0)
                     continue;
                 if (!wert.trimmed().isEmpty())
-                    teile << (ziel == kPlz ? schneiden(wert, 5) : wert);
+                    teile << (ziel == kPlz ? db::zeichenKuerzen(wert, 5) : wert);
                 break;
             }
         }
@@ -339,7 +313,9 @@ std::array<QString, 14> importAnwenden(const QList<ImportZuordnung>& zuordnung, 
         }
         if (int(i) == kSuchname)
             w = T_dataGlobal::_GrossBuchstaben(w);
-        w = schneiden(w, importZiele()[i].breite);
+        // Width 0 is the memo, which takes any length.
+        if (importZiele()[i].breite > 0)
+            w = db::zeichenKuerzen(w, importZiele()[i].breite);
     }
     return werte;
 }
@@ -396,7 +372,7 @@ void AdressImport::starten()
     } catch (const ImportFehler& e) {
         throw ImportFehler(e.text() + kNichts);
     }
-    if (const QString c = nichtSpeicherbar(m_auftrag.benutzer); !c.isEmpty())
+    if (const QString c = firstNonWindows1252(m_auftrag.benutzer); !c.isEmpty())
         throw ImportFehler(QStringLiteral("Feld zuständig: das Zeichen „%1“ kann nicht gespeichert werden.").arg(c) + kNichts);
 
     m_transaktion = std::make_unique<db::Transaction>(&m_verbindung);
@@ -454,7 +430,7 @@ void AdressImport::schreiben(const ImportSatz& satz, int zeile)
     if (werte[kLand].isEmpty())
         werte[kLand] = m_auftrag.land.isEmpty() ? QStringLiteral("D") : m_auftrag.land;
     for (std::size_t i = 0; i < werte.size(); ++i) {
-        if (const QString c = nichtSpeicherbar(werte[i]); !c.isEmpty())
+        if (const QString c = firstNonWindows1252(werte[i]); !c.isEmpty())
             scheitern(QStringLiteral("Zeile %1, Feld %2: das Zeichen „%3“ kann nicht gespeichert werden.")
                           .arg(zeile)
                           .arg(QString::fromLatin1(importZiele()[i].label), c));

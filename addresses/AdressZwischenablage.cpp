@@ -3,6 +3,7 @@
 #include "addresses/Adressen.h"
 #include "core/Programm.h"
 #include "database/DataSet.h"
+#include "database/Zeichen.h"
 #include "platform/Prompt.h"
 
 #include <QApplication>
@@ -69,13 +70,13 @@ ZwischenablageAdresse adresseAusText(const QString& text)
     }
     if (l[1] != a.strasse && l[1] != plzZeile)
         a.bezeich = l[1];
-    a.suchname = l[0].left(ZwischenablageBreite::Suchname);
-    a.name = l[0].left(ZwischenablageBreite::Name);
-    a.bezeich = a.bezeich.left(ZwischenablageBreite::Bezeich);
-    a.strasse = a.strasse.left(ZwischenablageBreite::Strasse);
-    a.plz = plzZeile.left(5);
-    a.ort = plzZeile.mid(5).trimmed().left(ZwischenablageBreite::Ort);
-    a.telefon = a.telefon.left(ZwischenablageBreite::Telefon);
+    a.suchname = db::zeichenKuerzen(l[0], ZwischenablageBreite::Suchname);
+    a.name = db::zeichenKuerzen(l[0], ZwischenablageBreite::Name);
+    a.bezeich = db::zeichenKuerzen(a.bezeich, ZwischenablageBreite::Bezeich);
+    a.strasse = db::zeichenKuerzen(a.strasse, ZwischenablageBreite::Strasse);
+    a.plz = db::zeichenKuerzen(plzZeile, 5);
+    a.ort = db::zeichenKuerzen(plzZeile.mid(5).trimmed(), ZwischenablageBreite::Ort);
+    a.telefon = db::zeichenKuerzen(a.telefon, ZwischenablageBreite::Telefon);
     return a;
 }
 

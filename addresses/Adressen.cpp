@@ -31,6 +31,7 @@
 #include "database/DatabaseError.h"
 #include "database/Query.h"
 #include "database/Transaction.h"
+#include "database/Zeichen.h"
 #include "database/ui/DataSetModel.h"
 #include "database/ui/FeldBindung.h"
 #include "platform/IniDatei.h"
@@ -178,7 +179,7 @@ void TFAdressen::berichtsdatenAnmelden()
         for (int i = 0; i < texte.size(); ++i) {
             const QVariant nummer = ds.value(nummern[i].second);
             const int eintrag = nummer.isNull() ? -1 : texte[i].second->findData(nummer);
-            ds.setValue(texte[i].first, eintrag > 0 ? texte[i].second->itemText(eintrag).left(45) : QString());
+            ds.setValue(texte[i].first, eintrag > 0 ? db::zeichenKuerzen(texte[i].second->itemText(eintrag), 45) : QString());
         }
     });
     for (const auto& [name, ds] : berichtsdaten())
@@ -200,7 +201,7 @@ void TFAdressen::datenmengenAnlegen()
     ibAdress->setBeforePost([](db::DataSet& ds) {
         const QString name = ds.value(QStringLiteral("NAME")).toString();
         if (ds.value(QStringLiteral("SUCHNAME")).toString().isEmpty() && !name.isEmpty())
-            ds.setValue(QStringLiteral("SUCHNAME"), asciiGross(name).left(30));
+            ds.setValue(QStringLiteral("SUCHNAME"), db::zeichenKuerzen(asciiGross(name), 30));
     });
 
     ibAnsprech = datenmenge(this, QStringLiteral("ibAnsprech"), kAnsprechSql);
@@ -1058,16 +1059,10 @@ void TFAdressen::speicherFehlerMelden(db::DataSet* ds, const std::exception& e, 
                 for (const auto& [f, t] : beschriftung)
                     if (f == feld)
                         titel = t;
-            QString zeichen;
-            for (const QChar c : wert.toString())
-                if (!encodeWindows1252(QString(c))) {
-                    zeichen = c;
-                    break;
-                }
             prompts().message(PromptKind::Warning,
                               QStringLiteral("Das Feld \"%1\" enthält ein Zeichen, das die Datenbank nicht speichern kann (\"%2\").\r\n"
                                              "Ihre Änderungen sind noch nicht gespeichert.")
-                                  .arg(titel, zeichen));
+                                  .arg(titel, firstNonWindows1252(wert.toString())));
             return;
         }
     }

@@ -36,6 +36,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -590,8 +592,14 @@ void TFImport::btnAenderungeSaveClick()
 {
     if (memQuelldatei->isReadOnly())
         return;
-    QString text = memQuelldatei->toPlainText();
-    text.replace(u'\n', m_zeilenende);
+    // Line by line rather than toPlainText(), which turns no-break spaces
+    // into blanks: what was not edited is saved as it was read.
+    QString text;
+    for (QTextBlock zeile = memQuelldatei->document()->begin(); zeile.isValid(); zeile = zeile.next()) {
+        if (zeile != memQuelldatei->document()->begin())
+            text += m_zeilenende;
+        text += zeile.text();
+    }
     try {
         const QByteArray bytes = ImportTextLeser::kodieren(text, m_kodierung, m_bom);
         QSaveFile datei(tDatei->text());

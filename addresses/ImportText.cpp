@@ -1,5 +1,6 @@
 #include "addresses/ImportText.h"
 
+#include "database/Zeichen.h"
 #include "platform/IniDatei.h"
 
 #include <QHash>
@@ -34,8 +35,8 @@ bool folgeByte(unsigned char b, unsigned char von = 0x80, unsigned char bis = 0x
 
 [[noreturn]] void nichtSpeicherbar(QChar c)
 {
-    throw ImportFehler(
-        QStringLiteral("Das Zeichen „%1“ kann in der Kodierung der Datei nicht gespeichert werden.").arg(c));
+    throw ImportFehler(QStringLiteral("Das Zeichen „%1“ kann in der Kodierung der Datei nicht gespeichert werden.")
+                           .arg(characterName(c.unicode())));
 }
 
 } // namespace
@@ -208,10 +209,15 @@ bool ImportTextLeser::zeile(QStringList& felder)
         m_vorschauZeile = vorher;
         return true;
     };
+    // Enough units for any kImportFeldLaenge characters; the field is cut to
+    // them when it ends.
     const auto anhaengen = [&feld](char32_t z) {
-        const QString s = QString::fromUcs4(&z, 1);
-        if (feld.size() + s.size() <= kImportFeldLaenge)
-            feld += s;
+        if (feld.size() < 2 * kImportFeldLaenge)
+            feld.append(QChar::fromUcs4(z));
+    };
+    const auto feldEnde = [&feld, &felder] {
+        felder << db::zeichenKuerzen(feld, kImportFeldLaenge);
+        feld.clear();
     };
     for (;;) {
         if (inAnfuehrung) {
@@ -230,8 +236,7 @@ bool ImportTextLeser::zeile(QStringList& felder)
                    || (m_trenner.isNull() && ersterSatz && (c == U';' || c == U','))) {
             if (m_trenner.isNull())
                 m_trenner = QChar(char16_t(c));
-            felder << feld;
-            feld.clear();
+            feldEnde();
             angefuehrt = false;
         } else if (c == U'\r') {
             char32_t n = 0;
@@ -248,7 +253,7 @@ bool ImportTextLeser::zeile(QStringList& felder)
         if (!zeichen(c))
             break;
     }
-    felder << feld;
+    feldEnde();
     return true;
 }
 
@@ -270,7 +275,7 @@ QString ImportTextLeser::ganzerText(const QString& pfad, bool umlauteUebersetzen
     QString ende;
     char32_t c = 0;
     while (leser.zeichen(c)) {
-        text += QString::fromUcs4(&c, 1);
+        text.append(QChar::fromUcs4(c));
         if (c == U'\r' || c == U'\n') {
             char32_t n = 0;
             if (c == U'\r' && leser.zeichen(n)) {

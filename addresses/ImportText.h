@@ -42,7 +42,9 @@ inline constexpr int kImportFeldLaenge = 255;
 // unquoted field are kept. CR LF, LF and CR each end a line; a last line
 // without a line end counts. Fields are cut at 255 characters.
 //
-// Encoding: a byte order mark means UTF-8 or UTF-16; otherwise the file is
+// Encoding: a byte order mark at the very start means UTF-8 or UTF-16 and is
+// no part of the text; a U+FEFF anywhere else is a character like any other,
+// kept in its field and in the text shown. Without a mark the file is
 // UTF-8 when its first non-ASCII bytes form valid UTF-8, else Windows-1252,
 // or the DOS code page 850 when umlauteUebersetzen is set. A UTF-8 file that
 // later holds bytes which are not UTF-8 is refused with the line named.

@@ -13,6 +13,7 @@
 #include "core/dataGlobal.h"
 #include "database/DataSet.h"
 #include "database/Query.h"
+#include "database/Zeichen.h"
 #include "database/ui/DataSetModel.h"
 #include "platform/Prompt.h"
 #include "platform/Textverarbeitung.h"
@@ -481,7 +482,7 @@ void SerienbriefSeite::verbuchen(const QString& routine, const QString& thema, c
     try {
         AktionVorbelegung werte;
         werte.aktArtNr = artNummer();
-        werte.thema = thema.left(themaBreite());
+        werte.thema = db::zeichenKuerzen(thema, themaBreite());
         werte.bemerkungIntern = bemerkung;
         werte.internesDokument = edSBInternerEditor->document()->isEmpty() ? QString() : edSBInternerEditor->toHtml();
         werte.emailText = dbEMailText->toPlainText();

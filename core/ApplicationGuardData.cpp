@@ -1,6 +1,7 @@
 #include "core/ApplicationGuardData.h"
 
 #include "core/ApplicationGuard.h"
+#include "database/Zeichen.h"
 #include "database/ui/DataSetModel.h"
 #include "platform/PasswordHash.h"
 #include "platform/Prompt.h"
@@ -694,8 +695,8 @@ QString TApplicationGuardCustomData::DamageReport(int maxLines) const
             break;
         }
         QString start = damaged.text.section(u'~', 0, 0);
-        if (start.size() > 30)
-            start = start.left(30) + QStringLiteral("...");
+        if (db::zeichenAnzahl(start) > 30)
+            start = db::zeichenKuerzen(start, 30) + QStringLiteral("...");
         for (QChar& c : start) {
             if (c.category() == QChar::Other_Control)
                 c = u' ';

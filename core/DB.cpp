@@ -6,6 +6,7 @@
 #include "database/Decimal.h"
 #include "database/Query.h"
 #include "database/ValueText.h"
+#include "database/Zeichen.h"
 #include "platform/Prompt.h"
 
 #include <QAbstractItemView>
@@ -247,7 +248,7 @@ QString _FormatFloat(const QString& Format, const db::Decimal& Wert)
 
 QString _StrLinks(const QString& Text, int Anzahl)
 {
-    return Anzahl <= 0 ? QString() : Text.left(Anzahl);
+    return db::zeichenKuerzen(Text, Anzahl);
 }
 
 } // namespace zv

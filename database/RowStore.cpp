@@ -2,6 +2,7 @@
 
 #include "database/Decimal.h"
 #include "database/FbApi.h"
+#include "database/Zeichen.h"
 
 #include <QDateTime>
 
@@ -123,10 +124,11 @@ QVariant textValue(const Column& c, const char* data, int length)
     if (c.type == SQL_TEXT) {
         // CHAR comes padded with spaces to its byte length, which in a
         // multi-byte character set is longer than its character length.
-        if (s.size() > c.charLength) {
-            s.truncate(c.charLength);
+        const qsizetype zeichen = zeichenAnzahl(s);
+        if (zeichen > c.charLength) {
+            s = zeichenKuerzen(s, c.charLength);
         } else {
-            const qsizetype padding = std::min<qsizetype>(c.charLength - s.size(), static_cast<qsizetype>(c.length) - length);
+            const qsizetype padding = std::min<qsizetype>(c.charLength - zeichen, static_cast<qsizetype>(c.length) - length);
             if (padding > 0)
                 s.append(QString(padding, QLatin1Char(' ')));
         }

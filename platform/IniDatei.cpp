@@ -150,6 +150,23 @@ QChar windows1252Char(unsigned char b)
     return QChar(b); // the rest of the code page is Latin-1
 }
 
+QString characterName(char32_t c)
+{
+    if (QChar::isPrint(c))
+        return QStringView(QChar::fromUcs4(c)).toString();
+    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString firstNonWindows1252(const QString& text)
+{
+    if (encodeWindows1252(text))
+        return {};
+    for (const char32_t c : text.toUcs4())
+        if (!encodeWindows1252(QStringView(QChar::fromUcs4(c)).toString()))
+            return characterName(c);
+    return {};
+}
+
 std::optional<QByteArray> encodeWindows1252(const QString& text)
 {
     QByteArray bytes;

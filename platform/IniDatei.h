@@ -16,6 +16,12 @@ namespace zv {
 std::optional<QByteArray> encodeWindows1252(const QString& text);
 // One byte of Windows-1252 as its character.
 QChar windows1252Char(unsigned char b);
+// The first character of a text that Windows-1252 cannot hold, for a message:
+// the character itself, whole (an emoji is two UTF-16 units), or its code
+// ("U+FEFF") when it cannot be seen; empty when the text fits.
+QString firstNonWindows1252(const QString& text);
+// A character as a message names it: itself, or "U+XXXX" when it cannot be seen.
+QString characterName(char32_t c);
 
 // Reader and writer for Windows-style ini files (Zelvaris.ini, Haupt.ini and
 // the protected settings file).

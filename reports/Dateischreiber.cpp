@@ -579,9 +579,8 @@ bool RtfRenderer::schreiben(Layout& layout, const QString& datei, QString* fehle
     aus << "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl{\\f0\\fswiss Arial;}}\n{\\info{\\title "
         << rtfText(b.name) << "}}\n";
     if (b.quer)
-        aus << "\\landscape\\paperw" << twips(297) << "\\paperh" << twips(210);
-    else
-        aus << "\\paperw" << twips(210) << "\\paperh" << twips(297);
+        aus << "\\landscape";
+    aus << "\\paperw" << twips(b.blatt().width()) << "\\paperh" << twips(b.blatt().height());
     aus << "\\margl" << twips(b.randLinks) << "\\margr" << twips(b.randRechts) << "\\margt" << twips(b.randOben)
         << "\\margb" << twips(b.randUnten) << "\n";
     if (!g.kopf.isEmpty()) {

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 namespace zv::reports {
 
 QStringList Bericht::gruppen() const
@@ -43,6 +45,12 @@ const Daten* Bericht::weitere(const QString& name) const
 }
 
 namespace {
+
+// The largest numbers a definition may hold: lengths in mm (far beyond an A4
+// page), font sizes in points, labels side by side.
+constexpr double kGroessteLaenge = 1000;
+constexpr double kGroessteSchrift = 1000;
+constexpr int kMeisteSpalten = 100;
 
 // Stops the load with a German message at the reader's position.
 struct LadeFehler
@@ -126,16 +134,29 @@ private:
         return wert;
     }
 
-    double zahl(QStringView name, double vorgabe)
+    // A number between von and bis. "nan" and "inf", which the conversion
+    // takes, are no numbers here: a margin of "nan" would let every band fit.
+    double zahl(QStringView name, double vorgabe, double von = 0, double bis = kGroessteLaenge)
     {
         if (!m_xml.attributes().hasAttribute(name.toString()))
             return vorgabe;
         bool ok = false;
         const QString wert = text(name);
         const double z = wert.toDouble(&ok);
-        if (!ok || z < 0)
+        if (!ok || !std::isfinite(z))
             fehler(QStringLiteral("„%1“ ist keine gültige Zahl für „%2“.").arg(wert, name));
+        if (z < von || z > bis)
+            fehler(QStringLiteral("„%1“ liegt für „%2“ nicht zwischen %3 und %4.")
+                       .arg(wert, name, QString::number(von), QString::number(bis)));
         return z;
+    }
+
+    int ganzeZahl(QStringView name, int vorgabe, int von, int bis)
+    {
+        const double z = zahl(name, vorgabe, von, bis);
+        if (z != std::floor(z))
+            fehler(QStringLiteral("„%1“ ist keine ganze Zahl für „%2“.").arg(text(name), name));
+        return int(z);
     }
 
     bool janein(QStringView name)
@@ -169,6 +190,11 @@ private:
                 b.randRechts = zahl(u"rechts", b.randRechts);
                 b.randOben = zahl(u"oben", b.randOben);
                 b.randUnten = zahl(u"unten", b.randUnten);
+                const QSizeF blatt = b.blatt();
+                if (b.randLinks + b.randRechts >= blatt.width() || b.randOben + b.randUnten >= blatt.height())
+                    fehler(QStringLiteral("Die Ränder lassen auf der Seite (%1 × %2 mm) keinen Platz zum Drucken.")
+                               .arg(blatt.width())
+                               .arg(blatt.height()));
                 m_xml.skipCurrentElement();
             } else if (n == u"Parameter") {
                 b.parameter.insert(pflicht(u"name").toUpper(), text(u"standard"));
@@ -177,7 +203,7 @@ private:
                 daten(b);
             } else if (n == u"Etiketten") {
                 Etiketten e;
-                e.spalten = int(zahl(u"spalten", 1));
+                e.spalten = ganzeZahl(u"spalten", 1, 1, kMeisteSpalten);
                 e.breite = zahl(u"breite", 0);
                 e.hoehe = zahl(u"hoehe", 0);
                 e.abstandX = zahl(u"abstandX", 0);
@@ -282,7 +308,7 @@ private:
         // A line without a height runs level.
         e.mm = QRectF(zahl(u"x", 0), zahl(u"y", 0), zahl(u"breite", 0), zahl(u"hoehe", e.art == A::Linie ? 0 : 5));
         e.staerke = zahl(u"staerke", e.staerke);
-        e.schriftgroesse = zahl(u"groesse", e.schriftgroesse);
+        e.schriftgroesse = zahl(u"groesse", e.schriftgroesse, 0, kGroessteSchrift);
         e.fett = janein(u"fett");
         e.wachsend = janein(u"wachsend");
         e.format = text(u"format");

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QMap>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -114,6 +115,8 @@ struct Bericht
     QMap<QString, QString> parameter;  // declared parameters with their defaults, upper-case names
     QVector<Band> baender;
 
+    // The A4 sheet in mm as the orientation turns it.
+    QSizeF blatt() const { return quer ? QSizeF(297, 210) : QSizeF(210, 297); }
     // Group columns from the outermost to the innermost group.
     QStringList gruppen() const;
     // The band of that kind (and group column), nullptr when the report has none.

@@ -301,7 +301,7 @@ Layout::~Layout() = default;
 
 double Layout::nutzhoehe() const
 {
-    return (m_bericht.quer ? 210.0 : 297.0) - m_bericht.randOben - m_bericht.randUnten;
+    return m_bericht.blatt().height() - m_bericht.randOben - m_bericht.randUnten;
 }
 
 void Layout::unterdatenLesen()
@@ -608,7 +608,7 @@ void Layout::seiteMalen(int index, QPainter& maler) const
 QImage Layout::seiteAlsBild(int index, int dpi) const
 {
     const double proMm = dpi / MmProZoll;
-    const QSizeF blatt = m_bericht.quer ? QSizeF(297, 210) : QSizeF(210, 297);
+    const QSizeF blatt = m_bericht.blatt();
     QImage bild(qRound(blatt.width() * proMm), qRound(blatt.height() * proMm), QImage::Format_RGB32);
     bild.setDotsPerMeterX(qRound(proMm * 1000));
     bild.setDotsPerMeterY(qRound(proMm * 1000));

@@ -60,7 +60,7 @@ TSeitenAnsicht::TSeitenAnsicht(const Bericht& bericht, const Layout& layout, QWi
 QSizeF TSeitenAnsicht::blattPixel(double prozent) const
 {
     const double proMm = logicalDpiX() / MmProZoll * prozent / 100.0;
-    return (m_bericht.quer ? QSizeF(297, 210) : QSizeF(210, 297)) * proMm;
+    return m_bericht.blatt() * proMm;
 }
 
 double TSeitenAnsicht::zoomFuer(int breite, int hoehe) const

@@ -2,6 +2,7 @@
 
 #include "database/DatabaseError.h"
 #include "database/Query.h"
+#include "database/Zeichen.h"
 
 namespace zv::umsatz {
 
@@ -47,10 +48,10 @@ QString beschriftung(Gruppierung g, const QVariant& s1, const QVariant& s2, cons
     case Gruppierung::Vertretung:
     case Gruppierung::Artikel:
         // A line without firm or article is labelled as such, not like the bar before.
-        return bezeichnung.isNull() ? QStringLiteral("ohne") : bezeichnung.toString().left(kBeschriftungLaenge);
+        return bezeichnung.isNull() ? QStringLiteral("ohne") : db::zeichenKuerzen(bezeichnung.toString(), kBeschriftungLaenge);
     case Gruppierung::Kunde:
     case Gruppierung::ArtGruppe:
-        return bezeichnung.toString().left(kBeschriftungLaenge);
+        return db::zeichenKuerzen(bezeichnung.toString(), kBeschriftungLaenge);
     }
     return {};
 }

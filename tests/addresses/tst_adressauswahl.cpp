@@ -365,6 +365,28 @@ private slots:
         QTRY_COMPARE(f->tSuchname->selectedText(), QStringLiteral("NEU GMBH"));
         QCOMPARE(f->ibAdress->value(QStringLiteral("SUCHNAME")).toString(), QStringLiteral("Neu GmbH"));
     }
+
+    // An emoji (two UTF-16 units) as the last character a column takes:
+    // the field gets it whole, never half of it, which would be saved as
+    // "?" without a word. The database cannot hold it: saving names it.
+    void importEmojiAnDerSpaltenbreite()
+    {
+        TFAdressen* f = oeffnen();
+        QVERIFY(f);
+        const QString lachen = QStringLiteral("\U0001F600");
+        const QString n39(39, u'N');
+        QApplication::clipboard()->setText(n39 + lachen + QStringLiteral("\n12345 Ort"));
+        m_p->prompts.answer(PromptButton::Yes);
+        f->btExAdress->click();
+        QCOMPARE(f->ibAdress->value(QStringLiteral("NAME")).toString(), n39 + lachen);
+        QCOMPARE(f->ibAdress->value(QStringLiteral("SUCHNAME")).toString(), n39.left(30));
+        m_p->prompts.shown.clear();
+        f->btnSpeichern->click();
+        QCOMPARE(m_p->prompts.messages(),
+                 QStringList{QStringLiteral("Das Feld \"Name\" enthält ein Zeichen, das die Datenbank nicht speichern kann (\"")
+                             + lachen + QStringLiteral("\").\r\nIhre Änderungen sind noch nicht gespeichert.")});
+        QCOMPARE(m_p->gelesen(QStringLiteral("select NAME from ADRESS where NUMMER = 4")).toString(), QStringLiteral("Zander"));
+    }
 };
 
 QTEST_MAIN(TstAdressAuswahl)

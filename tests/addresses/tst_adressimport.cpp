@@ -293,6 +293,11 @@ private slots:
         QTest::newRow("character Windows-1252 cannot hold, late")
             << spaet + QString::fromUtf8("Łukasz;Ort\n").toUtf8() << 0
             << QStringLiteral("Zeile 3000, Feld Name: das Zeichen „Ł“ kann nicht gespeichert werden. Es wurde nichts importiert.");
+        // A U+FEFF after the file's start is a character, and one the
+        // database cannot hold: named by its code, as it cannot be seen.
+        QTest::newRow("U+FEFF inside a field")
+            << QByteArray("\xEF\xBB\xBF" "Erster;a\nZweiter;b\xEF\xBB\xBF\n") << 0
+            << QStringLiteral("Zeile 2, Feld Ort: das Zeichen „U+FEFF“ kann nicht gespeichert werden. Es wurde nichts importiert.");
         QTest::newRow("the database refuses row 3")
             << QByteArray("Erster;a\nZweiter;b\nVerboten;c\nVierter;d\n") << 0
             << QStringLiteral("Zeile 3: die Adresse wurde nicht gespeichert: Testregel: Adresse abgelehnt. Es wurde");

@@ -47,6 +47,15 @@ private slots:
         const QString lang = QString(45, QLatin1Char('L'));
         QTest::newRow("L1 mit 45 Zeichen") << lang + "\nHauptstr. 1\n12345 Ort"
                                            << QStringList{lang.left(30), lang.left(40), "", "Hauptstr. 1", "12345", "Ort", ""};
+        // An emoji (two UTF-16 units) right at a column's width stays whole;
+        // one more character is cut.
+        const QString lachen = QStringLiteral("\U0001F600");
+        const QString a29(29, u'A');
+        QTest::newRow("Emoji an der Spaltenbreite")
+            << a29 + lachen + "xyz\nB\n" + QString(79, 's') + lachen + "t\n12345 " + QString(44, 'o') + lachen + "\n"
+                   + QString(24, '1') + lachen + "2"
+            << QStringList{a29 + lachen, a29 + lachen + "xyz", "B", QString(79, 's') + lachen, "12345",
+                           QString(44, 'o') + lachen, QString(24, '1') + lachen};
         QTest::newRow("lange Felder") << "A\n" + QString(50, 'b') + "\n" + QString(90, 's') + "\n12345 " + QString(60, 'o') + "\n" + QString(30, '1')
                                       << QStringList{"A", "A", QString(35, 'b'), QString(80, 's'), "12345", QString(45, 'o'), QString(25, '1')};
     }

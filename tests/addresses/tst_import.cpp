@@ -294,6 +294,35 @@ private slots:
         f->close();
     }
 
+    // A U+FEFF after the file's mark is text: the view shows it and saves it
+    // back with the no-break space beside it, byte for byte; the import
+    // refuses it with line and field.
+    void feffImText()
+    {
+        const QString datei = pfad("feff.txt");
+        QVERIFY(QFile::copy(QStringLiteral(ZV_IMPORT_DATEIEN "/bom_innen_utf8.txt"), datei));
+        QFile::setPermissions(datei, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray vorher = lesen(datei);
+        auto* f = TFImport::zeigen();
+        f->dateiWaehlen(datei);
+        QCOMPARE(zelle(f->StruQuellGrid, 0, 1), QStringLiteral("\uFEFFName"));
+        f->memQuelldatei->moveCursor(QTextCursor::End);
+        f->memQuelldatei->insertPlainText(QStringLiteral("Neu;Ort\n"));
+        f->btnAenderungeSave->click();
+        QCOMPARE(m_p->prompts.messages(), QStringList{});
+        QCOMPARE(lesen(datei), vorher + "Neu;Ort\r\n");
+
+        setzen(f->StruGrid, 1, 1, QStringLiteral("Feld1"));
+        f->cbErsteZeileKeinDS->setChecked(true);
+        f->BtStart->click();
+        QTRY_VERIFY(!f->importLaeuft());
+        QCOMPARE(m_p->prompts.messages(),
+                 QStringList{QStringLiteral("Zeile 2, Feld Name: das Zeichen „U+FEFF“ kann nicht gespeichert werden. Es wurde "
+                                            "nichts importiert.")});
+        QCOMPARE(m_p->gelesen(QStringLiteral("select count(*) from ADRESS")).toInt(), 0);
+        f->close();
+    }
+
     // A workbook: sheets listed, the fullest of the first rows taken as the
     // heading, the import below it. A workbook named .txt and text named
     // .xlsx are refused by their content.

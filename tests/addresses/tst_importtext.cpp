@@ -95,6 +95,21 @@ private slots:
         QTest::newRow("Windows-1252 umlaut and euro") << datei("win1252.txt") << false << ";"
                                                       << Saetze{{"Müller", "5 €"}} << QList<int>{1}
                                                       << TextKodierung::Windows1252;
+        // Only the mark at the very start is a mark; a U+FEFF after it, in
+        // a field or at the start of a line is a character of the text.
+        const QString feff(QChar(0xFEFF));
+        const Saetze mitFeff{{feff + "Name", "Ort"}, {"Mei" + feff + "er", "Köln"}, {feff, "x\u00A0y"}};
+        QTest::newRow("U+FEFF inside, UTF-8") << datei("bom_innen_utf8.txt") << false << ";" << mitFeff
+                                              << QList<int>{1, 2, 3} << TextKodierung::Utf8;
+        QTest::newRow("U+FEFF inside, UTF-16") << datei("bom_innen_utf16.txt") << false << ";" << mitFeff
+                                               << QList<int>{1, 2, 3} << TextKodierung::Utf16LE;
+        QTest::newRow("U+FEFF inside, UTF-8 without mark")
+            << datei("bom_innen_ohne.txt") << false << ";" << Saetze{{"a", "b" + feff + "c"}} << QList<int>{1}
+            << TextKodierung::Utf8;
+        // 255 characters: an emoji as the 255th is taken whole, nothing after it.
+        QTest::newRow("emoji as the 255th character") << datei("lang_emoji.txt") << false << ";"
+                                                      << Saetze{{QString(254, u'x') + QStringLiteral("\U0001F600"), "z"}}
+                                                      << QList<int>{1} << TextKodierung::Utf8;
         QTest::newRow("DOS code page 850") << datei("cp850.txt") << true << ";" << Saetze{{"ü", "ä", "Straße"}}
                                            << QList<int>{1} << TextKodierung::Cp850;
     }

@@ -237,6 +237,8 @@ private slots:
         QTest::newRow("länger als der Text") << "ab" << 5 << "ab";
         QTest::newRow("null") << "ab" << 0 << "";
         QTest::newRow("negativ") << "ab" << -1 << "";
+        // An emoji is one character of two UTF-16 units: taken whole.
+        QTest::newRow("Emoji als letztes Zeichen") << "ab\U0001F600c" << 3 << "ab\U0001F600";
     }
 
     void strLinks()

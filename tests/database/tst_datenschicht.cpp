@@ -608,6 +608,10 @@ private:
             {"char(5)", "''", QVariant(QStringLiteral("     "))},
             {"char(3)", "'äöü'", QVariant(QStringLiteral("äöü"))},
             {"char(4)", "' a'", QVariant(QStringLiteral(" a  "))},
+            // UTF-8 pads to four bytes a character: the padding is cut by
+            // characters, an emoji (two UTF-16 units) counting once.
+            {"char(3) character set utf8", "'a\U0001F600b'", QVariant(QStringLiteral("a\U0001F600b"))},
+            {"char(3) character set utf8", "'\U0001F600'", QVariant(QStringLiteral("\U0001F600  "))},
             // NONE: the bytes as stored, UTF-8 where valid, else Latin-1.
             {"varchar(10) character set none", "'Grüße'", QVariant(QStringLiteral("Grüße"))},
             {"char(8) character set none", "'Grüße'", QVariant(QStringLiteral("Grüße "))},

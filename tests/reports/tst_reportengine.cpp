@@ -12,6 +12,7 @@
 #include "tests/support/TestDatenbank.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -142,6 +143,41 @@ void TstReportEngine::laden_data()
                            << QStringLiteral("Zeile 3, Spalte 39: „rot“ ist keine Farbe der Form #rrggbb.");
     QTest::newRow("andere Version") << QStringLiteral("<Projekt version=\"2\"/>")
                                     << QStringLiteral("Zeile 1, Spalte 22: Die Version „2“ der Berichtsdatei wird nicht unterstützt.");
+
+    // Numbers the conversion takes but no page can: not a number, infinite,
+    // beyond any sheet, labels by the billion, half a column, margins that
+    // leave no room.
+    const auto seite = [&kopf](const char* attribute) {
+        return kopf + QStringLiteral("<Seite %1/></Bericht></Projekt>").arg(QLatin1String(attribute));
+    };
+    const auto etiketten = [&kopf](const char* attribute) {
+        return kopf + QStringLiteral("<Etiketten breite=\"60\" hoehe=\"30\" %1/></Bericht></Projekt>").arg(QLatin1String(attribute));
+    };
+    QTest::newRow("Rand nan") << seite("links=\"nan\"")
+                              << QStringLiteral("Zeile 3, Spalte 20: „nan“ ist keine gültige Zahl für „links“.");
+    QTest::newRow("Rand inf") << seite("oben=\"inf\"")
+                              << QStringLiteral("Zeile 3, Spalte 19: „inf“ ist keine gültige Zahl für „oben“.");
+    QTest::newRow("Rand -inf") << seite("unten=\"-inf\"")
+                               << QStringLiteral("Zeile 3, Spalte 21: „-inf“ ist keine gültige Zahl für „unten“.");
+    QTest::newRow("Rand 1e300") << seite("rechts=\"1e300\"")
+                                << QStringLiteral("Zeile 3, Spalte 23: „1e300“ liegt für „rechts“ nicht zwischen 0 und 1000.");
+    QTest::newRow("Ränder über die Seite") << seite("ausrichtung=\"quer\" oben=\"100\" unten=\"110\"")
+                                           << QStringLiteral("Zeile 3, Spalte 50: Die Ränder lassen auf der Seite (297 × 210 mm) "
+                                                             "keinen Platz zum Drucken.");
+    QTest::newRow("spalten 1e10") << etiketten("spalten=\"1e10\"")
+                                  << QStringLiteral("Zeile 3, Spalte 50: „1e10“ liegt für „spalten“ nicht zwischen 1 und 100.");
+    QTest::newRow("spalten nan") << etiketten("spalten=\"nan\"")
+                                 << QStringLiteral("Zeile 3, Spalte 49: „nan“ ist keine gültige Zahl für „spalten“.");
+    QTest::newRow("spalten 2.5") << etiketten("spalten=\"2.5\"")
+                                 << QStringLiteral("Zeile 3, Spalte 49: „2.5“ ist keine ganze Zahl für „spalten“.");
+    QTest::newRow("Etikettenabstand inf") << etiketten("abstandX=\"inf\"")
+                                          << QStringLiteral("Zeile 3, Spalte 50: „inf“ ist keine gültige Zahl für „abstandX“.");
+    QTest::newRow("Bandhöhe nan") << kopf + "<Band art=\"Detail\" hoehe=\"nan\"/></Bericht></Projekt>"
+                                  << QStringLiteral("Zeile 3, Spalte 32: „nan“ ist keine gültige Zahl für „hoehe“.");
+    QTest::newRow("Schriftgröße 1e9") << kopf + "<Band art=\"Detail\"><Text groesse=\"1e9\">a</Text></Band></Bericht></Projekt>"
+                                      << QStringLiteral("Zeile 3, Spalte 39: „1e9“ liegt für „groesse“ nicht zwischen 0 und 1000.");
+    QTest::newRow("Position -inf") << kopf + "<Band art=\"Detail\"><Linie x=\"-inf\"/></Band></Bericht></Projekt>"
+                                   << QStringLiteral("Zeile 3, Spalte 36: „-inf“ ist keine gültige Zahl für „x“.");
 }
 
 void TstReportEngine::laden()
@@ -157,6 +193,21 @@ void TstReportEngine::laden()
     } else {
         QVERIFY(!projekt);
         QVERIFY2(fehler.startsWith(meldung), qPrintable(fehler));
+    }
+
+    // The same file opened as the print dialog opens it: a faulty one is
+    // refused with its message, and the project open before stays.
+    QTemporaryDir ordner;
+    QFile datei(ordner.filePath(QStringLiteral("t.rav")));
+    QVERIFY(datei.open(QIODevice::WriteOnly));
+    datei.write(xml.toUtf8());
+    datei.close();
+    reports::ReportProjekt p;
+    QVERIFY(p.oeffnen(Beispiel));
+    QCOMPARE(p.oeffnen(datei.fileName()), meldung.isEmpty());
+    if (!meldung.isEmpty()) {
+        QVERIFY2(p.fehler().contains(QStringLiteral("ist fehlerhaft. ") + meldung), qPrintable(p.fehler()));
+        QCOMPARE(p.datei(), Beispiel);
     }
 }
 
