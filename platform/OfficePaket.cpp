@@ -335,6 +335,9 @@ std::unique_ptr<XmlKnoten> XmlKnoten::kopie() const
 bool XmlTeil::lesen(const QByteArray& daten, QString* fehler)
 {
     m_dokument.kinder.clear();
+    m_deklaration = false;
+    m_version.clear();
+    m_standalone = false;
     QXmlStreamReader leser(daten);
     // Names stay as written, so that the part is written back with the same
     // prefixes and namespace declarations.
@@ -349,8 +352,9 @@ bool XmlTeil::lesen(const QByteArray& daten, QString* fehler)
     while (!leser.atEnd()) {
         switch (leser.readNext()) {
         case QXmlStreamReader::StartDocument:
-            m_deklaration = true;
+            // Reported for every part; only a declaration gives a version.
             m_version = leser.documentVersion().toString();
+            m_deklaration = !m_version.isEmpty();
             m_standalone = leser.isStandaloneDocument();
             break;
         case QXmlStreamReader::StartElement: {

@@ -108,6 +108,8 @@ public:
 
 private:
     XmlKnoten m_dokument; // holds the top-level nodes
+    // Whether the part began with an XML declaration; it is optional, and a
+    // part without one is written back without one.
     bool m_deklaration = false;
     QString m_version;
     bool m_standalone = false;
