@@ -7,6 +7,7 @@
 #include "platform/Textverarbeitung.h"
 #include "tests/platform/PaketLeser.h"
 #include "tests/support/AussenLeser.h"
+#include "tests/support/Briefseiten.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -273,9 +274,9 @@ private slots:
     {
         ZV_AUSSENLESER(soffice, "soffice", "libreoffice-writer");
         ZV_AUSSENLESER(pdftotext, "pdftotext", "poppler-utils");
-        const QList<std::pair<QString, QString>> briefe = {{QStringLiteral("Alpha GmbH"), QStringLiteral("Aachen")},
-                                                           {QStringLiteral("Beta & Söhne"), QStringLiteral("Bonn")},
-                                                           {QStringLiteral("Gamma AG"), QStringLiteral("Celle")}};
+        const QList<test::Briefwerte> briefe = {{QStringLiteral("Alpha GmbH"), QStringLiteral("Aachen")},
+                                                {QStringLiteral("Beta & Söhne"), QStringLiteral("Bonn")},
+                                                {QStringLiteral("Gamma AG"), QStringLiteral("Celle")}};
         const QStringList vorlagen = {QStringLiteral("kopfzeile.docx"), QStringLiteral("kopfzeile.odt"),
                                       QStringLiteral("ersteseite.docx"), QStringLiteral("ersteseite.odt")};
         QStringList gesamt;
@@ -299,28 +300,8 @@ private slots:
             test::libreOfficeUmwandeln(soffice, gesamt, QStringLiteral("pdf"), pfad(QStringLiteral("koepfe-pdf")));
         for (qsizetype v = 0; v < vorlagen.size(); ++v) {
             QVERIFY2(!pdfs[v].isEmpty(), qPrintable(vorlagen[v]));
-            const bool ersteSeite = vorlagen[v].startsWith(u"ersteseite");
-            const QStringList seiten = test::pdfSeiten(pdftotext, pdfs[v]);
-            QCOMPARE(seiten.size(), briefe.size() * (ersteSeite ? 2 : 1));
-            for (qsizetype s = 0; s < seiten.size(); ++s) {
-                const qsizetype b = ersteSeite ? s / 2 : s;
-                const auto& [name, ort] = briefe[b];
-                const bool erste = !ersteSeite || s % 2 == 0;
-                QStringList erwartet;
-                if (erste)
-                    erwartet << QStringLiteral("Sehr geehrte Damen und Herren von %1 in %2,").arg(name, ort);
-                if (ersteSeite && erste)
-                    erwartet << QStringLiteral("Briefkopf für ") + name << QStringLiteral("Erste Seite an ") + name;
-                else
-                    erwartet << (ersteSeite ? QStringLiteral("Folgeseite für ") : QStringLiteral("Kopf für ")) + name
-                             << QStringLiteral("Fuß an %1 in %2").arg(name, ort);
-                const QString wo = QStringLiteral("%1, Seite %2:\n%3").arg(vorlagen[v]).arg(s + 1).arg(seiten[s]);
-                for (const QString& text : std::as_const(erwartet))
-                    QVERIFY2(seiten[s].contains(text), qPrintable(text + QStringLiteral(" fehlt in ") + wo));
-                for (qsizetype andere = 0; andere < briefe.size(); ++andere)
-                    QVERIFY2(andere == b || !seiten[s].contains(briefe[andere].first), qPrintable(wo));
-                QVERIFY2(!seiten[s].contains(u'#'), qPrintable(wo));
-            }
+            const QString fehler = test::briefseitenPruefen(test::pdfSeiten(pdftotext, pdfs[v]), vorlagen[v], briefe);
+            QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
         }
     }
 
