@@ -1,6 +1,8 @@
 // Serial letters of the word processor without the database: N letters from
 // a two-page .docx, each filled from a fresh copy of the template (eight
-// placeholders and one form field) and joined into one document.
+// placeholders and one form field) and joined into one document; with
+// --kopfzeilen the template also has a header and a footer with placeholders,
+// so that every letter gets its own.
 // Prints time per letter, the ratio of the two runs and peak memory; where
 // LibreOffice is installed, also its PDF conversion of the joined document.
 
@@ -24,8 +26,9 @@ using namespace zv;
 namespace {
 
 // Two pages of text with placeholders, a content control for the contact and
-// a page break, written by Python's zipfile.
-bool vorlageSchreiben(const QString& pfad)
+// a page break, written by Python's zipfile; with `kopfzeilen` a header and a
+// footer with placeholders.
+bool vorlageSchreiben(const QString& pfad, bool kopfzeilen)
 {
     const QString skript = QStringLiteral(
         "import sys, zipfile\n"
@@ -36,21 +39,40 @@ bool vorlageSchreiben(const QString& pfad)
         "kopf = ''.join(p(x) for x in ['#AName', '#ABezeichnung', '#AStrasse', '#APlz #AOrt', 'Tel. #ATelefon', '#AEMail'])\n"
         "text = ''.join(p('Absatz %d mit etwas Text für den Brief an #AName, der zwei Seiten füllt.' % i) for i in range(40))\n"
         "body = kopf + sdt + text + '<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>' + text + p('Ihr #BAnrede')\n"
-        "body += '<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>'\n"
-        "doc = '<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document ' + W + '><w:body>' + body + '</w:body></w:document>'\n"
+        "mit_kopf = sys.argv[2] == '1'\n"
+        "R = 'xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"'\n"
+        "verweise = ('<w:headerReference w:type=\"default\" r:id=\"rIdK\"/><w:footerReference w:type=\"default\" r:id=\"rIdF\"/>'\n"
+        "            if mit_kopf else '')\n"
+        "body += '<w:sectPr>' + verweise + '<w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>'\n"
+        "doc = '<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document ' + W + ' ' + R + '><w:body>' + body + '</w:body></w:document>'\n"
         "ct = ('<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">'\n"
         "      '<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>'\n"
         "      '<Default Extension=\"xml\" ContentType=\"application/xml\"/>'\n"
         "      '<Override PartName=\"/word/document.xml\" '\n"
-        "      'ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>')\n"
+        "      'ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>'\n"
+        "      + ''.join('<Override PartName=\"/word/%s1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.'\n"
+        "                'wordprocessingml.%s+xml\"/>' % (t, t) for t in (['header', 'footer'] if mit_kopf else []))\n"
+        "      + '</Types>')\n"
         "rels = ('<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">'\n"
         "        '<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" '\n"
         "        'Target=\"word/document.xml\"/></Relationships>')\n"
         "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
         "    z.writestr('[Content_Types].xml', ct)\n"
         "    z.writestr('_rels/.rels', rels)\n"
-        "    z.writestr('word/document.xml', doc)\n");
-    return QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), skript, pfad}) == 0;
+        "    z.writestr('word/document.xml', doc)\n"
+        "    if mit_kopf:\n"
+        "        T = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/'\n"
+        "        z.writestr('word/_rels/document.xml.rels', '<?xml version=\"1.0\" encoding=\"UTF-8\"?>'\n"
+        "                   '<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">'\n"
+        "                   '<Relationship Id=\"rIdK\" Type=\"' + T + 'header\" Target=\"header1.xml\"/>'\n"
+        "                   '<Relationship Id=\"rIdF\" Type=\"' + T + 'footer\" Target=\"footer1.xml\"/></Relationships>')\n"
+        "        z.writestr('word/header1.xml', '<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:hdr ' + W + '>'\n"
+        "                   + p('#AName') + p('#AStrasse, #APlz #AOrt') + '</w:hdr>')\n"
+        "        z.writestr('word/footer1.xml', '<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:ftr ' + W + '>'\n"
+        "                   + p('Brief an #AName, Tel. #ATelefon, #AEMail') + '</w:ftr>')\n");
+    return QProcess::execute(QStringLiteral("python3"),
+                             {QStringLiteral("-c"), skript, pfad, kopfzeilen ? QStringLiteral("1") : QStringLiteral("0")})
+           == 0;
 }
 
 // One run: time per letter in ms; false when a letter failed.
@@ -92,17 +114,20 @@ bool lauf(const QString& vorlage, const QString& ordner, int anzahl, double& msP
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    QStringList argumente = app.arguments().mid(1);
+    const bool kopfzeilen = argumente.removeAll(QStringLiteral("--kopfzeilen")) > 0;
     QTemporaryDir ordner;
     const QString vorlage = ordner.filePath(QStringLiteral("vorlage.docx"));
-    if (!vorlageSchreiben(vorlage)) {
+    if (!vorlageSchreiben(vorlage, kopfzeilen)) {
         std::fprintf(stderr, "python3 is needed to write the template\n");
         return 1;
     }
-    std::printf("Serial letters, word processor (%s build) on %s\n", ZV_BUILD_TYPE, qPrintable(bench::prozessor()));
+    std::printf("Serial letters, word processor (%s build) on %s; template %s\n", ZV_BUILD_TYPE,
+                qPrintable(bench::prozessor()), kopfzeilen ? "with a header and a footer" : "without headers");
     std::printf("%10s %14s %14s %14s %10s %10s\n", "letters", "ms/letter", "MB joined", "peak RSS MB", "<= 5 ms", "< 300 MB");
     QList<int> anzahlen = {1000, 10000};
-    if (argc > 1)
-        anzahlen = {QString::fromLocal8Bit(argv[1]).toInt()};
+    if (!argumente.isEmpty())
+        anzahlen = {argumente.first().toInt()};
     QList<double> zeiten;
     QString letztes;
     for (const int n : std::as_const(anzahlen)) {

@@ -1,5 +1,6 @@
 #include "platform/Briefsammlung.h"
 
+#include "platform/Briefkoepfe.h"
 #include "platform/OfficePaket.h"
 #include "platform/Textverarbeitung.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -18,38 +18,11 @@ namespace {
 
 const QString kDocxHaupt = QStringLiteral("word/document.xml");
 const QString kOdtHaupt = QStringLiteral("content.xml");
-const QString kSeitenwechselStil = QStringLiteral("ZvSeitenwechsel");
-
-// The prefixes every letter's main part is read with: those filling finds
-// elements by, for both formats, and a few more the joining itself uses. One
-// set for all letters, so that text appended from any of them fits the head.
-const QHash<QString, QString>& praefixe()
-{
-    static const QHash<QString, QString> p = [] {
-        QHash<QString, QString> alle = {
-            {QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0"), QStringLiteral("style")},
-            {QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"), QStringLiteral("fo")},
-        };
-        for (const char* format : {"docx", "odt"})
-            alle.insert(Textfuellung::fuer(QString::fromLatin1(format))->praefixe());
-        return alle;
-    }();
-    return p;
-}
-
-XmlKnoten* wurzelElement(XmlTeil& teil)
-{
-    for (const auto& k : teil.wurzel().kinder) {
-        if (k->art == XmlKnoten::Art::Element)
-            return k.get();
-    }
-    return nullptr;
-}
 
 // The element that holds the letter's text: w:body or office:text.
 XmlKnoten* koerper(XmlTeil& teil, bool docx)
 {
-    XmlKnoten* w = wurzelElement(teil);
+    XmlKnoten* w = teil.wurzelElement();
     if (!w)
         return nullptr;
     if (docx)
@@ -58,39 +31,14 @@ XmlKnoten* koerper(XmlTeil& teil, bool docx)
     return body ? body->kind(QStringLiteral("office:text")) : nullptr;
 }
 
-// Declarations at the start of an OpenDocument text that the first letter
-// already has; a second copy would make the document invalid.
-bool odtDeklaration(const XmlKnoten& k)
-{
-    static const QStringList namen = {QStringLiteral("text:sequence-decls"), QStringLiteral("text:variable-decls"),
-                                      QStringLiteral("text:user-field-decls"), QStringLiteral("text:dde-connection-decls"),
-                                      QStringLiteral("office:forms"), QStringLiteral("text:tracked-changes")};
-    return k.art == XmlKnoten::Art::Element && namen.contains(k.name);
-}
-
-void namensraumSichern(XmlKnoten& wurzel, const QString& praefix, const QString& uri)
-{
-    const QString name = QStringLiteral("xmlns:") + praefix;
-    if (wurzel.attribut(name).isEmpty())
-        wurzel.attributSetzen(name, uri);
-}
-
-// The children of a later letter's body that the joined document leaves
-// out: the section properties that end a word-processing body (the first
-// letter's stay in force) and declarations the first letter already has.
+// The children of a later letter's OpenDocument body that the joined
+// document leaves out: declarations the first letter already has.
 QList<int> ausgelassen(const XmlKnoten& koerper, bool docx)
 {
     QList<int> liste;
-    for (int i = int(koerper.kinder.size()) - 1; i >= 0; --i) {
-        const XmlKnoten& k = *koerper.kinder[std::size_t(i)];
-        if (!docx) {
-            if (odtDeklaration(k))
-                liste.append(i);
-        } else if (k.art == XmlKnoten::Art::Element) {
-            if (k.name == u"w:sectPr")
-                liste.append(i);
-            break;
-        }
+    for (int i = int(koerper.kinder.size()) - 1; i >= 0 && !docx; --i) {
+        if (odtDeklaration(*koerper.kinder[std::size_t(i)]))
+            liste.append(i);
     }
     return liste;
 }
@@ -131,7 +79,7 @@ Hauptteil hauptteilLesen(const QString& pfad, OfficePaket& paket, const QString&
     h.teil = std::make_unique<XmlTeil>();
     if (!ok || !h.teil->lesen(xml, &grund))
         return scheitern(datei + QStringLiteral(" ist beschädigt: %1 ist nicht lesbar.").arg(hauptName));
-    h.teil->praefixeAngleichen(praefixe());
+    h.teil->praefixeAngleichen(briefPraefixe());
     h.text = koerper(*h.teil, h.docx);
     if (!h.text)
         return scheitern(datei + QStringLiteral(" hat keinen Text."));
@@ -197,14 +145,16 @@ QByteArray koerperText(const QByteArray& xml, bool docx)
 
 // The first letter is kept as a tree with a mark where the others go; the
 // others are kept as the text of their bodies in a temporary file, so that a
-// run of many letters holds one letter's tree at a time.
+// run of many letters holds one letter's tree at a time. Their headers and
+// footers go through `koepfe`.
 struct Briefsammlung::Daten
 {
     OfficePaket paket;
     std::unique_ptr<XmlTeil> haupt;
     bool docx = true;
     int anzahl = 0;
-    QTemporaryFile weitere;
+    Zwischendatei weitere;
+    std::unique_ptr<Seitenkoepfe> koepfe;
     // Word expects each bookmark id once in a document: a later letter's
     // bookmarks are numbered from here on.
     int naechstesLesezeichen = 0;
@@ -221,7 +171,8 @@ struct Briefsammlung::Daten
 
     // The template of briefAnhaengen(): its body as the text written before
     // each part filling can change (one more after the last) and those
-    // parts as they stand in it.
+    // parts as they stand in it; the headers and footers filling can change
+    // and (.docx) the body's closing section properties.
     struct Vorlage
     {
         QString pfad;
@@ -230,75 +181,33 @@ struct Briefsammlung::Daten
         QList<QByteArray> zwischen;
         std::vector<std::unique_ptr<XmlKnoten>> veraenderlich;
         QList<bool> ausgeben; // false: filled, but left out of the joined body
+        Briefkoepfe koepfe;
+        std::unique_ptr<XmlKnoten> abschnitt;
     };
     Vorlage vorlage;
     std::unique_ptr<QTemporaryDir> arbeit; // the copy of the first letter
 
-    // A later letter's body text, after a page break.
-    bool koerperAnhaengen(const QByteArray& inhalt, const QString& anzeige, QString* fehler)
+    // A later letter's body text after `davor`, which starts its page.
+    bool koerperAnhaengen(const QByteArray& davor, const QByteArray& inhalt, const QString& anzeige, QString* fehler)
     {
-        auto scheitern = [&](const QString& text) {
+        if (inhalt.isEmpty()) {
             if (fehler)
-                *fehler = text;
+                *fehler = QStringLiteral("Der Brief „%1“ hat keinen Text.").arg(anzeige);
             return false;
-        };
-        if (inhalt.isEmpty())
-            return scheitern(QStringLiteral("Der Brief „%1“ hat keinen Text.").arg(anzeige));
-        const QByteArray wechsel = seitenwechsel();
-        if (weitere.write(wechsel) != wechsel.size() || weitere.write(inhalt) != inhalt.size())
-            return scheitern(QStringLiteral("Die Briefe konnten nicht zwischengespeichert werden: %1").arg(weitere.errorString()));
+        }
+        if (!weitere.anhaengen(davor, fehler) || !weitere.anhaengen(inhalt, fehler))
+            return false;
         ++anzahl;
         return true;
     }
 
-    // Gives the first letter of an OpenDocument text the paragraph style that
-    // starts a page.
-    void odtSeitenwechselStil()
+    // The mark goes at the end of the body.
+    static void markeSetzen(XmlKnoten& koerper)
     {
-        XmlKnoten* w = wurzelElement(*haupt);
-        namensraumSichern(*w, QStringLiteral("style"), QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0"));
-        namensraumSichern(*w, QStringLiteral("fo"),
-                          QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"));
-        XmlKnoten* stile = w->kind(QStringLiteral("office:automatic-styles"));
-        if (!stile) {
-            XmlKnoten* body = w->kind(QStringLiteral("office:body"));
-            stile = w->einfuegen(body->index(), XmlKnoten::element(QStringLiteral("office:automatic-styles")));
-        }
-        auto stil = XmlKnoten::element(QStringLiteral("style:style"));
-        stil->attributSetzen(QStringLiteral("style:name"), kSeitenwechselStil);
-        stil->attributSetzen(QStringLiteral("style:family"), QStringLiteral("paragraph"));
-        auto eigenschaften = XmlKnoten::element(QStringLiteral("style:paragraph-properties"));
-        eigenschaften->attributSetzen(QStringLiteral("fo:break-before"), QStringLiteral("page"));
-        stil->einfuegen(0, std::move(eigenschaften));
-        stile->einfuegen(int(stile->kinder.size()), std::move(stil));
-    }
-
-    QByteArray seitenwechsel() const
-    {
-        if (!docx)
-            return QByteArrayLiteral("<text:p text:style-name=\"") + kSeitenwechselStil.toUtf8() + QByteArrayLiteral("\"/>");
-        return QByteArrayLiteral("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>");
-    }
-
-    // The mark goes before the section properties that end a word-processing
-    // body, else at the end.
-    void markeSetzen(XmlKnoten& koerper)
-    {
-        int stelle = int(koerper.kinder.size());
-        if (docx) {
-            for (int i = stelle - 1; i >= 0; --i) {
-                const XmlKnoten& k = *koerper.kinder[std::size_t(i)];
-                if (k.art != XmlKnoten::Art::Element)
-                    continue;
-                if (k.name == u"w:sectPr")
-                    stelle = i;
-                break;
-            }
-        }
         auto marke = std::make_unique<XmlKnoten>();
         marke->art = XmlKnoten::Art::Kommentar;
         marke->text = kMarke;
-        koerper.einfuegen(stelle, std::move(marke));
+        koerper.einfuegen(int(koerper.kinder.size()), std::move(marke));
     }
 };
 
@@ -341,13 +250,12 @@ bool Briefsammlung::anhaengen(const QString& pfad, QString* fehler)
     XmlKnoten* text = h.text;
 
     if (d->anzahl == 0) {
-        if (!d->weitere.open())
-            return scheitern(QStringLiteral("Für das Zusammenfügen der Briefe fehlt ein temporärer Ordner."));
         d->docx = docx;
+        d->koepfe = Seitenkoepfe::fuer(docx);
+        if (!d->koepfe->ersterBrief(d->paket, *teil, *text, fehler))
+            return false;
         d->haupt = std::move(teil);
-        if (!docx)
-            d->odtSeitenwechselStil();
-        d->markeSetzen(*text);
+        Daten::markeSetzen(*text);
         d->lesezeichenNummern({text});
         d->anzahl = 1;
         return true;
@@ -355,8 +263,15 @@ bool Briefsammlung::anhaengen(const QString& pfad, QString* fehler)
 
     for (const int i : ausgelassen(*text, docx))
         text->kinder[std::size_t(i)]->herausnehmen();
+    const std::unique_ptr<XmlKnoten> abschnitt = abschnittNehmen(*text, docx);
+    Briefkoepfe koepfe;
+    if (!koepfeLesen(lokal, docx, nullptr, koepfe, fehler))
+        return false;
     d->lesezeichenNummern({text});
-    return d->koerperAnhaengen(koerperText(teil->schreiben(), d->docx), anzeige, fehler);
+    QByteArray davor;
+    if (!d->koepfe->aufnehmen(koepfe, {text}, abschnitt.get(), davor, fehler))
+        return false;
+    return d->koerperAnhaengen(davor, koerperText(teil->schreiben(), d->docx), anzeige, fehler);
 }
 
 bool Briefsammlung::vorlageLaden(const QString& pfad, QString* fehler)
@@ -374,6 +289,10 @@ bool Briefsammlung::vorlageLaden(const QString& pfad, QString* fehler)
     v.fuellung = Textfuellung::fuer(v.format);
     // The names filling finds elements by, as a filled letter has them.
     h.teil->praefixeAngleichen(v.fuellung->praefixe());
+    if (!koepfeLesen(paket, docx, v.fuellung.get(), v.koepfe, fehler))
+        return false;
+    v.abschnitt = abschnittNehmen(*text, docx);
+    const QHash<QString, QString> stile = docx ? QHash<QString, QString>() : seitenStile(*h.teil);
     const QList<int> aus = ausgelassen(*text, docx);
     // Parts filling cannot change are written once; the others are kept as
     // they stand in the template, to be copied for every letter.
@@ -381,8 +300,10 @@ bool Briefsammlung::vorlageLaden(const QString& pfad, QString* fehler)
     int offeneFelder = 0;
     for (int i = 0; i < int(text->kinder.size()); ++i) {
         XmlKnoten& kind = *text->kinder[std::size_t(i)];
-        // Bookmarks are renumbered in every letter.
-        if (v.fuellung->veraenderlich(kind, offeneFelder) || (docx && enthaeltLesezeichen(kind))) {
+        // Bookmarks are renumbered in every letter, and what names a page's
+        // headers may be made to name the letter's own.
+        if (v.fuellung->veraenderlich(kind, offeneFelder) || (docx && enthaeltLesezeichen(kind))
+            || seitenBezug(kind, docx, stile)) {
             v.zwischen.append(fest);
             fest.clear();
             v.ausgeben.append(!aus.contains(i));
@@ -434,19 +355,32 @@ bool Briefsammlung::briefAnhaengen(const std::function<void(WordDokument&)>& fue
         return anhaengen(kopie, fehler);
     }
 
+    // The body's parts and then the headers and footers, filled together.
     XmlTeil brief;
+    std::vector<std::unique_ptr<XmlKnoten>>& teile = brief.wurzel().kinder;
     for (const auto& k : v.veraenderlich)
-        brief.wurzel().einfuegen(int(brief.wurzel().kinder.size()), k->kopie());
+        brief.wurzel().einfuegen(int(teile.size()), k->kopie());
+    for (const auto& kopf : v.koepfe)
+        brief.wurzel().einfuegen(int(teile.size()), kopf.second->kopie());
     fuellen(*v.fuellung->dokument(brief, v.pfad));
-    // Filling changes what is inside the body's parts, never their number.
-    if (brief.wurzel().kinder.size() != v.veraenderlich.size())
+    // Filling changes what is inside the parts, never their number.
+    const std::size_t imKoerper = v.veraenderlich.size();
+    if (teile.size() != imKoerper + v.koepfe.size())
         return scheitern(QStringLiteral("Der Brief aus „%1“ konnte nicht zusammengestellt werden.").arg(anzeige));
+    Briefkoepfe koepfe;
+    for (std::size_t i = 0; i < v.koepfe.size(); ++i)
+        koepfe.emplace_back(v.koepfe[i].first, std::move(teile[imKoerper + i]));
+    teile.resize(imKoerper);
     std::vector<XmlKnoten*> ausgegeben;
-    for (std::size_t i = 0; i < v.veraenderlich.size(); ++i) {
+    for (std::size_t i = 0; i < imKoerper; ++i) {
         if (v.ausgeben[qsizetype(i)])
-            ausgegeben.push_back(brief.wurzel().kinder[i].get());
+            ausgegeben.push_back(teile[i].get());
     }
     d->lesezeichenNummern(ausgegeben);
+    const std::unique_ptr<XmlKnoten> abschnitt = v.abschnitt ? v.abschnitt->kopie() : nullptr;
+    QByteArray davor;
+    if (!d->koepfe->aufnehmen(koepfe, ausgegeben, abschnitt.get(), davor, fehler))
+        return false;
     QByteArray inhalt;
     QBuffer puffer(&inhalt);
     puffer.open(QIODevice::WriteOnly);
@@ -456,7 +390,7 @@ bool Briefsammlung::briefAnhaengen(const std::function<void(WordDokument&)>& fue
             brief.wurzel().kinder[i]->schreiben(puffer);
     }
     puffer.write(v.zwischen.last());
-    return d->koerperAnhaengen(inhalt, anzeige, fehler);
+    return d->koerperAnhaengen(davor, inhalt, anzeige, fehler);
 }
 
 bool Briefsammlung::speichern(const QString& ziel, QString* fehler) const
@@ -468,37 +402,26 @@ bool Briefsammlung::speichern(const QString& ziel, QString* fehler) const
     };
     if (d->anzahl == 0)
         return scheitern(QStringLiteral("Es gibt keinen Brief zum Zusammenfügen."));
-    const QByteArray erster = d->haupt->schreiben();
-    const QByteArray marke = "<!--" + kMarke.toUtf8() + "-->";
-    const qsizetype stelle = erster.indexOf(marke);
-    if (!d->weitere.flush())
-        return scheitern(QStringLiteral("Die Briefe konnten nicht gelesen werden: %1").arg(d->weitere.errorString()));
     // The main part goes into the package piece by piece: the first letter
-    // up to the mark, the other letters from their file, the first's rest.
-    // The package keeps the writer; it reads only what lives as long as it.
-    auto lesefehler = std::make_shared<QString>();
-    QTemporaryFile* weitere = &d->weitere;
-    d->paket.ersetzen(d->docx ? kDocxHaupt : kOdtHaupt, [=](QIODevice& aus) {
-        if (aus.write(erster.constData(), stelle) != stelle || !weitere->seek(0))
-            return false;
-        while (!weitere->atEnd()) {
-            const QByteArray stueck = weitere->read(1 << 20);
-            if (stueck.isEmpty()) {
-                *lesefehler = weitere->errorString();
-                return false;
-            }
-            if (aus.write(stueck) != stueck.size())
-                return false;
-        }
-        const qsizetype rest = stelle + marke.size();
-        return aus.write(erster.constData() + rest, erster.size() - rest) == erster.size() - rest;
-    });
+    // with the other letters from their file at its mark (and what else its
+    // marks stand for). The package keeps the writer; it reads only what
+    // lives as long as it.
+    const QByteArray erster = d->haupt->schreiben();
+    QList<Einschub> einschuebe = d->koepfe->hauptEinschuebe();
+    Zwischendatei* weitere = &d->weitere;
+    einschuebe.append({"<!--" + kMarke.toUtf8() + "-->", [weitere, schluss = d->koepfe->schluss()](QIODevice& aus) {
+                           return weitere->kopieren(0, -1, aus) && aus.write(schluss) == schluss.size();
+                       }});
+    d->paket.ersetzen(d->docx ? kDocxHaupt : kOdtHaupt,
+                      [erster, einschuebe](QIODevice& aus) { return mitEinschueben(aus, erster, einschuebe); });
+    if (!d->koepfe->paketErgaenzen(d->paket, fehler))
+        return false;
     QSaveFile datei(ziel);
     QString grund;
     const bool geschrieben = datei.open(QIODevice::WriteOnly) && d->paket.schreiben(datei, &grund);
-    d->weitere.seek(d->weitere.size());
-    if (!lesefehler->isEmpty())
-        return scheitern(QStringLiteral("Die Briefe konnten nicht gelesen werden: %1").arg(*lesefehler));
+    const QString lesefehler = d->weitere.lesefehler().isEmpty() ? d->koepfe->lesefehler() : d->weitere.lesefehler();
+    if (!lesefehler.isEmpty())
+        return scheitern(QStringLiteral("Die Briefe konnten nicht gelesen werden: %1").arg(lesefehler));
     if (!geschrieben || !datei.commit())
         return scheitern(QStringLiteral("Das Dokument „%1“ konnte nicht gespeichert werden: %2")
                              .arg(QDir::toNativeSeparators(ziel), grund.isEmpty() ? datei.errorString() : grund));

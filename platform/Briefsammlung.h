@@ -11,9 +11,10 @@ namespace zv {
 class WordDokument;
 
 // Joins filled letters into one document for printing: each letter's body
-// follows the previous one on a new page. The letters must be copies of one
-// template in .docx or .odt form, so that they share styles, pictures and
-// the page set-up; the first letter gives those to the whole document.
+// follows the previous one on a new page, with its own headers and footers.
+// The letters must be copies of one template in .docx or .odt form, so that
+// they share styles, pictures and the page set-up; the first letter gives
+// those to the whole document.
 class Briefsammlung
 {
 public:

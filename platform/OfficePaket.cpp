@@ -6,6 +6,7 @@
 #include <quazip/quazipnewinfo.h>
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -148,6 +149,22 @@ void OfficePaket::ersetzen(const QString& name, std::function<bool(QIODevice&)> 
             e->quelle = quelle;
         }
     }
+}
+
+void OfficePaket::hinzufuegen(const QString& name, std::function<bool(QIODevice&)> quelle)
+{
+    if (enthaelt(name)) {
+        ersetzen(name, std::move(quelle));
+        return;
+    }
+    auto e = std::make_unique<Eintrag>();
+    e->info.name = name;
+    e->info.dateTime = QDateTime::currentDateTime();
+    e->methode = Z_DEFLATED;
+    e->stufe = Z_DEFAULT_COMPRESSION;
+    e->ersetzt = true;
+    e->quelle = std::move(quelle);
+    m_eintraege.push_back(std::move(e));
 }
 
 QByteArray OfficePaket::erzeugen(QString* fehler) const
@@ -335,6 +352,9 @@ std::unique_ptr<XmlKnoten> XmlKnoten::kopie() const
 bool XmlTeil::lesen(const QByteArray& daten, QString* fehler)
 {
     m_dokument.kinder.clear();
+    m_deklaration = false;
+    m_version.clear();
+    m_standalone = false;
     QXmlStreamReader leser(daten);
     // Names stay as written, so that the part is written back with the same
     // prefixes and namespace declarations.
@@ -349,8 +369,9 @@ bool XmlTeil::lesen(const QByteArray& daten, QString* fehler)
     while (!leser.atEnd()) {
         switch (leser.readNext()) {
         case QXmlStreamReader::StartDocument:
-            m_deklaration = true;
+            // Reported for every part; only a declaration gives a version.
             m_version = leser.documentVersion().toString();
+            m_deklaration = !m_version.isEmpty();
             m_standalone = leser.isStandaloneDocument();
             break;
         case QXmlStreamReader::StartElement: {
@@ -400,13 +421,18 @@ bool XmlTeil::lesen(const QByteArray& daten, QString* fehler)
     return true;
 }
 
-void XmlTeil::praefixeAngleichen(const QHash<QString, QString>& praefixe)
+XmlKnoten* XmlTeil::wurzelElement()
 {
-    XmlKnoten* wurzel = nullptr;
     for (const auto& k : m_dokument.kinder) {
         if (k->art == XmlKnoten::Art::Element)
-            wurzel = k.get();
+            return k.get();
     }
+    return nullptr;
+}
+
+void XmlTeil::praefixeAngleichen(const QHash<QString, QString>& praefixe)
+{
+    XmlKnoten* wurzel = wurzelElement();
     if (!wurzel)
         return;
     const QString xmlns = QStringLiteral("xmlns:");

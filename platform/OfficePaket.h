@@ -38,6 +38,9 @@ public:
     // to the device it gets (false on failure) whenever the package or the
     // entry is written, so that a large part need not be held in memory.
     void ersetzen(const QString& name, std::function<bool(QIODevice&)> quelle);
+    // Adds an entry (packed) whose content `quelle` writes in the same way;
+    // an entry of that name that is there already gets it as new content.
+    void hinzufuegen(const QString& name, std::function<bool(QIODevice&)> quelle);
 
     // The whole package, in the order read; an entry "mimetype" goes first
     // and uncompressed, as OpenDocument readers expect. Empty with a German
@@ -105,9 +108,13 @@ public:
     void praefixeAngleichen(const QHash<QString, QString>& praefixe);
 
     XmlKnoten& wurzel() { return m_dokument; }
+    // The root element, or nullptr.
+    XmlKnoten* wurzelElement();
 
 private:
     XmlKnoten m_dokument; // holds the top-level nodes
+    // Whether the part began with an XML declaration; it is optional, and a
+    // part without one is written back without one.
     bool m_deklaration = false;
     QString m_version;
     bool m_standalone = false;

@@ -17,6 +17,7 @@
 #include "platform/Shell.h"
 #include "platform/Textverarbeitung.h"
 #include "tests/support/AussenLeser.h"
+#include "tests/support/Briefseiten.h"
 #include "tests/support/GestartetesProgramm.h"
 
 #include <QDir>
@@ -88,8 +89,9 @@ public:
     QList<AktionVorbelegung> vorbelegt;
 };
 
-// The text of each letter of a joined .docx (letters split at page breaks),
-// as Python's zipfile and XML parser read it.
+// The text of each letter of a joined .docx (letters split at page breaks
+// and after the paragraphs that end a section), as Python's zipfile and XML
+// parser read it.
 QStringList docxBriefe(const QString& pfad)
 {
     QProcess p;
@@ -103,6 +105,8 @@ QStringList docxBriefe(const QString& pfad)
                             "    if any(br.get(w + 'type') == 'page' for br in p.iter(w + 'br')):\n"
                             "        briefe.append([])\n"
                             "    briefe[-1].append(''.join(t.text or '' for t in p.iter(w + 't')))\n"
+                            "    if p.find(w + 'pPr/' + w + 'sectPr') is not None:\n"
+                            "        briefe.append([])\n"
                             "sys.stdout.buffer.write('\\f'.join('\\n'.join(x) for x in briefe).encode('utf-8'))\n"),
              pfad});
     p.waitForFinished();
@@ -260,14 +264,16 @@ class TstSerienbrief : public QObject
         QFAIL("Art fehlt");
     }
 
-    // Chooses the word-processor type and makes its letter from the template.
-    void wordBriefAnlegen()
+    // Chooses the word-processor type and makes its letter from the template
+    // (the type's file: "brief." + `endung`).
+    void wordBriefAnlegen(const QString& endung = QStringLiteral("docx"))
     {
         waehle(2);
-        QCOMPARE(m_seite->edSBDatei->text(), QStringLiteral("brief_161226_1430_Admin.docx"));
+        const QString name = QStringLiteral("brief_161226_1430_Admin.") + endung;
+        QCOMPARE(m_seite->edSBDatei->text(), name);
         QVERIFY(!m_seite->btnSerienbrief->isEnabled());
         m_seite->btnDateiNeu->click();
-        QVERIFY(QFile::exists(ausgang(QStringLiteral("brief_161226_1430_Admin.docx"))));
+        QVERIFY(QFile::exists(ausgang(name)));
         QVERIFY(m_seite->btnSerienbrief->isEnabled());
     }
 
@@ -479,6 +485,50 @@ private slots:
             QVERIFY2(text.contains(n), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Hans Becker")));
         QVERIFY(text.lastIndexOf(QStringLiteral("Hans Becker")) < text.indexOf(QStringLiteral("Beta KG")));
+        QCOMPARE(m_liste->vorbelegt.size(), 1);
+    }
+
+    // Headers and footers of word-processor letters: templates made by
+    // LibreOffice with placeholders there (and the same with the XML
+    // declarations taken off their parts), three addresses, the run printing
+    // into a PDF file through LibreOffice. Every page shows its own
+    // addressee in the header, the footer and the text, in the list's order.
+    void wordBriefeKopfUndFuss_data()
+    {
+        QTest::addColumn<QString>("vorlage");
+        QTest::addColumn<bool>("deklaration");
+        QTest::newRow("docx") << "ersteseite.docx" << true;
+        QTest::newRow("odt") << "ersteseite.odt" << true;
+        QTest::newRow("docx ohne XML-Deklaration") << "kopfzeile.docx" << false;
+        QTest::newRow("odt ohne XML-Deklaration") << "kopfzeile.odt" << false;
+    }
+    void wordBriefeKopfUndFuss()
+    {
+        QFETCH(QString, vorlage);
+        QFETCH(bool, deklaration);
+        ZV_AUSSENLESER(python, "python3", "python3");
+        ZV_AUSSENLESER(soffice, "soffice", "libreoffice-writer");
+        ZV_AUSSENLESER(pdftotext, "pdftotext", "poppler-utils");
+        const QString endung = QFileInfo(vorlage).suffix();
+        const QString quelle = QFINDTESTDATA("../platform/daten/" + vorlage);
+        const QString ziel = ordner(QStringLiteral("Vorlagen/brief.") + endung);
+        if (deklaration)
+            QVERIFY(QFile::copy(quelle, ziel));
+        else
+            QCOMPARE(QProcess::execute(python, {QFINDTESTDATA("../platform/daten/deklaration_entfernen.py"), quelle, ziel}), 0);
+        test::GestartetesProgramm::ausfuehren(QStringLiteral("update AKTART set DATEI = 'brief.%1' where NUMMER = 2").arg(endung));
+        m_seite->aktualisieren();
+        m_liste->zusatz = QStringLiteral(" and L.NUMMER in (1, 2, 3)");
+        wordBriefAnlegen(endung);
+        m_lauf = [](TFMassenaktion_aktivieren& f) { f.btDrucken->click(); };
+        m_seite->btnSerienbrief->click();
+
+        QVERIFY2(QFile::exists(m_pdf), qPrintable(m_p->prompts.texts().join(u'|')));
+        const QString fehler = test::briefseitenPruefen(test::pdfSeiten(pdftotext, m_pdf), vorlage,
+                                                        {{QStringLiteral("Alpha GmbH"), QStringLiteral("Aachen")},
+                                                         {QStringLiteral("Beta KG"), QStringLiteral("Bonn")},
+                                                         {QStringLiteral("Gamma AG"), QStringLiteral("Celle")}});
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
         QCOMPARE(m_liste->vorbelegt.size(), 1);
     }
 

@@ -7,6 +7,7 @@
 #include "platform/Textverarbeitung.h"
 #include "tests/platform/PaketLeser.h"
 #include "tests/support/AussenLeser.h"
+#include "tests/support/Briefseiten.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -135,6 +136,9 @@ private slots:
         // still use one set of them.
         QTest::newRow("odt andere Präfixe, nichts gefüllt") << kDaten + QStringLiteral("/fremd.odt") << odt << false;
         QTest::newRow("Feld über drei Absätze") << QStringLiteral("feld.docx") << docx << true;
+        // Made by LibreOffice: a first page with its own headers, then others.
+        QTest::newRow("docx erste Seite") << kDaten + QStringLiteral("/ersteseite.docx") << docx << true;
+        QTest::newRow("odt erste Seite") << kDaten + QStringLiteral("/ersteseite.odt") << odt << true;
     }
     void wieFrischeKopien()
     {
@@ -260,6 +264,45 @@ private slots:
         QVERIFY2(sammlung.speichern(gesamt, &grund), qPrintable(grund));
         const QString text = absaetze(paketLesen(python, gesamt), haupt).join(u'\n');
         QVERIFY2(text.contains(QStringLiteral("Kunde Drei")) && text.contains(QStringLiteral("Köln")), qPrintable(text));
+    }
+
+    // Every letter has its own headers and footers: templates made by
+    // LibreOffice with placeholders there, three letters, the joined
+    // document printed by LibreOffice; each page shows its own letter's
+    // values in the header, the footer and the text, and no other letter's.
+    void koepfeJeBrief()
+    {
+        ZV_AUSSENLESER(soffice, "soffice", "libreoffice-writer");
+        ZV_AUSSENLESER(pdftotext, "pdftotext", "poppler-utils");
+        const QList<test::Briefwerte> briefe = {{QStringLiteral("Alpha GmbH"), QStringLiteral("Aachen")},
+                                                {QStringLiteral("Beta & Söhne"), QStringLiteral("Bonn")},
+                                                {QStringLiteral("Gamma AG"), QStringLiteral("Celle")}};
+        const QStringList vorlagen = {QStringLiteral("kopfzeile.docx"), QStringLiteral("kopfzeile.odt"),
+                                      QStringLiteral("ersteseite.docx"), QStringLiteral("ersteseite.odt")};
+        QStringList gesamt;
+        for (const QString& vorlage : vorlagen) {
+            Briefsammlung sammlung;
+            QString grund;
+            QVERIFY2(sammlung.vorlageLaden(kDaten + u'/' + vorlage, &grund), qPrintable(grund));
+            for (const auto& [name, ort] : briefe) {
+                QVERIFY2(sammlung.briefAnhaengen(
+                             [&](WordDokument& d) {
+                                 d.suchenErsetzen(QStringLiteral("AName"), name);
+                                 d.suchenErsetzen(QStringLiteral("AOrt"), ort);
+                             },
+                             &grund),
+                         qPrintable(grund));
+            }
+            gesamt << pfad(QFileInfo(vorlage).completeBaseName() + u'-' + vorlage);
+            QVERIFY2(sammlung.speichern(gesamt.last(), &grund), qPrintable(grund));
+        }
+        const QStringList pdfs =
+            test::libreOfficeUmwandeln(soffice, gesamt, QStringLiteral("pdf"), pfad(QStringLiteral("koepfe-pdf")));
+        for (qsizetype v = 0; v < vorlagen.size(); ++v) {
+            QVERIFY2(!pdfs[v].isEmpty(), qPrintable(vorlagen[v]));
+            const QString fehler = test::briefseitenPruefen(test::pdfSeiten(pdftotext, pdfs[v]), vorlagen[v], briefe);
+            QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+        }
     }
 
     // Without a readable template no letter is made; the message says why.

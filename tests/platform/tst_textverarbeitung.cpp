@@ -2,6 +2,7 @@
 // LibreOffice. Results are read back by python3 (zipfile, ElementTree) and by
 // LibreOffice itself.
 
+#include "platform/OfficePaket.h"
 #include "platform/Shell.h"
 #include "platform/Textverarbeitung.h"
 #include "tests/platform/PaketLeser.h"
@@ -176,6 +177,71 @@ private slots:
         const QString gelesen = QString::fromUtf8(inhalt(txt));
         QVERIFY2(gelesen.contains(text[0]), qPrintable(gelesen));
         QVERIFY2(gelesen.contains(text[1]), qPrintable(gelesen));
+    }
+
+    // The XML declaration is optional: a template whose parts have none is
+    // filled and written without one (with one, it keeps version 1.0), and
+    // LibreOffice reads the filled letter, header and footer included.
+    void xmlDeklaration()
+    {
+        ZV_AUSSENLESER(python, "python3", "python3");
+        ZV_AUSSENLESER(soffice, "soffice", "libreoffice-writer-nogui");
+        ZV_AUSSENLESER(pdftotext, "pdftotext", "poppler-utils");
+        struct Fall
+        {
+            QString vorlage;
+            bool deklaration;
+            QStringList teile; // the parts filling changes
+        };
+        const QStringList docx = {QStringLiteral("word/document.xml"), QStringLiteral("word/header1.xml"),
+                                  QStringLiteral("word/footer1.xml")};
+        const QStringList odt = {QStringLiteral("content.xml"), QStringLiteral("styles.xml")};
+        const QList<Fall> faelle = {{QStringLiteral("kopfzeile.docx"), false, docx},
+                                    {QStringLiteral("kopfzeile.odt"), false, odt},
+                                    {QStringLiteral("kopfzeile.docx"), true, docx},
+                                    {QStringLiteral("kopfzeile.odt"), true, odt}};
+        QStringList dateien;
+        for (const Fall& f : faelle) {
+            const QString pfad = m_ordner.filePath(QStringLiteral("%1-%2").arg(f.deklaration ? "mit" : "ohne", f.vorlage));
+            if (f.deklaration) {
+                QVERIFY(QFile::copy(kDaten + u'/' + f.vorlage, pfad));
+                QFile::setPermissions(pfad, QFile::ReadOwner | QFile::WriteOwner);
+            } else {
+                QCOMPARE(QProcess::execute(python, {kDaten + QStringLiteral("/deklaration_entfernen.py"),
+                                                    kDaten + u'/' + f.vorlage, pfad}),
+                         0);
+            }
+            auto dokument = oeffnen(pfad);
+            QVERIFY(dokument);
+            QVERIFY(dokument->suchenErsetzen(QStringLiteral("AName"), QStringLiteral("Alpha GmbH")));
+            QVERIFY(dokument->suchenErsetzen(QStringLiteral("AOrt"), QStringLiteral("Aachen")));
+            QVERIFY2(dokument->speichern(), qPrintable(dokument->fehler()));
+            dokument.reset();
+
+            // Every part is well-formed XML for python3; the filled ones
+            // start as the template's did.
+            QVERIFY2(!paketLesen(python, pfad).isEmpty(), qPrintable(pfad));
+            OfficePaket paket;
+            QString grund;
+            QVERIFY(paket.laden(inhalt(pfad), &grund));
+            for (const QString& teil : f.teile) {
+                const QByteArray xml = paket.eintrag(teil);
+                const QByteArray anfang = f.deklaration ? QByteArrayLiteral("<?xml version=\"1.0\"") : QByteArrayLiteral("<");
+                QVERIFY2(xml.startsWith(anfang) && !xml.startsWith(f.deklaration ? "<?xml version=\"\"" : "<?"),
+                         qPrintable(pfad + u' ' + teil + u' ' + QString::fromUtf8(xml.left(60))));
+            }
+            dateien << pfad;
+        }
+        const QStringList pdfs =
+            test::libreOfficeUmwandeln(soffice, dateien, QStringLiteral("pdf"), m_ordner.filePath(QStringLiteral("deklaration")));
+        for (qsizetype i = 0; i < dateien.size(); ++i) {
+            QVERIFY2(!pdfs[i].isEmpty(), qPrintable(dateien[i]));
+            const QStringList seiten = test::pdfSeiten(pdftotext, pdfs[i]);
+            QCOMPARE(seiten.size(), 1);
+            for (const char* text : {"Kopf für Alpha GmbH", "Sehr geehrte Damen und Herren von Alpha GmbH in Aachen,",
+                                     "Fuß an Alpha GmbH in Aachen"})
+                QVERIFY2(seiten[0].contains(QString::fromUtf8(text)), qPrintable(dateien[i] + u'\n' + seiten[0]));
+        }
     }
 
     // Values go in literally: line ends become breaks, tabs stay tabs,

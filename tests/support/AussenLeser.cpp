@@ -23,8 +23,8 @@ bool imCi()
     return qEnvironmentVariableIsSet("CI");
 }
 
-QString libreOfficeUmwandeln(const QString& soffice, const QString& datei, const QString& ziel, const QString& ausOrdner,
-                             const QString& eingabefilter)
+QStringList libreOfficeUmwandeln(const QString& soffice, const QStringList& dateien, const QString& ziel,
+                                 const QString& ausOrdner, const QString& eingabefilter)
 {
     QDir().mkpath(ausOrdner);
     QProcess p;
@@ -38,16 +38,26 @@ QString libreOfficeUmwandeln(const QString& soffice, const QString& datei, const
                      QStringLiteral("--headless"), QStringLiteral("--norestore")};
     if (!eingabefilter.isEmpty())
         args << QStringLiteral("--infilter=") + eingabefilter;
-    args << QStringLiteral("--convert-to") << ziel << QStringLiteral("--outdir") << ausOrdner << datei;
+    args << QStringLiteral("--convert-to") << ziel << QStringLiteral("--outdir") << ausOrdner << dateien;
     p.start(soffice, args);
-    if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit) {
+    if (!p.waitForFinished(180000 + 60000 * int(dateien.size() - 1)) || p.exitStatus() != QProcess::NormalExit) {
         p.kill();
         p.waitForFinished();
-        return {};
+        return QStringList(dateien.size(), QString());
     }
     const QString endung = ziel.section(QLatin1Char(':'), 0, 0);
-    const QString aus = QDir(ausOrdner).filePath(QFileInfo(datei).completeBaseName() + u'.' + endung);
-    return QFileInfo::exists(aus) ? aus : QString();
+    QStringList ergebnis;
+    for (const QString& datei : dateien) {
+        const QString aus = QDir(ausOrdner).filePath(QFileInfo(datei).completeBaseName() + u'.' + endung);
+        ergebnis << (QFileInfo::exists(aus) ? aus : QString());
+    }
+    return ergebnis;
+}
+
+QString libreOfficeUmwandeln(const QString& soffice, const QString& datei, const QString& ziel, const QString& ausOrdner,
+                             const QString& eingabefilter)
+{
+    return libreOfficeUmwandeln(soffice, QStringList{datei}, ziel, ausOrdner, eingabefilter).constFirst();
 }
 
 QString ghostscriptText(const QString& gs, const QString& datei)

@@ -24,6 +24,11 @@ bool imCi();
 // the converted file, empty on failure.
 QString libreOfficeUmwandeln(const QString& soffice, const QString& datei, const QString& ziel, const QString& ausOrdner,
                              const QString& eingabefilter = {});
+// The same for several files in one LibreOffice run (their names must differ
+// apart from the folder); the converted paths in their order, each empty
+// where that file failed.
+QStringList libreOfficeUmwandeln(const QString& soffice, const QStringList& dateien, const QString& ziel,
+                                 const QString& ausOrdner, const QString& eingabefilter = {});
 
 // The text of a PDF by pages, read with `pdftotext -layout`; each line has
 // its runs of blanks and tabs made one blank (the PDF writer may place a tab
