@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -41,6 +42,7 @@ QString pythonMitXlwt()
 XlsMappen xlsMappenErzeugen(const QString& soffice, const QString& ordner)
 {
     XlsMappen m;
+    QDir().mkpath(ordner);
     const QString python = pythonMitXlwt();
     if (python.isEmpty()) {
         m.fehler = leserFehltText(QStringLiteral("python3 mit xlwt"), QStringLiteral("python3-xlwt"));
