@@ -131,7 +131,10 @@ public:
         }
         m_sektor = std::size_t(1) << verschiebung;
         m_version3 = u16(k + 0x1A) == 3;
-        m_sektoren = std::uint32_t(m_daten.size() / m_sektor - 1 + (m_daten.size() % m_sektor ? 1 : 0));
+        // The sectors after the header, which takes the first sector's room;
+        // a last one cut short counts.
+        const std::size_t nachKopf = m_daten.size() > m_sektor ? m_daten.size() - m_sektor : 0;
+        m_sektoren = std::uint32_t((nachKopf + m_sektor - 1) / m_sektor);
         if (!fatLesen())
             return fehler(grund);
         std::vector<std::uint8_t> verzeichnis;

@@ -22,6 +22,9 @@
 // read, the reason in German as its value. Backslash, tab, CR and LF in texts
 // are written as \\, \t, \r and \n. Exit code 0, 2 for a wrong call, 3 when
 // the file is refused, its reason in German on standard error.
+//
+// zelvaris-xls --nur-saetze DATEI runs our pass over the records alone and
+// writes the number of cells (for the tests).
 
 #include "Records.h"
 
@@ -114,8 +117,28 @@ bool bibliotheksText(const void* handle, const xls::Zelle& z, std::string& text)
 
 } // namespace
 
+// Our own pass alone, without the library, over every sheet: for the tests,
+// which feed it damaged files and require it to end with a reason, never to
+// crash (the library may).
+int nurSaetze(const char* pfad)
+{
+    xls::Mappe mappe;
+    std::string grund;
+    if (!xls::mappeLesen(pfad, mappe, grund))
+        return ablehnen(nullptr, grund);
+    unsigned long zellen = 0;
+    for (const xls::Blatt& blatt : mappe.alleBlaetter) {
+        if (!xls::zellenLesen(mappe, blatt, [&](const xls::Zelle&) { ++zellen; }, grund))
+            return ablehnen(nullptr, grund);
+    }
+    std::printf("%lu\n", zellen);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--nur-saetze")
+        return nurSaetze(argv[2]);
     if (argc != 2) {
         std::fprintf(stderr, "Aufruf: zelvaris-xls DATEI\n");
         return 2;

@@ -282,10 +282,12 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("unvollständig oder kein gültiges Zip-Archiv")), qPrintable(text));
     }
 
-    // Seeded mutations of .xls files of LibreOffice and of xlwt: the helper
-    // ends every time, with cells or a German refusal (or a crash of the
-    // reading library, which the program reports), never hangs; the
-    // program's reader gives a workbook or its German refusal.
+    // Seeded mutations of .xls files of LibreOffice and of xlwt: the helper's
+    // own pass over the records ends with cells or a German reason, never
+    // crashes; the whole helper ends every time, with cells or a German
+    // refusal (or a crash of the reading library, which the program
+    // reports), never hangs; the program's reader gives a workbook or its
+    // German refusal.
     void xlsLeserUebersteht()
     {
         const QString vorher = xlsLibreOfficeSetzen(QStringLiteral("kein-libreoffice-hier"));
@@ -304,7 +306,14 @@ private slots:
             const int aenderungen = 1 + int(zufall.bounded(4));
             for (int i = 0; i < aenderungen; ++i) {
                 const int pos = int(zufall.bounded(int(d.size())));
-                switch (zufall.bounded(5)) {
+                switch (zufall.bounded(6)) {
+                case 5: // sectors of 4 kB in a file shorter than one
+                    if (d.size() > 0x20) {
+                        d[0x1E] = 12;
+                        d[0x1F] = 0;
+                        d.truncate(512 + int(zufall.bounded(3584)));
+                    }
+                    break;
                 case 0: // a byte
                     d[pos] = char(zufall.bounded(256));
                     break;
@@ -329,6 +338,15 @@ private slots:
             QFile f(pfad);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(d) == d.size());
             f.close();
+
+            // The helper's own pass over the records alone: it never crashes.
+            QProcess saetze;
+            saetze.start(QStringLiteral(ZV_XLS_HELFER), {QStringLiteral("--nur-saetze"), pfad});
+            QVERIFY2(saetze.waitForFinished(60000), qPrintable(QStringLiteral("Runde %1 hängt").arg(runde)));
+            QVERIFY2(saetze.exitStatus() == QProcess::NormalExit
+                         && (saetze.exitCode() == 0
+                             || (saetze.exitCode() == 3 && saetze.readAllStandardError().startsWith("Die "))),
+                     qPrintable(QStringLiteral("Runde %1: Ende %2").arg(runde).arg(saetze.exitCode())));
 
             QProcess helfer;
             helfer.start(QStringLiteral(ZV_XLS_HELFER), {pfad});
