@@ -102,7 +102,12 @@ void T_dataOleOffice::_Excel_Zelle_Lesen(ExcelBlatt& Blatt, const QString& Adres
     int spalte = 0, zeile = 0;
     if (!zellAdresseLesen(adresse, spalte, zeile))
         throw ArbeitsmappenFehler(QStringLiteral("Ungültige Zelladresse %1").arg(Adresse).toStdString());
-    Wert = mappe->zelle(Blatt.index(), zeile, spalte);
+    const Tabellenzeile* z = mappe->zeile(Blatt.index(), zeile);
+    QString grund;
+    if (z && z->ersteUnlesbare(spalte, spalte, &grund))
+        throw ArbeitsmappenFehler(
+            unlesbareZelleText(mappe->blattNamen().value(Blatt.index()), zeile, spalte, grund).toStdString());
+    Wert = z ? z->wert(spalte) : QVariant();
 }
 
 int T_dataOleOffice::_Excel_Zeile_Lesen(ExcelMappe& Mappe, const QString& Tabelle, int Zeile, const QString& VonSpalte,
@@ -127,6 +132,10 @@ int T_dataOleOffice::_Excel_Zeile_Lesen(ExcelMappe& Mappe, const QString& Tabell
     try {
         // The row is looked up once; the cells are those _Excel_Zelle_Lesen gives.
         const Tabellenzeile* zeile = mappe->zeile(blatt, Zeile);
+        // A cell of the range that cannot be read fails the row, as a damaged
+        // sheet does: its value is never taken for an empty one.
+        if (zeile && zeile->ersteUnlesbare(von, bis))
+            return -1;
         for (int spalte = von; spalte <= bis; ++spalte) {
             recExcelZellen& r = Werte[std::size_t(spalte - von)];
             r.Zeile = Zeile;

@@ -135,6 +135,11 @@ public:
             throw ImportFehler(
                 QStringLiteral("Zeile %1: die Datei ist beschädigt: %2.").arg(m_zeile).arg(QString::fromStdString(e.what())));
         }
+        // A cell the import would take but cannot read stops it, rather than
+        // an address going in without that value.
+        QString grund;
+        if (const int spalte = z ? z->ersteUnlesbare(1, 26, &grund) : 0)
+            throw ImportFehler(unlesbareZelleText(m_mappe->blattNamen().value(m_blatt), m_zeile, spalte, grund));
         if (z)
             for (int spalte = 1; spalte <= 26; ++spalte) {
                 const QString text = importZellText(z->wert(spalte));

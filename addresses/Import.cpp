@@ -32,6 +32,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -524,6 +525,11 @@ void TFImport::_CSV_Kopfzeile_Lesen()
 
 void TFImport::ExcelDAtei_To_StringGrid(const QString& Datei, const QString& Tabelle)
 {
+    // An .xls is converted by LibreOffice for seconds while the event loop
+    // runs: the window takes no input meanwhile.
+    const bool warAn = isEnabled();
+    setEnabled(false);
+    const auto wiederAn = qScopeGuard([this, warAn] { setEnabled(warAn); });
     QApplication::setOverrideCursor(Qt::WaitCursor);
     StruQuellGrid->setRowCount(0);
     T_dataOleOffice* office = _dataOleOffice;
@@ -694,6 +700,10 @@ void TFImport::BtStartClick()
     panImportiere->show();
     auto import = std::make_unique<AdressImport>(*FHaupt->IBZelvaris, auftrag());
     try {
+        // Opening an .xls runs LibreOffice with the event loop running.
+        const bool warAn = isEnabled();
+        setEnabled(false);
+        const auto wiederAn = qScopeGuard([this, warAn] { setEnabled(warAn); });
         import->starten();
     } catch (const ImportFehler& e) {
         importEnde(e.text(), true);

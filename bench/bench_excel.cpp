@@ -11,6 +11,10 @@
 //   bench_excel [--zeilen 20000,40000] [--spalten 26] [--runden 3]
 //   bench_excel --lesen DATEI          (one reading; prints seconds, CPU seconds, peak kB, rows)
 //   bench_excel --erzeugen DATEI --zeilen N [--spalten N]  (only writes the workbook)
+//   bench_excel --beschaedigt [--zeilen 100,1000,10000]
+//       opening (_Excel_Mappe_Oeffnen, as the import window does) of the
+//       workbook and of a copy whose first zip directory entry claims an
+//       extra field of 65 kB, which is refused; milliseconds and growth
 
 #include "activities/dataOleOffice.h"
 #include "bench/BenchHilfen.h"
@@ -19,6 +23,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -107,6 +112,65 @@ int lesen(const QString& datei)
     return 0;
 }
 
+// The copy with the damaged directory entry; false when the file has none.
+bool beschaedigen(const QString& quelle, const QString& ziel)
+{
+    QFile ein(quelle);
+    if (!ein.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray daten = ein.readAll();
+    const qsizetype eintrag = daten.indexOf("PK\x01\x02");
+    if (eintrag < 0)
+        return false;
+    daten[eintrag + 31] = char(0xFF); // high byte of the extra field's length
+    QFile aus(ziel);
+    return aus.open(QIODevice::WriteOnly) && aus.write(daten) == daten.size();
+}
+
+// Milliseconds for opening `datei` (median of `runden`); `geoeffnet` says
+// whether it opened.
+double oeffnenMs(const QString& datei, int runden, bool& geoeffnet)
+{
+    QVector<double> zeiten;
+    for (int r = 0; r < runden; ++r) {
+        T_dataOleOffice office;
+        ExcelMappe mappe;
+        QElapsedTimer uhr;
+        uhr.start();
+        geoeffnet = office._Excel_Mappe_Oeffnen(mappe, datei);
+        zeiten << uhr.nsecsElapsed() / 1e6;
+        office._Excel_Beenden(false);
+    }
+    return bench::median(zeiten);
+}
+
+int beschaedigtMessen(const QList<int>& groessen, int spalten, int runden)
+{
+    QTemporaryDir ordner;
+    std::printf("Opening a workbook and its copy with a damaged zip directory (%s build, %s), median of %d runs\n",
+                ZV_BUILD_TYPE, qPrintable(bench::prozessor()), runden);
+    std::printf("%8s %9s %10s %13s %9s\n", "rows", "file kB", "sound ms", "damaged ms", "refused");
+    QList<double> zeiten, groesseKb;
+    for (const int zeilen : groessen) {
+        const QString datei = ordner.filePath(QStringLiteral("a-%1.xlsx").arg(zeilen));
+        const QString kaputt = ordner.filePath(QStringLiteral("k-%1.xlsx").arg(zeilen));
+        if (!bench::adressMappeErzeugen(datei, zeilen, spalten) || !beschaedigen(datei, kaputt))
+            return 1;
+        bool offen = false, kaputtOffen = false;
+        const double heil = oeffnenMs(datei, runden, offen);
+        const double ms = oeffnenMs(kaputt, runden, kaputtOffen);
+        zeiten << ms;
+        groesseKb << QFileInfo(kaputt).size() / 1024.0;
+        std::printf("%8d %9.1f %10.2f %13.2f %9s\n", zeilen, groesseKb.last(), heil, ms,
+                    !offen ? "sound one fails!" : kaputtOffen ? "no" : "yes");
+    }
+    for (qsizetype i = 1; i < zeiten.size(); ++i)
+        std::printf("%d vs %d rows: file x%s, refusal x%s\n", groessen[i], groessen[0],
+                    qPrintable(bench::verhaeltnis(groesseKb[i], groesseKb[0])),
+                    qPrintable(bench::verhaeltnis(zeiten[i], zeiten[0])));
+    return 0;
+}
+
 struct Lauf
 {
     double sekunden = -1;
@@ -142,6 +206,7 @@ int main(int argc, char** argv)
     p.addOption({QStringLiteral("runden"), QStringLiteral("Läufe je Größe."), QStringLiteral("n"), QStringLiteral("3")});
     p.addOption({QStringLiteral("spalten"), QStringLiteral("Spalten je Zeile (1 bis 26)."), QStringLiteral("n"),
                  QStringLiteral("26")});
+    p.addOption({QStringLiteral("beschaedigt"), QStringLiteral("Öffnen einer Mappe mit beschädigtem Zip-Verzeichnis.")});
     p.process(app);
     if (p.isSet(QStringLiteral("lesen")))
         return lesen(p.value(QStringLiteral("lesen")));
@@ -163,6 +228,9 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    if (p.isSet(QStringLiteral("beschaedigt")))
+        return beschaedigtMessen(p.isSet(QStringLiteral("zeilen")) ? groessen : QList<int>{100, 1000, 10000}, spalten,
+                                 runden);
     if (p.isSet(QStringLiteral("erzeugen")))
         return bench::adressMappeErzeugen(p.value(QStringLiteral("erzeugen")), groessen.first(), spalten) ? 0 : 1;
     QTemporaryDir ordner;

@@ -1,39 +1,36 @@
 #include "platform/Arbeitsmappe.h"
+#include "platform/ArbeitsmappeIntern.h"
 
 #include <quazip.h>
 #include <quazipfile.h>
 
-#include <QBuffer>
-#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QProcess>
 #include <QTime>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cmath>
 
-#include <sys/resource.h>
-
 namespace zv {
+
+using namespace mappe;
 
 namespace {
 
 constexpr int kMaxSpalte = 16384;
 constexpr int kMaxZeile = 1048576;
 
-ArbeitsmappenFehler fehler(const QString& text)
+} // namespace
+
+ArbeitsmappenFehler mappe::fehler(const QString& text)
 {
     return ArbeitsmappenFehler(text.toStdString());
 }
-
-} // namespace
 
 // ------------------------------------------------------------------ rows
 
@@ -60,6 +57,40 @@ void Tabellenzeile::setzen(int spalte, const QVariant& wert)
         it->second = wert;
     else
         m_zellen.emplace(it, spalte, wert);
+}
+
+void Tabellenzeile::unlesbarSetzen(int spalte, const QString& grund)
+{
+    m_unlesbar.emplace_back(spalte, grund);
+}
+
+int Tabellenzeile::ersteUnlesbare(int von, int bis, QString* grund) const
+{
+    int erste = 0;
+    for (const auto& [spalte, text] : m_unlesbar) {
+        if (spalte >= von && spalte <= bis && (erste == 0 || spalte < erste)) {
+            erste = spalte;
+            if (grund)
+                *grund = text;
+        }
+    }
+    return erste;
+}
+
+QString spaltenName(int spalte)
+{
+    QString name;
+    for (; spalte > 0; spalte = (spalte - 1) / 26)
+        name.prepend(QChar(u'A' + (spalte - 1) % 26));
+    return name;
+}
+
+QString unlesbareZelleText(const QString& blatt, int zeile, int spalte, const QString& grund)
+{
+    return QStringLiteral("Blatt „%1“, Zeile %2, Spalte %3: die Zelle kann nicht gelesen werden (%4).")
+        .arg(blatt)
+        .arg(zeile)
+        .arg(spaltenName(spalte), grund);
 }
 
 namespace {
@@ -157,15 +188,7 @@ QVariant Arbeitsmappe::zelle(int blatt, int zeile, int spalte)
 
 // ------------------------------------------------------------------ .xlsx
 
-namespace {
-
-// How a number cell is shown, by its number format.
-enum class Zahlformat : unsigned char { Zahl, Datum, DatumZeit, Zeit };
-
-// The kind of a format code: its first section with quoted texts, escaped
-// and padding characters and bracketed parts ([Red], [$-407]) left out.
-// Elapsed times ([h]:mm) are durations and stay numbers.
-Zahlformat formatArt(const QString& code)
+Zahlformat mappe::formatArt(const QString& code)
 {
     bool datum = false, monat = false, zeit = false;
     for (qsizetype i = 0; i < code.size(); ++i) {
@@ -219,7 +242,7 @@ Zahlformat formatArt(const QString& code)
     return zeit ? Zahlformat::Zeit : Zahlformat::Zahl;
 }
 
-Zahlformat eingebautesFormat(int id)
+Zahlformat mappe::eingebautesFormat(int id)
 {
     if ((id >= 14 && id <= 17) || (id >= 27 && id <= 36) || (id >= 50 && id <= 58))
         return Zahlformat::Datum;
@@ -230,10 +253,9 @@ Zahlformat eingebautesFormat(int id)
     return Zahlformat::Zahl;
 }
 
-// A serial day number as a date, date and time or time. The 1900 system
-// counts the non-existent 29 February 1900, so days before it start a day
-// later.
-QVariant datumswert(double serie, Zahlformat art, bool system1904)
+// The 1900 system counts the non-existent 29 February 1900, so days before
+// it start a day later.
+QVariant mappe::datumswert(double serie, Zahlformat art, bool system1904)
 {
     if (!std::isfinite(serie) || serie < 0 || serie > 2958466) // past 31.12.9999
         return serie;
@@ -258,6 +280,8 @@ QVariant datumswert(double serie, Zahlformat art, bool system1904)
     }
     return serie;
 }
+
+namespace {
 
 // Characters that XML cannot carry stand as "_xHHHH_" in the text; "_x005F_"
 // keeps a literal "_x...".
@@ -330,9 +354,13 @@ QString textLesen(QXmlStreamReader& xml)
     return escapesAufloesen(text);
 }
 
+} // namespace
+
+namespace {
+
 // A whole number in ASCII digits; -1 for anything else or beyond int.
 template <typename Zeichen>
-int ganzzahl(const Zeichen* p, qsizetype n)
+int ganzeZahl(const Zeichen* p, qsizetype n)
 {
     if (n == 0 || n > 9)
         return -1;
@@ -345,15 +373,19 @@ int ganzzahl(const Zeichen* p, qsizetype n)
     return z;
 }
 
-int ganzzahl(QByteArrayView ziffern)
+} // namespace
+
+int mappe::ganzzahl(QByteArrayView ziffern)
 {
-    return ganzzahl(ziffern.data(), ziffern.size());
+    return ganzeZahl(ziffern.data(), ziffern.size());
 }
 
-int ganzzahl(QStringView ziffern)
+int mappe::ganzzahl(QStringView ziffern)
 {
-    return ganzzahl(ziffern.utf16(), ziffern.size());
+    return ganzeZahl(ziffern.utf16(), ziffern.size());
 }
+
+namespace {
 
 // Limits on the inflated size of a part. A zip entry may inflate to a
 // thousand times its packed size; the size it announces is checked before
@@ -434,6 +466,83 @@ QString zipFehlerText(const QString& pfad)
     return QStringLiteral("Die Datei %1 ist unvollständig oder kein gültiges Zip-Archiv.").arg(pfad);
 }
 
+quint64 kleinEndian(const char* p, int bytes)
+{
+    quint64 wert = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        wert = (wert << 8) | quint8(p[i]);
+    return wert;
+}
+
+// The zip library finds a part by walking the central directory from its
+// first entry, and reads each entry's extra field in steps of four bytes
+// through the device, on for as long as the entry says, past the directory
+// and the file's end too: one entry whose lengths were damaged made every
+// lookup of a later part take a second. So the directory is checked once,
+// in time proportional to its size, before the library sees it: every entry
+// with its name, extra field and comment lies inside the directory, and
+// points to a local header before it. `pfad` names the file in messages.
+void zipVerzeichnisPruefen(const QString& lesePfad, const QString& pfad)
+{
+    QFile datei(lesePfad);
+    if (!datei.open(QIODevice::ReadOnly))
+        throw fehler(QStringLiteral("Die Datei %1 ist nicht lesbar: %2").arg(pfad, datei.errorString()));
+    const qint64 groesse = datei.size();
+    // The end record (22 bytes) with a comment of at most 64 kB.
+    const qint64 hinten = std::min<qint64>(groesse, 22 + 0xFFFF);
+    if (!datei.seek(groesse - hinten))
+        throw fehler(zipFehlerText(pfad));
+    const QByteArray ende = datei.read(hinten);
+    const qsizetype e = ende.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
+    if (ende.size() != hinten || e < 0 || e + 22 > ende.size())
+        throw fehler(zipFehlerText(pfad));
+    const qint64 endePos = groesse - hinten + e;
+    quint64 anzahl = kleinEndian(ende.constData() + e + 10, 2);
+    quint64 laenge = kleinEndian(ende.constData() + e + 12, 4);
+    quint64 anfang = kleinEndian(ende.constData() + e + 16, 4);
+    qint64 vorZip = endePos; // where the directory must end
+    if (anzahl == 0xFFFF || laenge == 0xFFFFFFFF || anfang == 0xFFFFFFFF) {
+        // Zip64: the locator stands right before the end record.
+        if (e < 20 || ende.mid(e - 20, 4) != QByteArrayView("PK\x06\x07", 4))
+            throw fehler(zipFehlerText(pfad));
+        const quint64 pos64 = kleinEndian(ende.constData() + e - 20 + 8, 8);
+        if (pos64 > quint64(endePos - 20) || !datei.seek(qint64(pos64)))
+            throw fehler(zipFehlerText(pfad));
+        const QByteArray satz = datei.read(56);
+        if (satz.size() != 56 || !satz.startsWith(QByteArrayView("PK\x06\x06", 4)))
+            throw fehler(zipFehlerText(pfad));
+        anzahl = kleinEndian(satz.constData() + 32, 8);
+        laenge = kleinEndian(satz.constData() + 40, 8);
+        anfang = kleinEndian(satz.constData() + 48, 8);
+        vorZip = qint64(pos64);
+    }
+    // No workbook has a directory of 64 MB (a million entries).
+    if (laenge > quint64(vorZip) || laenge > (quint64(64) << 20) || anzahl > laenge / 46)
+        throw fehler(zipFehlerText(pfad));
+    // Data put before the archive shifts every offset alike, as the library
+    // allows.
+    const qint64 cdPos = vorZip - qint64(laenge);
+    if (anfang > quint64(cdPos))
+        throw fehler(zipFehlerText(pfad));
+    const qint64 versatz = cdPos - qint64(anfang);
+    if (!datei.seek(cdPos))
+        throw fehler(zipFehlerText(pfad));
+    const QByteArray verzeichnis = datei.read(qint64(laenge));
+    if (quint64(verzeichnis.size()) != laenge)
+        throw fehler(zipFehlerText(pfad));
+    const char* d = verzeichnis.constData();
+    quint64 p = 0;
+    for (quint64 i = 0; i < anzahl; ++i) {
+        if (p + 46 > laenge || QByteArrayView(d + p, 4) != QByteArrayView("PK\x01\x02", 4))
+            throw fehler(zipFehlerText(pfad));
+        const quint64 eintrag = 46 + kleinEndian(d + p + 28, 2) + kleinEndian(d + p + 30, 2) + kleinEndian(d + p + 32, 2);
+        const quint64 lokal = kleinEndian(d + p + 42, 4);
+        if (p + eintrag > laenge || (lokal != 0xFFFFFFFF && qint64(lokal) + versatz + 30 > cdPos))
+            throw fehler(zipFehlerText(pfad));
+        p += eintrag;
+    }
+}
+
 // One part opened for reading: the zip entry, its counter and the XML reader
 // on it. Kept open while a sheet is streamed.
 struct OffenerTeil
@@ -487,16 +596,21 @@ private:
     std::vector<quint32> m_enden;
 };
 
+// Reads the file at `lesePfad` and names it `pfad`: an .xls converted to
+// .xlsx is read from its converted copy, which `halter` keeps.
 class XlsxMappe final : public Arbeitsmappe
 {
 public:
-    explicit XlsxMappe(const QString& pfad)
+    XlsxMappe(const QString& pfad, const QString& lesePfad, std::shared_ptr<const void> halter)
         : Arbeitsmappe(pfad)
+        , m_lesePfad(lesePfad)
+        , m_halter(std::move(halter))
     {
-        const QFileInfo info(pfad);
+        const QFileInfo info(m_lesePfad);
         m_groesse = info.size();
         m_geaendert = info.lastModified();
-        QuaZip zip(pfad);
+        zipVerzeichnisPruefen(m_lesePfad, pfad);
+        QuaZip zip(m_lesePfad);
         if (!zip.open(QuaZip::mdUnzip))
             throw fehler(zipFehlerText(pfad));
 
@@ -543,7 +657,7 @@ private:
     // Reading is refused when the file on disk is no longer the one opened.
     void unveraendertPruefen() const
     {
-        const QFileInfo info(pfad());
+        const QFileInfo info(m_lesePfad);
         if (!info.isFile() || info.size() != m_groesse || info.lastModified() != m_geaendert)
             throw fehler(QStringLiteral("Die Datei %1 wurde seit dem Öffnen verändert oder entfernt. "
                                         "Bitte öffnen Sie sie erneut.")
@@ -587,7 +701,7 @@ private:
     template <typename F>
     void teilLesen(const QString& teil, F&& lesen, bool texte = false)
     {
-        OffenerTeil offen(pfad());
+        OffenerTeil offen(m_lesePfad);
         const QString ort = QStringLiteral("Teil %1").arg(teil);
         teilOeffnen(offen, teil, texte);
         try {
@@ -603,7 +717,7 @@ private:
     std::unique_ptr<Blattleser> blattOeffnen(int index) const
     {
         unveraendertPruefen();
-        auto l = std::make_unique<Blattleser>(pfad());
+        auto l = std::make_unique<Blattleser>(m_lesePfad);
         teilOeffnen(*l, m_blattTeile[std::size_t(index)], false);
         return l;
     }
@@ -876,6 +990,8 @@ private:
         return zahl;
     }
 
+    QString m_lesePfad;
+    std::shared_ptr<const void> m_halter;
     qint64 m_groesse = 0;
     QDateTime m_geaendert;
     bool m_system1904 = false;
@@ -886,147 +1002,13 @@ private:
     std::vector<std::unique_ptr<Blattleser>> m_leser;
 };
 
-// ------------------------------------------------------------------- .xls
-
-// The reader of .xls files: beside the program, else where the build put it.
-QString xlsLeser()
-{
-    const QString daneben = QCoreApplication::applicationDirPath() + QStringLiteral("/zelvaris-xls");
-    if (QFileInfo(daneben).isExecutable())
-        return daneben;
-#ifdef ZV_XLS_HELFER
-    return QStringLiteral(ZV_XLS_HELFER);
-#else
-    return daneben;
-#endif
-}
-
-// Backslash escapes of the reader's output undone.
-QString xlsText(QByteArrayView roh)
-{
-    if (!roh.contains('\\'))
-        return QString::fromUtf8(roh);
-    QByteArray aus;
-    aus.reserve(roh.size());
-    for (qsizetype i = 0; i < roh.size(); ++i) {
-        if (roh[i] != '\\' || i + 1 == roh.size()) {
-            aus += roh[i];
-            continue;
-        }
-        const char c = roh[++i];
-        aus += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-    }
-    return QString::fromUtf8(aus);
-}
-
-// The whole workbook is read at opening by zelvaris-xls in a process of its
-// own (the library may crash on a damaged file); its lines fill the sheets.
-class XlsMappe final : public Arbeitsmappe
-{
-public:
-    explicit XlsMappe(const QString& pfad)
-        : Arbeitsmappe(pfad)
-    {
-        QProcess leser;
-        leser.setProgram(xlsLeser());
-        leser.setArguments({pfad});
-        leser.setStandardInputFile(QProcess::nullDevice());
-        // A crash on a damaged file is expected here: it leaves no core file.
-        leser.setChildProcessModifier([] {
-            const rlimit keinKern{0, 0};
-            ::setrlimit(RLIMIT_CORE, &keinKern);
-        });
-        leser.start();
-        if (!leser.waitForStarted(30000))
-            throw fehler(QStringLiteral("Das Leseprogramm für .xls-Dateien (zelvaris-xls) startet nicht."));
-        QByteArray puffer;
-        QElapsedTimer uhr;
-        uhr.start();
-        auto verarbeiten = [&] {
-            puffer += leser.readAllStandardOutput();
-            qsizetype anfang = 0;
-            for (qsizetype ende; (ende = puffer.indexOf('\n', anfang)) >= 0; anfang = ende + 1)
-                zeileLesen(QByteArrayView(puffer).sliced(anfang, ende - anfang));
-            puffer.remove(0, anfang);
-        };
-        while (leser.state() != QProcess::NotRunning) {
-            leser.waitForReadyRead(1000);
-            verarbeiten();
-            if (uhr.elapsed() > 600000) {
-                leser.kill();
-                leser.waitForFinished();
-                throw fehler(QStringLiteral("Das Lesen der Excel-Datei dauert zu lange."));
-            }
-        }
-        verarbeiten();
-        if (leser.exitStatus() != QProcess::NormalExit)
-            throw fehler(QStringLiteral("Die Excel-Datei %1 ist nicht lesbar: Sie ist beschädigt.").arg(pfad));
-        if (leser.exitCode() != 0 || !puffer.isEmpty()) {
-            const QString grund = QString::fromUtf8(leser.readAllStandardError()).trimmed();
-            throw fehler(QStringLiteral("Die Excel-Datei %1 ist nicht lesbar: %2")
-                             .arg(pfad, grund.isEmpty() ? QStringLiteral("Sie ist beschädigt.") : grund));
-        }
-    }
-
-protected:
-    const Tabellenzeile* zeileLesen(int blatt, int zeile) override
-    {
-        const auto& zeilen = m_zeilen[std::size_t(blatt)];
-        const auto it = zeilen.constFind(zeile);
-        return it == zeilen.cend() ? nullptr : &it.value();
-    }
-
-private:
-    void zeileLesen(QByteArrayView zeile)
-    {
-        const QList<QByteArrayView> teile = [&] {
-            QList<QByteArrayView> t;
-            qsizetype anfang = 0;
-            for (qsizetype tab; (tab = zeile.indexOf('\t', anfang)) >= 0; anfang = tab + 1)
-                t << zeile.sliced(anfang, tab - anfang);
-            t << zeile.sliced(anfang);
-            return t;
-        }();
-        if (teile.size() == 2 && teile[0] == "B") {
-            Blatt blatt;
-            blatt.name = xlsText(teile[1]);
-            m_blaetter.push_back(std::move(blatt));
-            m_zeilen.emplace_back();
-            return;
-        }
-        const int blatt = teile.size() == 6 && teile[0] == "Z" ? ganzzahl(teile[1]) : -1;
-        const int zeilenNr = teile.size() == 6 ? ganzzahl(teile[2]) : -1;
-        const int spalte = teile.size() == 6 ? ganzzahl(teile[3]) : -1;
-        if (blatt < 0 || std::size_t(blatt) >= m_blaetter.size() || zeilenNr < 1 || spalte < 1 || teile[4].size() != 1)
-            throw fehler(QStringLiteral("Unerwartete Ausgabe des Leseprogramms"));
-        const QString text = xlsText(teile[5]);
-        QVariant wert;
-        switch (teile[4][0]) {
-        case 'n':
-            wert = text.toDouble();
-            break;
-        case 't':
-            wert = text;
-            break;
-        case 'd':
-            wert = QDate::fromString(text, Qt::ISODate);
-            break;
-        case 'z':
-            wert = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            break;
-        case 'u':
-            wert = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
-            break;
-        default:
-            throw fehler(QStringLiteral("Unerwartete Ausgabe des Leseprogramms"));
-        }
-        m_zeilen[std::size_t(blatt)][zeilenNr].setzen(spalte, wert);
-    }
-
-    std::vector<QHash<int, Tabellenzeile>> m_zeilen; // by sheet
-};
-
 } // namespace
+
+std::unique_ptr<Arbeitsmappe> mappe::xlsxOeffnen(const QString& pfad, const QString& lesePfad,
+                                                std::shared_ptr<const void> halter)
+{
+    return std::make_unique<XlsxMappe>(pfad, lesePfad, std::move(halter));
+}
 
 ArbeitsmappenArt arbeitsmappenArt(const QString& pfad)
 {
@@ -1052,9 +1034,9 @@ std::unique_ptr<Arbeitsmappe> Arbeitsmappe::oeffnen(const QString& pfad)
     datei.close();
     switch (arbeitsmappenArt(info.absoluteFilePath())) {
     case ArbeitsmappenArt::Xlsx:
-        return std::make_unique<XlsxMappe>(info.absoluteFilePath());
+        return xlsxOeffnen(info.absoluteFilePath(), info.absoluteFilePath(), nullptr);
     case ArbeitsmappenArt::Xls:
-        return std::make_unique<XlsMappe>(info.absoluteFilePath());
+        return xlsOeffnen(info.absoluteFilePath());
     case ArbeitsmappenArt::Keine:
         break;
     }

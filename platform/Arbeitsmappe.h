@@ -31,11 +31,29 @@ public:
     void reservieren(qsizetype anzahl) { m_zellen.reserve(std::size_t(anzahl)); }
     qsizetype anzahl() const { return qsizetype(m_zellen.size()); }
     // Empties the row and keeps its room for the next one.
-    void leeren() { m_zellen.clear(); }
+    void leeren()
+    {
+        m_zellen.clear();
+        m_unlesbar.clear();
+    }
+
+    // A cell that holds something the reader cannot read: it has no value,
+    // and this says why. Callers that use the cell report it.
+    void unlesbarSetzen(int spalte, const QString& grund);
+    // The first column from `von` to `bis` whose cell cannot be read, 0 when
+    // there is none; `grund` gets why.
+    int ersteUnlesbare(int von, int bis, QString* grund = nullptr) const;
+    bool leer() const { return m_zellen.empty() && m_unlesbar.empty(); }
 
 private:
     std::vector<std::pair<int, QVariant>> m_zellen;
+    std::vector<std::pair<int, QString>> m_unlesbar;
 };
+
+// "A" for 1, "Z" for 26, "AA" for 27.
+QString spaltenName(int spalte);
+// The report of a cell that cannot be read, naming sheet, row and column.
+QString unlesbareZelleText(const QString& blatt, int zeile, int spalte, const QString& grund);
 
 // A spreadsheet workbook opened for reading: .xlsx (zip with XML parts) or
 // .xls (BIFF records in an OLE2 container), told apart by content, never by
@@ -52,7 +70,12 @@ private:
 // the shared texts, more than 256 MB refuse the file, as does a document
 // type declaration (its entities could swell the text without bound).
 //
-// An .xls is read whole at opening (it holds at most 65,536 rows a sheet).
+// An .xls is converted to .xlsx by LibreOffice headless (a folder and
+// profile of its own, the Excel filter only, the time limit of every
+// LibreOffice run) and read as such, so that every cell comes as the
+// spreadsheet shows it. The conversion of the last file is kept for its next
+// opening while the file is unchanged. Without LibreOffice, or when it gives
+// no result, the file is read whole at opening by the helper zelvaris-xls.
 //
 // Values: texts as QString, numbers as double, booleans as bool; a number
 // with a date format as QDate, with a date and time format as QDateTime
@@ -98,6 +121,12 @@ protected:
 private:
     QString m_pfad;
 };
+
+// The LibreOffice program that converts .xls files: a name looked up in PATH
+// or a path; empty (the default) looks for "soffice", then "libreoffice". A
+// program that is not found leaves .xls files to zelvaris-xls. Returns the
+// setting before.
+QString xlsLibreOfficeSetzen(const QString& programm);
 
 // What a file holds by its first bytes, whatever its name.
 enum class ArbeitsmappenArt { Keine, Xlsx, Xls };

@@ -33,19 +33,35 @@ ProgrammLauf libreOfficeAusfuehren(const QString& programm, const QString& profi
 }
 
 QString libreOfficeUmwandeln(const QString& programm, const QString& profilOrdner, const QString& datei,
-                             const QString& ziel, const QString& ausOrdner, int zeitlimitMs, ProgrammLauf* ergebnisLauf)
+                             const QString& ziel, const QString& ausOrdner, int zeitlimitMs, ProgrammLauf* ergebnisLauf,
+                             const QString& eingabefilter)
 {
     QDir().mkpath(ausOrdner);
-    const ProgrammLauf lauf =
-        libreOfficeAusfuehren(programm, profilOrdner,
-                              {QStringLiteral("--convert-to"), ziel, QStringLiteral("--outdir"), ausOrdner,
-                               QFileInfo(datei).absoluteFilePath()},
-                              zeitlimitMs);
+    QStringList argumente;
+    if (!eingabefilter.isEmpty())
+        argumente << QStringLiteral("--infilter=") + eingabefilter;
+    argumente << QStringLiteral("--convert-to") << ziel << QStringLiteral("--outdir") << ausOrdner
+              << QFileInfo(datei).absoluteFilePath();
+    const ProgrammLauf lauf = libreOfficeAusfuehren(programm, profilOrdner, argumente, zeitlimitMs);
     if (ergebnisLauf)
         *ergebnisLauf = lauf;
     const QString ergebnis = QDir(ausOrdner).filePath(QFileInfo(datei).completeBaseName() + u'.'
                                                       + ziel.section(u':', 0, 0));
     return lauf.erfolgreich() && QFileInfo(ergebnis).size() > 0 ? ergebnis : QString();
+}
+
+QString libreOfficeFehltText(const QString& wofuer)
+{
+    return QStringLiteral("LibreOffice ist nicht installiert: %1 ist nicht möglich.").arg(wofuer);
+}
+
+QString libreOfficeFehlerText(const ProgrammLauf& lauf, const QString& wofuer)
+{
+    if (!lauf.gestartet)
+        return libreOfficeFehltText(wofuer);
+    if (lauf.abgebrochen)
+        return QStringLiteral("LibreOffice hat nicht rechtzeitig geantwortet: %1 wurde abgebrochen.").arg(wofuer);
+    return QStringLiteral("LibreOffice meldet einen Fehler: %1 ist nicht gelungen.").arg(wofuer);
 }
 
 } // namespace zv

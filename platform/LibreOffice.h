@@ -21,10 +21,16 @@ ProgrammLauf libreOfficeAusfuehren(const QString& programm, const QString& profi
                                    int zeitlimitMs = kLibreOfficeZeitlimitMs);
 
 // Converts `datei` into `ausOrdner` (`ziel` as for --convert-to: "docx",
-// "rtf", "txt:Text"). The new file's path, empty on failure; `lauf` gets how
-// the program ended.
+// "rtf", "txt:Text"), read with the filter `eingabefilter` when it is given
+// ("MS Excel 97"). The new file's path, empty on failure; `lauf` gets how the
+// program ended.
 QString libreOfficeUmwandeln(const QString& programm, const QString& profilOrdner, const QString& datei,
                              const QString& ziel, const QString& ausOrdner, int zeitlimitMs = kLibreOfficeZeitlimitMs,
-                             ProgrammLauf* lauf = nullptr);
+                             ProgrammLauf* lauf = nullptr, const QString& eingabefilter = {});
+
+// Why `wofuer` ("das Drucken") is not possible: LibreOffice is missing.
+QString libreOfficeFehltText(const QString& wofuer);
+// Why a LibreOffice run for `wofuer` did not give its result.
+QString libreOfficeFehlerText(const ProgrammLauf& lauf, const QString& wofuer);
 
 } // namespace zv

@@ -635,21 +635,6 @@ bool teilErsetzen(const Schreibweise& art, XmlTeil& teil, const QString& muster,
 
 // ---------------------------------------------------------------------------
 
-QString sofficeFehltText(const QString& wofuer)
-{
-    return QStringLiteral("LibreOffice ist nicht installiert: %1 ist nicht möglich.").arg(wofuer);
-}
-
-// Why a LibreOffice run did not give its result.
-QString sofficeFehlerText(const ProgrammLauf& lauf, const QString& wofuer)
-{
-    if (!lauf.gestartet)
-        return sofficeFehltText(wofuer);
-    if (lauf.abgebrochen)
-        return QStringLiteral("LibreOffice hat nicht rechtzeitig geantwortet: %1 wurde abgebrochen.").arg(wofuer);
-    return QStringLiteral("LibreOffice meldet einen Fehler: %1 ist nicht gelungen.").arg(wofuer);
-}
-
 // The LibreOffice program and how long one run of it may take.
 struct LibreOfficeAufruf
 {
@@ -665,7 +650,7 @@ bool sofficeAusfuehren(const LibreOfficeAufruf& aufruf, const QString& profilOrd
 {
     const ProgrammLauf lauf = libreOfficeAusfuehren(aufruf.programm, profilOrdner, argumente, aufruf.zeitlimitMs);
     if (!lauf.erfolgreich())
-        *fehler = sofficeFehlerText(lauf, wofuer);
+        *fehler = libreOfficeFehlerText(lauf, wofuer);
     return lauf.erfolgreich();
 }
 
@@ -679,7 +664,7 @@ QString umwandeln(const LibreOfficeAufruf& aufruf, const QString& profilOrdner, 
     const QString aus =
         libreOfficeUmwandeln(aufruf.programm, profilOrdner, datei, ziel, ausOrdner, aufruf.zeitlimitMs, &lauf);
     if (aus.isEmpty())
-        *fehler = sofficeFehlerText(lauf, wofuer);
+        *fehler = libreOfficeFehlerText(lauf, wofuer);
     return aus;
 }
 
@@ -807,7 +792,7 @@ public:
             return false;
         const LibreOfficeAufruf libreOffice = m_libreOffice.gefunden();
         if (libreOffice.programm.isEmpty()) {
-            m_fehler = sofficeFehltText(QStringLiteral("das Drucken"));
+            m_fehler = libreOfficeFehltText(QStringLiteral("das Drucken"));
             return false;
         }
         QTemporaryDir profil;
@@ -853,7 +838,7 @@ private:
         arbeit.close();
         const LibreOfficeAufruf libreOffice = m_libreOffice.gefunden();
         if (libreOffice.programm.isEmpty()) {
-            m_fehler = sofficeFehltText(QStringLiteral("das Speichern als .%1").arg(m_format));
+            m_fehler = libreOfficeFehltText(QStringLiteral("das Speichern als .%1").arg(m_format));
             return false;
         }
         const QString aus = umwandeln(libreOffice, m_arbeitsordner->filePath(QStringLiteral("profil")), m_arbeitsdatei,
@@ -1033,7 +1018,7 @@ std::unique_ptr<WordDokument> DateiTextverarbeitung::oeffnen(const QString& pfad
 
     const LibreOfficeAufruf libreOffice = LibreOfficeAufruf{soffice, zeitlimitMs}.gefunden();
     if (libreOffice.programm.isEmpty())
-        return scheitern(sofficeFehltText(QStringLiteral("das Bearbeiten von .%1-Dokumenten").arg(format)));
+        return scheitern(libreOfficeFehltText(QStringLiteral("das Bearbeiten von .%1-Dokumenten").arg(format)));
     auto ordner = std::make_unique<QTemporaryDir>();
     if (!ordner->isValid())
         return scheitern(QStringLiteral("Für das Umwandeln des Dokuments fehlt ein temporärer Ordner."));

@@ -6,6 +6,8 @@
 #include "platform/Arbeitsmappe.h"
 #include "platform/Prompt.h"
 #include "platform/Shell.h"
+#include "tests/support/AussenLeser.h"
+#include "tests/support/XlsMappen.h"
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -14,14 +16,33 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
 #include <QUrl>
 
+#include <optional>
+
 using namespace zv;
 
 namespace {
+
+// The .xls fixtures, made once per run (LibreOffice takes seconds for each).
+const test::XlsMappen& xlsMappen(const QString& soffice)
+{
+    static QTemporaryDir ordner;
+    static const test::XlsMappen mappen = test::xlsMappenErzeugen(soffice, ordner.path());
+    return mappen;
+}
+
+// While it lives, .xls files are read without LibreOffice.
+struct OhneLibreOffice
+{
+    OhneLibreOffice() { vorher = xlsLibreOfficeSetzen(QStringLiteral("kein-libreoffice-hier")); }
+    ~OhneLibreOffice() { xlsLibreOfficeSetzen(vorher); }
+    QString vorher;
+};
 
 QString fixture(const QString& name)
 {
@@ -115,9 +136,81 @@ private slots:
         QTest::newRow("xlsx Stunden bleiben Zahl") << kXlsx << 3 << "N" << QVariant(1.5);
         QTest::newRow("xlsx Zeichen-Escape") << kXlsx << 3 << "O" << QVariant(QStringLiteral("Zeile 1\r\nZeile 2"));
         QTest::newRow("xlsx Formel ohne Wert") << kXlsx << 3 << "P" << QVariant(QString());
-        QTest::newRow("xls Wahrheitswert") << kXls << 3 << "C" << QVariant(1.0);
+        QTest::newRow("xls Wahrheitswert") << kXls << 3 << "C" << QVariant(true);
         QTest::newRow("xls Datum mit Zeit") << kXls << 3 << "E" << QVariant(QDateTime(QDate(2024, 1, 1), QTime(12, 0)));
         QTest::newRow("xls Bruchzahl") << kXls << 3 << "G" << QVariant(3.25);
+    }
+
+    // Files of two writers read as LibreOffice shows them: formula results,
+    // booleans, error values, 31.12.9999, an 18,000-character text (on which
+    // the reading library gives up) and every empty cell, through
+    // LibreOffice; without it the file of LibreOffice the same way, and of
+    // the writer that stores no formula results everything else, its formula
+    // cells reported by sheet, row and column.
+    void xlsWieGezeigt()
+    {
+        ZV_AUSSENLESER(soffice, "soffice", "libreoffice-calc-nogui");
+        const test::XlsMappen& m = xlsMappen(soffice);
+        QVERIFY2(m.fehler.isEmpty(), qPrintable(m.fehler));
+        for (const bool libreOffice : {true, false}) {
+            std::optional<OhneLibreOffice> ohne;
+            if (!libreOffice)
+                ohne.emplace();
+            for (const QString& datei : {m.lo, m.xlwt, m.xlwtKurz}) {
+                const QString fall = QStringLiteral("%1 %2").arg(QFileInfo(datei).fileName(),
+                                                                 libreOffice ? QStringLiteral("mit LibreOffice")
+                                                                             : QStringLiteral("ohne"));
+                ExcelMappe mappe;
+                // The reading library gives up on the long text.
+                const bool lesbar = libreOffice || datei != m.xlwt;
+                QVERIFY2(m_office->_Excel_Mappe_Oeffnen(mappe, datei) == lesbar, qPrintable(fall));
+                if (!lesbar)
+                    continue;
+                ExcelBlatt blatt;
+                blatt.verbinden(mappe.mappe(), 0);
+                int formeln = 0;
+                for (int zeile = 1; zeile <= 5; ++zeile) {
+                    for (int spalte = 1; spalte <= 12; ++spalte) {
+                        const QString adresse = spaltenName(spalte) + QString::number(zeile);
+                        const QString gezeigt = test::gezeigt(m, datei, zeile, spalte);
+                        QVariant wert;
+                        try {
+                            m_office->_Excel_Zelle_Lesen(blatt, adresse, wert);
+                        } catch (const ArbeitsmappenFehler& e) {
+                            // Only the writer without results, only without LibreOffice.
+                            const QString text = QString::fromStdString(e.what());
+                            QVERIFY2(!libreOffice && datei == m.xlwtKurz && (spalte == 2 || spalte == 8),
+                                     qPrintable(fall + u' ' + adresse + u' ' + text));
+                            QCOMPARE(text, QStringLiteral("Blatt „Adressen“, Zeile %1, Spalte %2: die Zelle kann "
+                                                          "nicht gelesen werden (Formel ohne gespeichertes Ergebnis; "
+                                                          "ohne LibreOffice nicht lesbar).")
+                                               .arg(zeile)
+                                               .arg(spaltenName(spalte)));
+                            ++formeln;
+                            continue;
+                        }
+                        QVERIFY2(test::wieGezeigt(wert, gezeigt),
+                                 qPrintable(QStringLiteral("%1 %2: %3 gelesen, %4 gezeigt")
+                                                .arg(fall, adresse, wert.toString(), gezeigt)));
+                    }
+                }
+                QCOMPARE(formeln, !libreOffice && datei == m.xlwtKurz ? 6 : 0);
+                // The kinds themselves, not only their texts.
+                QVariant datum, wahr, fehlerwert, text;
+                m_office->_Excel_Zelle_Lesen(blatt, QStringLiteral("F2"), datum);
+                m_office->_Excel_Zelle_Lesen(blatt, QStringLiteral("C2"), wahr);
+                m_office->_Excel_Zelle_Lesen(blatt, QStringLiteral("E4"), fehlerwert);
+                m_office->_Excel_Zelle_Lesen(blatt, QStringLiteral("G2"), text);
+                QCOMPARE(datum, QVariant(QDate(9999, 12, 31)));
+                // LibreOffice's sheet shows its computed =I2>0 as a number.
+                QCOMPARE(wahr.metaType(), libreOffice && datei == m.lo ? QMetaType::fromType<double>()
+                                                                       : QMetaType::fromType<bool>());
+                QVERIFY(wahr.toBool());
+                QCOMPARE(fehlerwert, QVariant(QStringLiteral("#N/A")));
+                QCOMPARE(text.toString().size(), datei == m.xlwt ? 17999 : 511);
+                m_office->_Excel_Beenden(false);
+            }
+        }
     }
 
     void zellenNachArt()
@@ -291,7 +384,8 @@ private slots:
     }
 
     // Files that are no workbook are refused at opening, so is an .xls on
-    // which the reading library crashes (its reader runs apart); the sheet
+    // which the reading library crashes (its reader runs apart; LibreOffice,
+    // which reads that file, is left out here); the sheet
     // list of a workbook that did not open gives the error box. A damaged
     // sheet fails alone.
     void kaputteDateien()
@@ -310,6 +404,7 @@ private slots:
         QVERIFY(mitTeilKopieren(fixture(kXlsx), ohneMappe, QStringLiteral("xl/workbook.xml"), "<workbook><sheets>"));
 
         ScriptedPrompts prompts;
+        const OhneLibreOffice ohne;
         for (const QString& datei : {text, zipAnfang, ohneMappe, fixture(QStringLiteral("Beschaedigt.xls")),
                                      m_dir->filePath(QStringLiteral("fehlt.xlsx"))}) {
             ExcelMappe mappe;

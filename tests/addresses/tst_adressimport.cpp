@@ -6,12 +6,16 @@
 
 #include "database/Connection.h"
 #include "database/Query.h"
+#include "platform/Arbeitsmappe.h"
+#include "tests/support/AussenLeser.h"
 #include "tests/support/TestDatenbank.h"
+#include "tests/support/XlsMappen.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -213,6 +217,72 @@ private slots:
                      .toString(),
                  QStringLiteral("HOLZBAU|90402|12,5 01.03.2024 4711 inline & gut|3#MÜLLER|4711||3"));
         QCOMPARE(anzahl(QStringLiteral("ADRVERT")), 0);
+    }
+
+    // .xls files of LibreOffice and of xlwt: formula results, booleans,
+    // error values, 31.12.9999 and texts of any length arrive as LibreOffice
+    // shows them, row after row; without LibreOffice the file of LibreOffice
+    // the same, while a cell the helper cannot read stops the import, named
+    // by sheet, row and column, and leaves nothing behind.
+    void excelXls()
+    {
+        ZV_AUSSENLESER(soffice, "soffice", "libreoffice-calc-nogui");
+        static QTemporaryDir ordner;
+        static const test::XlsMappen m = test::xlsMappenErzeugen(soffice, ordner.path());
+        QVERIFY2(m.fehler.isEmpty(), qPrintable(m.fehler));
+        const auto auftrag = [](const QString& datei) {
+            ImportAuftrag a;
+            a.art = ImportAuftrag::Art::Excel;
+            a.datei = datei;
+            a.ueberschrift = true;
+            a.zuordnung = {{"Name", "A"}, {"Telefon", "B"}, {"Strasse", "C+D+E"}, {"Ort", "F"}, {"Bemerkung", "G"},
+                           {"Abteilung", "H"}, {"Kundennr.", "I"}, {"Fax", "J"}, {"Homepage", "K"}};
+            return a;
+        };
+        const QString abfrage = QStringLiteral(
+            "select list(NAME || '|' || TELEFON || '|' || STRASSE || '|' || ORT || '|' || char_length(BEMERKUNG) || '|' || "
+            "ABTEILUNG || '|' || KUNDENNR || '|' || FAX || '|' || HOMEPAGE, '#') from (select * from ADRESS order by NUMMER)");
+        const QString erwartet = QStringLiteral(
+            "Müller|42|%5 #DIV/0! #N/A|31.12.9999|%1|abMül|3,25|%2|02.01.2024 12:30#"
+            "Schulz|9|%6 %3 #N/A|01.03.1900|4|abSch|-0,5|%4|03.01.2024 12:30#"
+            "Zimmermann & Söhne|1002|%5 #DIV/0! #N/A|01.03.2100|511|abZim|12345,75|%2|04.01.2024 12:30");
+        // Column C holds the formula =I>0, J a boolean constant. LibreOffice
+        // keeps booleans as numbers that a format shows as such, and its
+        // sheet shows what it computed for C as a number (1, 0); its helper-free
+        // road reads the stored booleans. xlwt stores booleans, and #VALUE!
+        // where LibreOffice computed =B3*2.
+        const auto werte = [&](bool libreOffice, bool vonXlwt) {
+            const QString wahr = libreOffice && !vonXlwt ? QStringLiteral("1") : QStringLiteral("WAHR");
+            const QString falsch = libreOffice && !vonXlwt ? QStringLiteral("0") : QStringLiteral("FALSCH");
+            return erwartet.arg(vonXlwt ? QStringLiteral("17999") : QStringLiteral("511"),
+                                vonXlwt ? QStringLiteral("FALSCH") : QStringLiteral("0"),
+                                vonXlwt ? QStringLiteral("#VALUE!") : QStringLiteral("18"),
+                                vonXlwt ? QStringLiteral("WAHR") : QStringLiteral("1"), wahr, falsch);
+        };
+        const QString lo = werte(true, false);
+        const QString xlwt = werte(true, true);
+        for (const auto& [datei, werte] : {std::pair{m.lo, lo}, std::pair{m.xlwt, xlwt}}) {
+            QCOMPARE(AdressImport::ausfuehren(*m_import, auftrag(datei)), 3);
+            QCOMPARE(m_db->wert(abfrage).toString(), werte);
+            m_db->ausfuehren(QStringLiteral("delete from ADRESS"));
+            m_db->transaktion().commit();
+        }
+
+        const QString vorher = xlsLibreOfficeSetzen(QStringLiteral("kein-libreoffice-hier"));
+        const auto zurueck = qScopeGuard([&] { xlsLibreOfficeSetzen(vorher); });
+        QCOMPARE(AdressImport::ausfuehren(*m_import, auftrag(m.lo)), 3);
+        QCOMPARE(m_db->wert(abfrage).toString(), werte(false, false));
+        m_db->ausfuehren(QStringLiteral("delete from ADRESS"));
+        m_db->transaktion().commit();
+        try {
+            AdressImport::ausfuehren(*m_import, auftrag(m.xlwtKurz));
+            QFAIL("the import must fail");
+        } catch (const ImportFehler& e) {
+            QCOMPARE(e.text(), QStringLiteral("Blatt „Adressen“, Zeile 2, Spalte B: die Zelle kann nicht gelesen werden "
+                                              "(Formel ohne gespeichertes Ergebnis; ohne LibreOffice nicht lesbar). Es "
+                                              "wurde nichts importiert."));
+        }
+        QCOMPARE(anzahl(QStringLiteral("ADRESS")), 0);
     }
 
     // A remark is stored whole with its umlauts and "€", both at the most

@@ -8,7 +8,9 @@
 #include "components/NachschlagCombo.h"
 #include "core/Haupt.h"
 #include "core/dataGlobal.h"
+#include "tests/support/AussenLeser.h"
 #include "tests/support/GestartetesProgramm.h"
+#include "tests/support/XlsMappen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace zv;
 
@@ -360,6 +363,42 @@ private slots:
         QCOMPARE(meldungen.size(), 2);
         QVERIFY(meldungen[0].contains(QStringLiteral("ist eine Exceldatei, keine Textdatei")));
         QCOMPARE(meldungen[1], QStringLiteral("Die Quelldatei könnte nicht geöffnet werden!"));
+        f->close();
+    }
+
+    // An .xls of xlwt through the window: the heading as LibreOffice shows it,
+    // formula results, booleans, error values, 31.12.9999 and the text of
+    // 18,000 characters in the rows imported. The window takes no input while
+    // LibreOffice converts.
+    void xlsArbeitsmappe()
+    {
+        ZV_AUSSENLESER(soffice, "soffice", "libreoffice-calc-nogui");
+        const test::XlsMappen m = test::xlsMappenErzeugen(soffice, m_dir.filePath(QStringLiteral("xls")));
+        QVERIFY2(m.fehler.isEmpty(), qPrintable(m.fehler));
+        auto* f = TFImport::zeigen();
+        bool gesperrt = false;
+        QTimer blick;
+        connect(&blick, &QTimer::timeout, f, [&] { gesperrt = gesperrt || !f->isEnabled(); });
+        blick.start(50);
+        f->dateiWaehlen(m.xlwt);
+        QVERIFY(gesperrt && f->isEnabled());
+        QVERIFY(f->rbDateiTypExcel->isChecked());
+        QCOMPARE(f->StruQuellGrid->rowCount(), 11);
+        for (int r = 0; r < 11; ++r)
+            QCOMPARE(zelle(f->StruQuellGrid, r, 1), test::gezeigt(m, m.xlwt, 1, r + 1));
+        setzen(f->StruGrid, 1, 1, QStringLiteral("A"));       // Name
+        setzen(f->StruGrid, 6, 1, QStringLiteral("B+C+D+E")); // Telefon
+        setzen(f->StruGrid, 5, 1, QStringLiteral("F"));       // Ort
+        setzen(f->StruGrid, 13, 1, QStringLiteral("G"));      // Bemerkung
+        f->BtStart->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!f->importLaeuft(), 300000);
+        QCOMPARE(m_p->prompts.messages(), QStringList{QStringLiteral("Es wurden 3 Adressen importiert.")});
+        QCOMPARE(m_p->gelesen(QStringLiteral("select list(coalesce(NAME, '-') || '|' || coalesce(TELEFON, '-') || '|' || "
+                                             "coalesce(ORT, '-') || '|' || coalesce(char_length(BEMERKUNG), 0), '#') from "
+                                             "(select * from ADRESS order by NUMMER)"))
+                     .toString(),
+                 QStringLiteral("Müller|42 WAHR #DIV/0! #N/A|31.12.9999|17999#Schulz|9 FALSCH #VALUE! #N/A|01.03.1900|4#"
+                                "Zimmermann & Söhne|1002 WAHR #DIV/0! #N/A|01.03.2100|511"));
         f->close();
     }
 

@@ -160,44 +160,6 @@ QByteArray lesen(const QString& datei)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A CSV file as LibreOffice writes it: comma, double quotes, UTF-8.
-QList<QStringList> csvZeilen(const QString& text)
-{
-    QList<QStringList> zeilen;
-    QStringList zeile;
-    QString feld;
-    bool inQuotes = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (inQuotes) {
-            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
-                feld += c;
-                ++i;
-            } else if (c == QLatin1Char('"')) {
-                inQuotes = false;
-            } else {
-                feld += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            inQuotes = true;
-        } else if (c == QLatin1Char(',')) {
-            zeile.append(feld);
-            feld.clear();
-        } else if (c == QLatin1Char('\n')) {
-            zeile.append(feld);
-            zeilen.append(zeile);
-            zeile.clear();
-            feld.clear();
-        } else if (c != QLatin1Char('\r')) {
-            feld += c;
-        }
-    }
-    if (!feld.isEmpty() || !zeile.isEmpty()) {
-        zeile.append(feld);
-        zeilen.append(zeile);
-    }
-    return zeilen;
-}
 
 } // namespace
 
@@ -588,7 +550,7 @@ private slots:
         auto umwandeln = [&](const QString& datei, const QString& eingabefilter) {
             const QString aus = test::libreOfficeUmwandeln(soffice, datei, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
                                                            ordner.path() + QStringLiteral("/aus"), eingabefilter);
-            return csvZeilen(QString::fromUtf8(lesen(aus)));
+            return test::csvZeilen(QString::fromUtf8(lesen(aus)));
         };
 
         const QList<QStringList> erwartet{

@@ -4,7 +4,8 @@
 // enough that it is read from the zip entry in many pieces. Large and hostile
 // workbooks (a zip bomb, 200,000 rows, XML broken deep inside, shared texts
 // beyond the limit) are written by daten/arbeitsmappen_erzeugen.py into a
-// temporary folder and deleted after use.
+// temporary folder and deleted after use. The .xls helper zelvaris-xls is
+// fed mutated files of two writers.
 
 #include "platform/Arbeitsmappe.h"
 
@@ -13,11 +14,14 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
+#include <QScopeGuard>
 
 #include <sys/resource.h>
 
@@ -238,6 +242,155 @@ private slots:
         for (const QString& keine : {schreiben(QStringLiteral("a.xlsx"), "Name;Ort\r\n"), schreiben(QStringLiteral("leer.xls"), {}),
                                      m_dir.filePath(QStringLiteral("fehlt.xlsx"))})
             QCOMPARE(arbeitsmappenArt(keine), ArbeitsmappenArt::Keine);
+    }
+
+    void zipVerzeichnis_data()
+    {
+        QTest::addColumn<int>("feld"); // offset in the sheet's directory entry
+        QTest::addColumn<int>("breite");
+        QTest::addColumn<quint32>("wert");
+        QTest::newRow("Zusatzfeld über das Verzeichnis hinaus") << 30 << 2 << quint32(0xFF00);
+        QTest::newRow("Kommentar über das Verzeichnis hinaus") << 32 << 2 << quint32(0x7000);
+        QTest::newRow("Name über das Verzeichnis hinaus") << 28 << 2 << quint32(0xFFFF);
+        QTest::newRow("Kopf hinter dem Verzeichnis") << 42 << 4 << quint32(0x00FFFFFF);
+        QTest::newRow("keine Kennung") << 0 << 4 << quint32(0);
+    }
+
+    // A central directory whose entry for the sheet runs past its end is
+    // refused at opening, before the zip library walks it: that made every
+    // lookup of a later part take a second and then opened the workbook
+    // without sheets.
+    void zipVerzeichnis()
+    {
+        QFETCH(int, feld);
+        QFETCH(int, breite);
+        QFETCH(quint32, wert);
+        const QString pfad = neuerPfad();
+        QVERIFY(mappeSchreiben(pfad, blattMit("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"), "<sst " + kNs + "/>"));
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray daten = f.readAll();
+        // The sheet's entry in the directory, which follows all local headers.
+        const qsizetype blatt = daten.indexOf("xl/worksheets/blatt.xml", daten.indexOf("PK\x01\x02"));
+        const qsizetype anfang = daten.lastIndexOf("PK\x01\x02", blatt);
+        QVERIFY(blatt > 0 && anfang > 0);
+        for (int i = 0; i < breite; ++i)
+            daten[anfang + feld + i] = char((wert >> (8 * i)) & 0xFF);
+        QVERIFY(f.seek(0) && f.write(daten) == daten.size());
+        f.close();
+        const QString text = fehlerText([&] { Arbeitsmappe::oeffnen(pfad); });
+        QVERIFY2(text.contains(QStringLiteral("unvollständig oder kein gültiges Zip-Archiv")), qPrintable(text));
+    }
+
+    // Seeded mutations of .xls files of LibreOffice and of xlwt: the helper's
+    // own pass over the records ends with cells or a German reason, never
+    // crashes; the whole helper ends every time, with cells or a German
+    // refusal (or a crash of the reading library, which the program
+    // reports), never hangs; the program's reader gives a workbook or its
+    // German refusal.
+    void xlsLeserUebersteht()
+    {
+        const QString vorher = xlsLibreOfficeSetzen(QStringLiteral("kein-libreoffice-hier"));
+        const auto zurueck = qScopeGuard([&] { xlsLibreOfficeSetzen(vorher); });
+        QList<QByteArray> vorlagen;
+        for (const QString& pfad : {QStringLiteral(ZV_TESTDATEN "/lo.xls"), QStringLiteral(ZV_XLS_VORLAGE)}) {
+            QFile f(pfad);
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(pfad));
+            vorlagen << f.readAll();
+        }
+        QRandomGenerator zufall(20261218);
+        const QString pfad = m_dir.filePath(QStringLiteral("fuzz.xls"));
+        int gelesen = 0, abgelehnt = 0, abgestuerzt = 0;
+        for (int runde = 0; runde < 300; ++runde) {
+            QByteArray d = vorlagen[runde % vorlagen.size()];
+            const int aenderungen = 1 + int(zufall.bounded(4));
+            for (int i = 0; i < aenderungen; ++i) {
+                const int pos = int(zufall.bounded(int(d.size())));
+                switch (zufall.bounded(6)) {
+                case 5: // sectors of 4 kB in a file shorter than one
+                    if (d.size() > 0x20) {
+                        d[0x1E] = 12;
+                        d[0x1F] = 0;
+                        d.truncate(512 + int(zufall.bounded(3584)));
+                    }
+                    break;
+                case 0: // a byte
+                    d[pos] = char(zufall.bounded(256));
+                    break;
+                case 1: { // a length or sector number at its extreme
+                    static const quint32 werte[] = {0, 1, 0xFFFF, 0x7FFF, 0xFFFFFFFE, 0xFFFFFFFF, 0x2000};
+                    const quint32 w = werte[zufall.bounded(7)];
+                    for (int b = 0; b < 4 && pos + b < d.size(); ++b)
+                        d[pos + b] = char((w >> (8 * b)) & 0xFF);
+                    break;
+                }
+                case 2: // cut off
+                    d.truncate(std::max(pos, 8));
+                    break;
+                case 3: // a stretch repeated
+                    d.insert(pos, d.mid(int(zufall.bounded(int(d.size()))), int(zufall.bounded(600))));
+                    break;
+                default: // a sector emptied
+                    d.replace(pos, std::min<qsizetype>(512, d.size() - pos), QByteArray(std::min<qsizetype>(512, d.size() - pos), '\0'));
+                    break;
+                }
+            }
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(d) == d.size());
+            f.close();
+
+            // The helper's own pass over the records alone: it never crashes.
+            QProcess saetze;
+            saetze.start(QStringLiteral(ZV_XLS_HELFER), {QStringLiteral("--nur-saetze"), pfad});
+            QVERIFY2(saetze.waitForFinished(60000), qPrintable(QStringLiteral("Runde %1 hängt").arg(runde)));
+            QVERIFY2(saetze.exitStatus() == QProcess::NormalExit
+                         && (saetze.exitCode() == 0
+                             || (saetze.exitCode() == 3 && saetze.readAllStandardError().startsWith("Die "))),
+                     qPrintable(QStringLiteral("Runde %1: Ende %2").arg(runde).arg(saetze.exitCode())));
+
+            QProcess helfer;
+            helfer.start(QStringLiteral(ZV_XLS_HELFER), {pfad});
+            helfer.closeWriteChannel();
+            QVERIFY2(helfer.waitForStarted(30000), "zelvaris-xls startet nicht");
+            QByteArray ausgabe;
+            QElapsedTimer uhr;
+            uhr.start();
+            while (helfer.state() != QProcess::NotRunning && uhr.elapsed() < 60000) {
+                helfer.waitForReadyRead(200);
+                ausgabe += helfer.readAllStandardOutput(); // never blocks on a full pipe
+            }
+            if (helfer.state() != QProcess::NotRunning) {
+                helfer.kill();
+                helfer.waitForFinished();
+                QFile::copy(pfad, m_dir.filePath(QStringLiteral("haengt-%1.xls").arg(runde)));
+                QFAIL(qPrintable(QStringLiteral("zelvaris-xls hängt bei Runde %1").arg(runde)));
+            }
+            const QString fehler = QString::fromUtf8(helfer.readAllStandardError()).trimmed();
+            if (helfer.exitStatus() == QProcess::CrashExit) {
+                ++abgestuerzt;
+            } else if (helfer.exitCode() == 3) {
+                QVERIFY2(fehler.startsWith(QStringLiteral("Die Datei ")), qPrintable(QStringLiteral("Runde %1: %2").arg(runde).arg(fehler)));
+                ++abgelehnt;
+            } else {
+                QVERIFY2(helfer.exitCode() == 0 && fehler.isEmpty(),
+                         qPrintable(QStringLiteral("Runde %1: Ende %2, %3").arg(runde).arg(helfer.exitCode()).arg(fehler)));
+                ++gelesen;
+            }
+
+            try {
+                const auto mappe = Arbeitsmappe::oeffnen(pfad);
+                for (int blatt = 0; blatt < mappe->blattNamen().size(); ++blatt)
+                    for (int zeile = 1; zeile <= 10; ++zeile)
+                        mappe->zeile(blatt, zeile);
+            } catch (const ArbeitsmappenFehler& e) {
+                const QString text = QString::fromStdString(e.what());
+                QVERIFY2(text.startsWith(QStringLiteral("Die Excel-Datei ")) || text.startsWith(QStringLiteral("Die Datei ")),
+                         qPrintable(text));
+            }
+        }
+        // Both ends were met.
+        QVERIFY2(gelesen > 0 && abgelehnt > 0,
+                 qPrintable(QStringLiteral("%1 gelesen, %2 abgelehnt, %3 abgestürzt").arg(gelesen).arg(abgelehnt).arg(abgestuerzt)));
     }
 
     void xmlFormen_data()

@@ -60,6 +60,44 @@ QString libreOfficeUmwandeln(const QString& soffice, const QString& datei, const
     return libreOfficeUmwandeln(soffice, QStringList{datei}, ziel, ausOrdner, eingabefilter).constFirst();
 }
 
+QList<QStringList> csvZeilen(const QString& text)
+{
+    QList<QStringList> zeilen;
+    QStringList zeile;
+    QString feld;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (inQuotes) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                feld += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                inQuotes = false;
+            } else {
+                feld += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            inQuotes = true;
+        } else if (c == QLatin1Char(',')) {
+            zeile.append(feld);
+            feld.clear();
+        } else if (c == QLatin1Char('\n')) {
+            zeile.append(feld);
+            zeilen.append(zeile);
+            zeile.clear();
+            feld.clear();
+        } else if (c != QLatin1Char('\r')) {
+            feld += c;
+        }
+    }
+    if (!feld.isEmpty() || !zeile.isEmpty()) {
+        zeile.append(feld);
+        zeilen.append(zeile);
+    }
+    return zeilen;
+}
+
 QString ghostscriptText(const QString& gs, const QString& datei)
 {
     QProcess p;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -29,6 +30,10 @@ QString libreOfficeUmwandeln(const QString& soffice, const QString& datei, const
 // where that file failed.
 QStringList libreOfficeUmwandeln(const QString& soffice, const QStringList& dateien, const QString& ziel,
                                  const QString& ausOrdner, const QString& eingabefilter = {});
+
+// The rows and cells of a CSV text as LibreOffice writes it: comma, double
+// quotes around cells with a comma, quote or line break, quotes doubled.
+QList<QStringList> csvZeilen(const QString& text);
 
 // The text of a PDF by pages, read with `pdftotext -layout`; each line has
 // its runs of blanks and tabs made one blank (the PDF writer may place a tab
