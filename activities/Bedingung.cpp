@@ -386,7 +386,7 @@ bool Auswertung::rechnen(const Atome& atome, std::size_t von, std::size_t bis, O
         v = *b == 0 ? 0 : *a / *b;
     if (!std::isfinite(v))
         return scheitern(); // beyond the range of a double
-    const bool ganz = std::isfinite(v) && v == std::floor(v);
+    const bool ganz = v == std::floor(v);
     ergebnis.typ = (links.typ == TypFliesskomma || rechts.typ == TypFliesskomma || !ganz) ? TypFliesskomma : TypGanzzahl;
     ergebnis.zahl = v;
     ergebnis.gelesen = true;
