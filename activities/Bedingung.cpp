@@ -8,7 +8,9 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <charconv>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace zv::bedingung {
@@ -22,6 +24,101 @@ constexpr QChar kWertZeichen = QChar(0xFFFC);
 bool istZiffer(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Finds the references "[name]" the resolver knows, left to right, in one
+// pass: a "[" takes the text up to the next "]" as its name, and a name the
+// resolver does not know leaves the "[" a character of its own, so a later
+// "[" before that "]" may still begin one. The next "]" is searched for only
+// once the scan has passed the last one found, so no part of the text is
+// read twice. `gefunden(anfang, ende, wert)` gets the place of the "[" and
+// the place after the "]".
+template <typename Gefunden>
+void referenzenFinden(QStringView text, const Aufloeser& aufloeser, Gefunden&& gefunden)
+{
+    if (!aufloeser)
+        return;
+    qsizetype zu = -1;
+    qsizetype auf = text.indexOf(QLatin1Char('['));
+    while (auf >= 0) {
+        if (zu < auf) {
+            zu = text.indexOf(QLatin1Char(']'), auf + 1);
+            if (zu < 0)
+                return; // no "]" after this "[": no reference follows
+        }
+        if (const auto w = aufloeser(text.sliced(auf + 1, zu - auf - 1))) {
+            gefunden(auf, zu + 1, *w);
+            auf = text.indexOf(QLatin1Char('['), zu + 1);
+        } else {
+            auf = text.indexOf(QLatin1Char('['), auf + 1);
+        }
+    }
+}
+
+// A number as conditions write it: digits, optionally a leading minus,
+// optionally a decimal comma with the decimals after it (blanks around it
+// are no part of it). Anything else, an exponent among it, is no number,
+// and so is a value beyond the range of a double.
+std::optional<double> zahlLiteral(QStringView text)
+{
+    qsizetype a = 0, b = text.size();
+    while (a < b && text.at(a) <= QLatin1Char(' '))
+        ++a;
+    while (b > a && text.at(b - 1) <= QLatin1Char(' '))
+        --b;
+    const QStringView t = text.sliced(a, b - a).trimmed();
+    std::string c;
+    c.reserve(std::size_t(t.size()));
+    qsizetype i = 0;
+    if (i < t.size() && t.at(i) == QLatin1Char('-'))
+        c += t.at(i++).toLatin1();
+    const qsizetype ganz = i;
+    while (i < t.size() && istZiffer(t.at(i)))
+        c += t.at(i++).toLatin1();
+    if (i == ganz)
+        return std::nullopt;
+    if (i < t.size() && t.at(i) == QLatin1Char(',')) {
+        c += '.';
+        ++i;
+        while (i < t.size() && istZiffer(t.at(i)))
+            c += t.at(i++).toLatin1();
+    }
+    if (i != t.size())
+        return std::nullopt;
+    double v = 0;
+    const auto [ende, fehler] = std::from_chars(c.data(), c.data() + c.size(), v);
+    // Out of range: beyond a double, or a value other than 0 that would
+    // become 0.
+    if (fehler != std::errc() || ende != c.data() + c.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+// Whether `teil` occurs in `text`, in time linear in both lengths: a search
+// that goes back in the text after a partial match could take their product.
+bool enthaelt(QStringView text, QStringView teil)
+{
+    if (teil.isEmpty())
+        return true;
+    if (teil.size() > text.size())
+        return false;
+    // For each prefix of `teil`, the length of its longest proper prefix that
+    // is also its suffix: where a partial match goes on after a mismatch.
+    std::vector<qsizetype> rand(std::size_t(teil.size()), 0);
+    for (qsizetype i = 1, k = 0; i < teil.size(); ++i) {
+        while (k > 0 && teil.at(i) != teil.at(k))
+            k = rand[std::size_t(k - 1)];
+        if (teil.at(i) == teil.at(k))
+            ++k;
+        rand[std::size_t(i)] = k;
+    }
+    for (qsizetype i = 0, k = 0; i < text.size(); ++i) {
+        while (k > 0 && text.at(i) != teil.at(k))
+            k = rand[std::size_t(k - 1)];
+        if (text.at(i) == teil.at(k) && ++k == teil.size())
+            return true;
+    }
+    return false;
 }
 
 // One operand: a value put in for a reference, a computed result or an
@@ -94,7 +191,7 @@ private:
     QString darstellen(const Atome& atome, std::size_t von, std::size_t bis) const;
     // Evaluates one side; false when it ended without a type (a warning was
     // shown) or the whole evaluation stops (m_abbruch).
-    bool seite(Atome atome, Operand& ergebnis);
+    bool seite(const Atome& atome, std::size_t von, std::size_t bis, Operand& ergebnis);
     bool elementLesen(const Atome& atome, std::size_t von, std::size_t bis, Operand& ergebnis);
     bool datumWert(const QString& text, Operand& op);
     bool rechnen(const Atome& atome, std::size_t von, std::size_t bis, Operand& ergebnis);
@@ -120,32 +217,29 @@ Atome Auswertung::zerlegen(const QString& text)
 {
     Atome atome;
     atome.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (text.at(i) == QLatin1Char('[') && m_aufloeser) {
-            const qsizetype ende = text.indexOf(QLatin1Char(']'), i + 1);
-            if (ende > i) {
-                if (const auto w = m_aufloeser(text.mid(i + 1, ende - i - 1))) {
-                    Operand op;
-                    op.typ = w->typ;
-                    op.text = w->text;
-                    op.ausParameter = true;
-                    m_operanden.push_back(op);
-                    atome.push_back(Atom{kWertZeichen, int(m_operanden.size()) - 1});
-                    i = ende + 1;
-                    continue;
-                }
-            }
-        }
-        atome.push_back(Atom{text.at(i)});
-        ++i;
-    }
+    qsizetype bisher = 0;
+    const auto zeichenBis = [&](qsizetype bis) {
+        for (; bisher < bis; ++bisher)
+            atome.push_back(Atom{text.at(bisher)});
+    };
+    referenzenFinden(text, m_aufloeser, [&](qsizetype anfang, qsizetype ende, const Wert& w) {
+        zeichenBis(anfang);
+        Operand op;
+        op.typ = w.typ;
+        op.text = w.text;
+        op.ausParameter = true;
+        m_operanden.push_back(op);
+        atome.push_back(Atom{kWertZeichen, int(m_operanden.size()) - 1});
+        bisher = ende;
+    });
+    zeichenBis(text.size());
     return atome;
 }
 
 QString Auswertung::darstellen(const Atome& atome, std::size_t von, std::size_t bis) const
 {
     QString s;
+    s.reserve(qsizetype(bis - von));
     for (std::size_t i = von; i < bis; ++i) {
         const Atom& a = atome[i];
         if (a.wert < 0) {
@@ -235,7 +329,7 @@ std::optional<double> Auswertung::zahl(const Operand& op) const
     if (op.gelesen)
         return op.zahl;
     if (op.typ == TypGanzzahl || op.typ == TypFliesskomma)
-        return zahlLesen(op.text);
+        return zahlLiteral(op.text);
     return std::nullopt;
 }
 
@@ -290,7 +384,9 @@ bool Auswertung::rechnen(const Atome& atome, std::size_t von, std::size_t bis, O
         v = *a * *b;
     else
         v = *b == 0 ? 0 : *a / *b;
-    const bool ganz = std::isfinite(v) && v == std::floor(v);
+    if (!std::isfinite(v))
+        return scheitern(); // beyond the range of a double
+    const bool ganz = v == std::floor(v);
     ergebnis.typ = (links.typ == TypFliesskomma || rechts.typ == TypFliesskomma || !ganz) ? TypFliesskomma : TypGanzzahl;
     ergebnis.zahl = v;
     ergebnis.gelesen = true;
@@ -298,15 +394,15 @@ bool Auswertung::rechnen(const Atome& atome, std::size_t von, std::size_t bis, O
     return true;
 }
 
-bool Auswertung::seite(Atome atome, Operand& ergebnis)
+bool Auswertung::seite(const Atome& atome, std::size_t von, std::size_t bis, Operand& ergebnis)
 {
     // The innermost pairs are computed first, from the left: one walk that
     // replaces each pair by its value as its ")" is reached.
     Atome aus;
-    aus.reserve(atome.size());
+    aus.reserve(bis - von);
     std::vector<std::size_t> offen;
     Literalzustand z;
-    for (std::size_t i = 0; i < atome.size(); ++i) {
+    for (std::size_t i = von; i < bis; ++i) {
         const Atom& a = atome[i];
         const bool aussen = z.aussen(a);
         if (aussen && a.istZeichen(QLatin1Char('('))) {
@@ -320,7 +416,7 @@ bool Auswertung::seite(Atome atome, Operand& ergebnis)
         }
         if (offen.empty()) {
             // A ")" without a "(" before it: no pair; the rest is one element.
-            aus.insert(aus.end(), atome.begin() + i, atome.end());
+            aus.insert(aus.end(), atome.begin() + std::ptrdiff_t(i), atome.begin() + std::ptrdiff_t(bis));
             break;
         }
         const std::size_t anfang = offen.back();
@@ -379,8 +475,6 @@ Ergebnis Auswertung::laufen()
         melden(Meldung::Art::WarnungNein, kFehlerhaft + kCrLf + QStringLiteral("Die Bedingung hat keinen Vergleichsoperator."));
         return m_ergebnis;
     }
-    const Atome linksAtome(atome.begin(), atome.begin() + pos);
-    const Atome rechtsAtome(atome.begin() + pos + op.size() + 2, atome.end());
     if (trimmen(maske.left(pos)).isEmpty()) {
         melden(Meldung::Art::WarnungNein, kFehlerhaft + kCrLf + QStringLiteral("Die linke Seite des Vergleiches fehlt."));
         return m_ergebnis;
@@ -394,7 +488,7 @@ Ergebnis Auswertung::laufen()
     // about different types at once: two boxes at most.
     const QString verschieden = kFehlerhaft + kCrLf + QStringLiteral("Die beiden Seiten des Vergleiches haben verschiedene Ergebnistypen.");
     Operand links, rechts;
-    if (!seite(linksAtome, links) || !seite(rechtsAtome, rechts)) {
+    if (!seite(atome, 0, std::size_t(pos), links) || !seite(atome, std::size_t(pos + op.size() + 2), atome.size(), rechts)) {
         if (!m_abbruch)
             melden(Meldung::Art::WarnungOk, verschieden);
         return m_ergebnis;
@@ -448,22 +542,17 @@ Ergebnis auswerten(const QString& bedingung, const Aufloeser& aufloeser)
 QString referenzenErsetzen(const QString& text, const Aufloeser& aufloeser)
 {
     QString aus;
-    aus.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (text.at(i) == QLatin1Char('[')) {
-            const qsizetype ende = text.indexOf(QLatin1Char(']'), i + 1);
-            if (ende > i) {
-                if (const auto w = aufloeser(text.mid(i + 1, ende - i - 1))) {
-                    aus += w->text;
-                    i = ende + 1;
-                    continue;
-                }
-            }
-        }
-        aus += text.at(i);
-        ++i;
-    }
+    qsizetype bisher = 0;
+    referenzenFinden(text, aufloeser, [&](qsizetype anfang, qsizetype ende, const Wert& w) {
+        if (bisher == 0)
+            aus.reserve(text.size());
+        aus += QStringView(text).sliced(bisher, anfang - bisher);
+        aus += w.text;
+        bisher = ende;
+    });
+    if (bisher == 0)
+        return text; // nothing replaced: the text itself, not a copy
+    aus += QStringView(text).sliced(bisher);
     return aus;
 }
 
@@ -490,7 +579,7 @@ unsigned char wertTyp(const QString& wert)
 bool wildcardGleich(const QString& muster, const QString& text)
 {
     if (muster.size() >= 2 && muster.startsWith(QLatin1Char('%')) && muster.endsWith(QLatin1Char('%')))
-        return text.contains(muster.mid(1, muster.size() - 2));
+        return enthaelt(text, QStringView(muster).sliced(1, muster.size() - 2));
     if (muster.startsWith(QLatin1Char('%')))
         return text.endsWith(muster.mid(1));
     if (muster.endsWith(QLatin1Char('%')))

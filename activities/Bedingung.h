@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <optional>
@@ -29,8 +30,10 @@ struct Wert
 };
 
 // Resolves the name inside "[...]" to a value; std::nullopt leaves the
-// reference standing as written.
-using Aufloeser = std::function<std::optional<Wert>(const QString& name)>;
+// reference standing as written. The name is a view into the text being
+// read: a resolver compares it in place, so that its work for one "[" does
+// not grow with what follows it.
+using Aufloeser = std::function<std::optional<Wert>(QStringView name)>;
 
 // A box the evaluation asks to show, in the order it arose.
 struct Meldung
@@ -55,12 +58,17 @@ struct Ergebnis
 };
 
 // Evaluates one condition text. References are found before anything else
-// and go in as typed operands, so a value never re-splits the text. Never
-// throws; the work is linear in the length of the text.
+// and go in as typed operands, so a value never re-splits the text. Number
+// literals are digits with an optional leading minus and an optional
+// decimal comma; any other number (an exponent, a value beyond the range of
+// a double, a computed one too) is an error of its step. Never throws; the
+// work is linear in the length of the text.
 Ergebnis auswerten(const QString& bedingung, const Aufloeser& aufloeser);
 
 // Replaces every "[name]" the resolver knows by its value's text in one pass
-// (values are not searched again); unknown references stay.
+// (values are not searched again); unknown references stay. A "[" takes the
+// text up to the next "]" as its name; when the resolver does not know it, a
+// later "[" before that "]" may still begin a reference.
 QString referenzenErsetzen(const QString& text, const Aufloeser& aufloeser);
 
 // The type of an element written in a condition (trimmed): 1 with
@@ -85,7 +93,9 @@ double tagesNummer(const QDateTime& zeit);
 // Date (and time when not midnight) as the program writes it.
 QString datumZeitText(const QDateTime& zeit);
 // The German number reading of the program (decimal comma, no thousands
-// separators); std::nullopt when the text is no number.
+// separators, an exponent allowed) for the float values an event sends;
+// std::nullopt when the text is no number. Conditions read their numbers
+// more strictly (see auswerten).
 std::optional<double> zahlLesen(const QString& text);
 // Trims characters up to the blank at both ends, control characters too.
 QString trimmen(const QString& text);

@@ -48,7 +48,7 @@ const QString kEreignisAusloeser = QStringLiteral("Ereignis-Auslöser");
 const QStringList kTypWorte = {QStringLiteral("tDateTime"), QStringLiteral("tString"), QStringLiteral("tInteger"),
                                QStringLiteral("tFloat"),    QStringLiteral("tBlob"),   QStringLiteral("tSonstiges")};
 
-bool gleich(const QString& a, const QString& b)
+bool gleich(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -405,7 +405,7 @@ int T_dataEreig::_Get_ParamIndex(const QString& Text, const TEreigParams& Liste)
 
 bedingung::Aufloeser T_dataEreig::_Aufloeser(const TEreigParams& Liste, const TParamsSlots& Params)
 {
-    return [&Liste, &Params](const QString& name) -> std::optional<bedingung::Wert> {
+    return [&Liste, &Params](QStringView name) -> std::optional<bedingung::Wert> {
         for (const TParams& p : Liste) {
             if (!gleich(p.Feld, name))
                 continue;

@@ -2,7 +2,7 @@
 
 // Condition texts for the fuzz test and its bench: the table's conditions,
 // mutated by a seeded generator (cuts, brackets, quotes, "#", umlauts, control
-// characters, operators, pieces of 10 kB), and values that hold what once
+// characters, operators, long texts of 10 kB and 1 MB), and values that hold what once
 // re-split a condition (" = ", "(x)", "#").
 
 #include "activities/Bedingung.h"
@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace zv::test {
 
@@ -40,26 +42,23 @@ inline const QStringList& bedingungsVorlagen()
 }
 
 // The values the references stand for; some hold what once broke the text.
+// Names are compared in place, as the event engine's resolver does.
 inline bedingung::Aufloeser fuzzAufloeser()
 {
-    return [](const QString& name) -> std::optional<bedingung::Wert> {
-        const QString n = name.toUpper();
-        if (n == QLatin1String("MENGE"))
-            return bedingung::Wert{bedingung::TypGanzzahl, QStringLiteral("10")};
-        if (n == QLatin1String("PREIS"))
-            return bedingung::Wert{bedingung::TypFliesskomma, QStringLiteral("1234,50")};
-        if (n == QLatin1String("NAME"))
-            return bedingung::Wert{bedingung::TypText, QStringLiteral("holzinger")};
-        if (n == QLatin1String("CODE"))
-            return bedingung::Wert{bedingung::TypText, QStringLiteral("ABAB")};
-        if (n == QLatin1String("NOTIZ"))
-            return bedingung::Wert{bedingung::TypText, QStringLiteral("x = y # (z)")};
-        if (n == QLatin1String("KLAMMER"))
-            return bedingung::Wert{bedingung::TypSonstiges, QStringLiteral("(x) > #tDateTime#")};
-        if (n == QLatin1String("TERMIN"))
-            return bedingung::Wert{bedingung::TypDatum, QStringLiteral("03-MAR-2003 07:15:23")};
-        if (n == QLatin1String("EREIGNIS-DATUM"))
-            return bedingung::Wert{bedingung::TypDatum, QStringLiteral("18.12.2026")};
+    return [](QStringView name) -> std::optional<bedingung::Wert> {
+        static const std::pair<QString, bedingung::Wert> kWerte[] = {
+            {QStringLiteral("Menge"), {bedingung::TypGanzzahl, QStringLiteral("10")}},
+            {QStringLiteral("Preis"), {bedingung::TypFliesskomma, QStringLiteral("1234,50")}},
+            {QStringLiteral("Name"), {bedingung::TypText, QStringLiteral("holzinger")}},
+            {QStringLiteral("Code"), {bedingung::TypText, QStringLiteral("ABAB")}},
+            {QStringLiteral("Notiz"), {bedingung::TypText, QStringLiteral("x = y # (z)")}},
+            {QStringLiteral("Klammer"), {bedingung::TypSonstiges, QStringLiteral("(x) > #tDateTime#")}},
+            {QStringLiteral("Termin"), {bedingung::TypDatum, QStringLiteral("03-MAR-2003 07:15:23")}},
+            {QStringLiteral("Ereignis-Datum"), {bedingung::TypDatum, QStringLiteral("18.12.2026")}},
+        };
+        for (const auto& [n, w] : kWerte)
+            if (name.compare(n, Qt::CaseInsensitive) == 0)
+                return w;
         return std::nullopt;
     };
 }
@@ -67,6 +66,8 @@ inline bedingung::Aufloeser fuzzAufloeser()
 class BedingungsMutator
 {
 public:
+    static constexpr qsizetype kMegabyte = 1024 * 1024;
+
     explicit BedingungsMutator(quint32 seed)
         : m_zufall(seed)
     {
@@ -112,16 +113,29 @@ private:
         }
         case 4: // nest in brackets
             return QStringLiteral("(") + s + QStringLiteral(")");
-        default: // 10 kB: repeat the text or a deep nesting
+        default: { // long texts: 10 kB, one in 400 of them 1 MB
             if (m_zufall.bounded(10) != 0 || s.isEmpty())
                 return s;
-            if (m_zufall.bounded(2)) {
+            const qsizetype laenge = m_zufall.bounded(400) == 0 ? kMegabyte : 10240;
+            switch (m_zufall.bounded(4)) {
+            case 0: { // the text repeated
                 QString t;
-                while (t.size() < 10240)
+                t.reserve(laenge + s.size());
+                while (t.size() < laenge)
                     t += s;
-                return t.left(10240);
+                return t.left(laenge);
             }
-            return QString(3000, QLatin1Char('(')) + s + QString(3000, QLatin1Char(')')) + QStringLiteral(" = (1 + 2)");
+            case 1: { // a deep nesting
+                const QString auf(laenge * 3 / 10, QLatin1Char('('));
+                const QString zu(laenge * 3 / 10, QLatin1Char(')'));
+                return auf + s + zu + QStringLiteral(" = (1 + 2)");
+            }
+            case 2: // many "[" before the text, each reaching its first "]"
+                return QString(laenge, QLatin1Char('[')) + s;
+            default: // many "[" after it, without a "]"
+                return s + QString(laenge, QLatin1Char('['));
+            }
+        }
         }
     }
 

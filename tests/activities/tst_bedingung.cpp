@@ -24,33 +24,27 @@ QString klammern(const QString& innen)
 
 // The values of the table: an integer, a float, texts (one with umlauts, one
 // with what once re-split the text), a date.
-std::optional<Wert> werte(const QString& name)
+std::optional<Wert> werte(QStringView name)
 {
-    const QString n = name.toUpper();
-    if (n == QLatin1String("MENGE"))
-        return Wert{TypGanzzahl, QStringLiteral("10")};
-    if (n == QLatin1String("PREIS"))
-        return Wert{TypFliesskomma, QStringLiteral("1234,50")};
-    if (n == QLatin1String("NAME"))
-        return Wert{TypText, QStringLiteral("holzinger")};
-    if (n == QLatin1String("KUNDE"))
-        return Wert{TypText, QStringLiteral("müller")};
-    if (n == QLatin1String("CODE"))
-        return Wert{TypText, QStringLiteral("ABAB")};
-    if (n == QLatin1String("NOTIZ"))
-        return Wert{TypText, QStringLiteral("x = y")};
-    if (n == QLatin1String("RAUTE"))
-        return Wert{TypText, QStringLiteral("a#b")};
-    if (n == QLatin1String("RAUTEX"))
-        return Wert{TypText, QStringLiteral("A#BX")};
-    if (n == QLatin1String("KLAMMER"))
-        return Wert{TypText, QStringLiteral("(x)")};
-    if (n == QLatin1String("LIEFERTERMIN"))
-        return Wert{TypDatum, QStringLiteral("03-MAR-2003 07:15:23")};
-    if (n == QLatin1String("EREIGNIS-DATUM"))
+    static const std::pair<QString, Wert> kWerte[] = {
+        {QStringLiteral("Menge"), Wert{TypGanzzahl, QStringLiteral("10")}},
+        {QStringLiteral("Preis"), Wert{TypFliesskomma, QStringLiteral("1234,50")}},
+        {QStringLiteral("Name"), Wert{TypText, QStringLiteral("holzinger")}},
+        {QStringLiteral("Kunde"), Wert{TypText, QStringLiteral("müller")}},
+        {QStringLiteral("Code"), Wert{TypText, QStringLiteral("ABAB")}},
+        {QStringLiteral("Notiz"), Wert{TypText, QStringLiteral("x = y")}},
+        {QStringLiteral("Raute"), Wert{TypText, QStringLiteral("a#b")}},
+        {QStringLiteral("RauteX"), Wert{TypText, QStringLiteral("A#BX")}},
+        {QStringLiteral("Klammer"), Wert{TypText, QStringLiteral("(x)")}},
+        {QStringLiteral("Liefertermin"), Wert{TypDatum, QStringLiteral("03-MAR-2003 07:15:23")}},
+        {QStringLiteral("Abzug"), Wert{TypGanzzahl, QStringLiteral("-3")}},
+        {QStringLiteral("Gross"), Wert{TypGanzzahl, QStringLiteral("1e5")}},
+    };
+    if (name.compare(QStringLiteral("Ereignis-Datum"), Qt::CaseInsensitive) == 0)
         return Wert{TypDatum, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))};
-    if (n == QLatin1String("ABZUG"))
-        return Wert{TypGanzzahl, QStringLiteral("-3")};
+    for (const auto& [n, w] : kWerte)
+        if (name.compare(n, Qt::CaseInsensitive) == 0)
+            return w;
     return std::nullopt;
 }
 
@@ -133,6 +127,14 @@ private slots:
         QTest::newRow("Datum mit Monatsname") << "[Liefertermin] > #tDateTime03.03.2003#" << true << keine;
         QTest::newRow("Datum mit Uhrzeit") << "[Liefertermin] < #tDateTime03.03.2003 07:15:24#" << true << keine;
 
+        // Numbers as written: a comma without decimals, leading zeros, a
+        // negative float, the largest range of a double, a blank after it.
+        QTest::newRow("Komma ohne Stellen") << "[Menge] = 10," << true << keine;
+        QTest::newRow("führende Nullen") << "[Menge] = 0010" << true << keine;
+        QTest::newRow("negativ mit Komma allein") << "-0,5 < [Menge]" << true << keine;
+        QTest::newRow("groß, ohne Überlauf") << ("1" + QString(308, '0') + " > [Menge]") << true << keine;
+        QTest::newRow("geschütztes Leerzeichen") << "[Menge] = 10\u00a0" << true << keine;
+
         // Malformed texts: one clear message, not met.
         QTest::newRow("kein Operator") << "[Menge]" << false
                                        << QStringList{kFehlerhaft + "Die Bedingung hat keinen Vergleichsoperator."};
@@ -169,6 +171,37 @@ private slots:
                                          << "Fehler in _dataEreig._Bedingung_Get_RechErgebnis: #tStringholzinger# - 1";
         QTest::newRow("kein Datum") << "[Menge] > #tDateTime31.02.2024#" << "_Bedingung_Get_DateTimeWert"
                                     << "Fehler in _Bedingung_Get_DateTimeWert beim Umrechnen von Datum: 31.02.2024";
+
+        // Numbers are digits, a leading minus and a decimal comma: anything
+        // else, or a value beyond a double, is unreadable where it is used.
+        const QString vergleich = QStringLiteral("Fehler in dataEreig._Bedingung_Vergleich_erfuellt: ");
+        const QString rechnung = QStringLiteral("Fehler in _dataEreig._Bedingung_Get_RechErgebnis: ");
+        const QString riesig = QStringLiteral("1") + QString(400, QLatin1Char('0'));
+        const QString gross = QStringLiteral("1") + QString(308, QLatin1Char('0'));
+        const QString winzig = QStringLiteral("0,") + QString(400, QLatin1Char('0')) + QStringLiteral("1");
+        const struct
+        {
+            const char* name;
+            QString bedingung;
+            bool rechnen;
+            QString ausdruck;
+        } zahlen[] = {
+            {"Exponent", QStringLiteral("[Menge] < 1e5"), false, {}},
+            {"Exponent groß, Komma", QStringLiteral("1,5E3 > [Menge]"), false, {}},
+            {"Exponent mit Vorzeichen", QStringLiteral("[Menge] < 1e+5"), false, {}},
+            {"Exponent im Wert", QStringLiteral("[Gross] > 5"), false, {}},
+            {"Überlauf", QStringLiteral("[Menge] < ") + riesig, false, {}},
+            {"Unterlauf", QStringLiteral("[Menge] > ") + winzig, false, {}},
+            {"Plus", QStringLiteral("[Menge] > 1+5"), false, {}},
+            {"Exponent in der Rechnung", QStringLiteral("(1e5 + 1) > 0"), true, QStringLiteral("1e5 + 1")},
+            {"Überlauf der Rechnung", QStringLiteral("(") + gross + QStringLiteral(" * 10) > 0"), true, gross + QStringLiteral(" * 10")},
+            {"Überlauf der Summe", QStringLiteral("(") + gross + QStringLiteral(",5 + ") + gross + QStringLiteral(") > 0"), true,
+             gross + QStringLiteral(",5 + ") + gross},
+        };
+        for (const auto& z : zahlen)
+            QTest::newRow(z.name) << z.bedingung
+                                  << (z.rechnen ? "_Bedingung_Get_RechErgebnis" : "_Bedingung_Vergleich_erfuellt")
+                                  << (z.rechnen ? rechnung + z.ausdruck : vergleich + z.bedingung);
     }
 
     void fehlerFenster()
@@ -208,14 +241,19 @@ private slots:
         QCOMPARE(d.value_or(QDateTime()), erwartet);
     }
 
-    // Seeded run over mutated conditions: no crash, not met whenever a box
-    // was asked for, and only the language's own messages.
+    // Seeded run over mutated conditions, some of 1 MB: no crash, not met
+    // whenever a box was asked for, and only the language's own messages.
+    // The same texts as reaction texts: a resolver that knows nothing
+    // leaves them as they are, and no known reference is left standing.
     void fuzz()
     {
         test::BedingungsMutator mutator(20261218);
         const Aufloeser aufloeser = test::fuzzAufloeser();
+        const Aufloeser keiner = [](QStringView) { return std::optional<Wert>(); };
+        qsizetype laengste = 0;
         for (int i = 0; i < 100000; ++i) {
             const QString text = mutator.naechste();
+            laengste = qMax(laengste, text.size());
             const Ergebnis e = bedingung::auswerten(text, aufloeser);
             if (!e.meldungen.isEmpty() && e.erfuellt)
                 QFAIL(qPrintable(QStringLiteral("met with a message: ") + text.left(200)));
@@ -224,7 +262,12 @@ private slots:
                     QFAIL(qPrintable(QStringLiteral("unknown message %1 for: %2").arg(m.text.left(200), text.left(200))));
             if (e.meldungen.size() > 2)
                 QFAIL(qPrintable(QStringLiteral("more than two messages for: ") + text.left(200)));
+            if (referenzenErsetzen(text, keiner) != text)
+                QFAIL(qPrintable(QStringLiteral("changed without a reference: ") + text.left(200)));
+            if (referenzenErsetzen(text, aufloeser).contains(QStringLiteral("[Menge]"), Qt::CaseInsensitive))
+                QFAIL(qPrintable(QStringLiteral("reference left: ") + text.left(200)));
         }
+        QVERIFY2(laengste >= test::BedingungsMutator::kMegabyte, "no text of 1 MB");
     }
 };
 

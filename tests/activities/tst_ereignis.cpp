@@ -357,15 +357,35 @@ private slots:
         QTest::addColumn<QStringList>("bedingungen");
         QTest::addColumn<bool>("laeuft");
         QTest::addColumn<QStringList>("meldungen");
+        QTest::addColumn<QStringList>("fehler");
         const QStringList keine;
-        QTest::newRow("UND ohne Zeilen") << "UND" << keine << true << keine;
-        QTest::newRow("ODER ohne Zeilen") << "ODER" << keine << false << keine;
-        QTest::newRow("UND, eine nicht") << "UND" << QStringList{"[Menge] > 6", "[Kunde] = \"Meier\""} << false << keine;
-        QTest::newRow("ODER, eine erfüllt") << "ODER" << QStringList{"[Menge] > 60", "[Kunde] = \"holz%\""} << true << keine;
-        QTest::newRow("leere Zeile zählt nicht") << "UND" << QStringList{"  ", "[Termin] < [Ereignis-Datum]"} << true << keine;
+        QTest::newRow("UND ohne Zeilen") << "UND" << keine << true << keine << keine;
+        QTest::newRow("ODER ohne Zeilen") << "ODER" << keine << false << keine << keine;
+        QTest::newRow("UND, eine nicht") << "UND" << QStringList{"[Menge] > 6", "[Kunde] = \"Meier\""} << false << keine << keine;
+        QTest::newRow("ODER, eine erfüllt") << "ODER" << QStringList{"[Menge] > 60", "[Kunde] = \"holz%\""} << true << keine
+                                            << keine;
+        QTest::newRow("leere Zeile zählt nicht") << "UND" << QStringList{"  ", "[Termin] < [Ereignis-Datum]"} << true << keine
+                                                 << keine;
         QTest::newRow("fehlerhaft") << "ODER" << QStringList{"[Menge]", "[Kunde] <> \"x\""} << false
                                     << QStringList{"Die Bedingung ist fehlerhaft!\r\nDie Bedingung hat keinen Vergleichsoperator.",
-                                                   "Die Bedingung ist fehlerhaft!\r\nVergleichsoperator nicht anwendbar!"};
+                                                   "Die Bedingung ist fehlerhaft!\r\nVergleichsoperator nicht anwendbar!"}
+                                    << keine;
+
+        // Numbers are digits with a decimal comma: an exponent or a value
+        // beyond a double is unreadable, shown in the error window, not met.
+        const QString vergleich = QStringLiteral("_Bedingung_Vergleich_erfuellt: Fehler in dataEreig._Bedingung_Vergleich_erfuellt: ");
+        const QString riesig = QStringLiteral("1") + QString(400, QLatin1Char('0'));
+        QTest::newRow("Exponent") << "ODER" << QStringList{"[Menge] < 1e5"} << false << keine
+                                  << QStringList{vergleich + "[Menge] < 1e5"};
+        QTest::newRow("Überlauf") << "ODER" << QStringList{"[Menge] < " + riesig} << false << keine
+                                  << QStringList{vergleich + "[Menge] < " + riesig};
+        const QString gross = QStringLiteral("1") + QString(308, QLatin1Char('0'));
+        QTest::newRow("Überlauf gerechnet")
+            << "ODER" << QStringList{"([Menge] * " + gross + ") > 0"} << false << keine
+            << QStringList{"_Bedingung_Get_RechErgebnis: Fehler in _dataEreig._Bedingung_Get_RechErgebnis: 10 * " + gross};
+        // The next condition still counts: one unreadable row among others.
+        QTest::newRow("Exponent, dann erfüllt") << "ODER" << QStringList{"[Menge] < 1E5", "[Menge] < " + gross} << true << keine
+                                                << QStringList{vergleich + "[Menge] < 1E5"};
     }
 
     void bedingungen()
@@ -374,6 +394,7 @@ private slots:
         QFETCH(QStringList, bedingungen);
         QFETCH(bool, laeuft);
         QFETCH(QStringList, meldungen);
+        QFETCH(QStringList, fehler);
         reaktion(1, QStringLiteral("PROTOKOLL"), QStringLiteral("PROTOKOLL_TEXT, BEDINGUNG_CHECK, BEDINGUNG_ANDOR"),
                  QStringLiteral("'lief', 'J', '%1'").arg(undOder));
         for (const QString& b : bedingungen)
@@ -383,6 +404,7 @@ private slots:
         QVERIFY(_dataEreig->_Check_Ereignis_Interbase());
         QCOMPARE(protokoll().size(), laeuft ? 1 : 0);
         QCOMPARE(m_p->prompts.messages(), meldungen);
+        QCOMPARE(m_p->fenster, fehler);
     }
 
     // An alert that comes through a box of a pass starts no second pass
