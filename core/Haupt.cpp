@@ -90,6 +90,25 @@ struct VerarbeitungMarke
     VerarbeitungMarke& operator=(const VerarbeitungMarke&) = delete;
 };
 
+// Deletes the messages of EVENT_NACHRICHTEN with these numbers (ascending)
+// and no other. Their numbers come from a sequence, not in the order of the
+// commits: a message that another workplace committed while they were handled
+// may lie between or below them. A run of consecutive numbers is one range.
+void nachrichtenLoeschen(db::Connection* verbindung, db::Transaction* transaktion, const QList<int>& nummern)
+{
+    db::Query loeschen(verbindung, transaktion);
+    loeschen.setSql(QStringLiteral("delete from EVENT_NACHRICHTEN where NUMMER between :VON and :BIS"));
+    for (qsizetype i = 0; i < nummern.size();) {
+        qsizetype ende = i;
+        while (ende + 1 < nummern.size() && nummern[ende + 1] == nummern[ende] + 1)
+            ++ende;
+        loeschen.setParam(QStringLiteral("VON"), nummern[i]);
+        loeschen.setParam(QStringLiteral("BIS"), nummern[ende]);
+        loeschen.exec();
+        i = ende + 1;
+    }
+}
+
 // The picture in the centre of the empty frame area.
 QPixmap programmBild()
 {
@@ -1054,26 +1073,23 @@ void TFHaupt::EventTimerTimer()
         // Every message of the user stands for rows the engine reads all at
         // once: one pass serves the messages seen here, however many.
         bool fuerBenutzer = false;
-        int letzte = 0;
+        QList<int> gelesen;
         for (ibEventNachrichten->first(); !ibEventNachrichten->eof(); ibEventNachrichten->next()) {
-            letzte = std::max(letzte, ibEventNachrichten->field(QStringLiteral("NUMMER")).asInteger());
+            gelesen.append(ibEventNachrichten->field(QStringLiteral("NUMMER")).asInteger());
             const QString empfaenger = ibEventNachrichten->field(QStringLiteral("USERNAME")).asString();
             const QString ereignis = empfaenger.isEmpty() ? ibEventNachrichten->field(QStringLiteral("EVENT")).asString() : empfaenger;
             fuerBenutzer = fuerBenutzer || (!benutzer.isEmpty() && ereignis == benutzer);
         }
         ibEventNachrichten->close();
-        if (letzte > 0) {
+        if (!gelesen.isEmpty()) {
             if (fuerBenutzer)
                 _IBEreignis_Verarbeiten(benutzer);
-            // Rows of other users stay for their programs. Committed at once,
-            // as the engine commits its pass: messages already served must not
-            // come back after a crash or a lost connection.
-            db::Query loeschen(IBZelvaris, IBTransaction1);
-            loeschen.setSql(QStringLiteral("delete from EVENT_NACHRICHTEN where NUMMER <= :N "
-                                           "and (USERNAME = :U or coalesce(USERNAME, '') = '')"));
-            loeschen.setParam(QStringLiteral("N"), letzte);
-            loeschen.setParam(QStringLiteral("U"), benutzer);
-            loeschen.exec();
+            // Exactly the messages read: rows of other users stay for their
+            // programs, and a message committed meanwhile waits for the next
+            // tick. Committed at once, as the engine commits its pass:
+            // messages already served must not come back after a crash or a
+            // lost connection.
+            nachrichtenLoeschen(IBZelvaris, IBTransaction1, gelesen);
             IBTransaction1->commitRetaining();
         }
         m_ausfallGemeldet = false;

@@ -305,6 +305,44 @@ private slots:
         QVERIFY2(m_p->fenster.first().startsWith(QStringLiteral("FHaupt.HandleException: kaputt")), qPrintable(m_p->fenster.first()));
     }
 
+    // A message that another workplace commits while the poll hands the
+    // messages it read to the engine has a lower number than they: it stays
+    // for the next tick, which hands it on and deletes it.
+    void nachrichtWaehrendDesDurchgangsBleibt()
+    {
+        starten({QStringLiteral("update SYSTEM set TIMEREVENT = 30")});
+        db::Connection andere;
+        andere.setDatabaseName(m_p->datei());
+        andere.setPassword(QStringLiteral("masterkey"));
+        andere.open();
+        db::Transaction offen(&andere);
+        db::Query frueher(&andere, &offen);
+        frueher.setSql(QStringLiteral("insert into EVENT_NACHRICHTEN (USERNAME, EVENT) values ('ADMIN', 'frueher')"));
+        frueher.exec(); // numbered now, committed during the pass
+        test::GestartetesProgramm::ausfuehren(
+            QStringLiteral("insert into EVENT_NACHRICHTEN (USERNAME, EVENT) values ('ADMIN', 'spaeter')"));
+        db::Query nummer(&andere, &offen);
+        nummer.setSql(QStringLiteral("select NUMMER from EVENT_NACHRICHTEN where EVENT = 'frueher'"));
+        nummer.exec();
+        QVERIFY(nummer.next());
+        QVERIFY(nummer.value(0).toInt() < anzahl(QStringLiteral("select NUMMER from EVENT_NACHRICHTEN where EVENT = 'spaeter'")));
+        nummer.close();
+        HauptFenster.EreignisPruefen = [&] {
+            if (++m_durchgaenge == 1)
+                offen.commit();
+        };
+
+        FHaupt->EventTimerTimer();
+        QCOMPARE(m_durchgaenge, 1);
+        QCOMPARE(test::GestartetesProgramm::gesehen(QStringLiteral("select list(EVENT) from EVENT_NACHRICHTEN")).toString(),
+                 QStringLiteral("frueher"));
+
+        FHaupt->EventTimerTimer();
+        QCOMPARE(m_durchgaenge, 2);
+        QCOMPARE(anzahl(QStringLiteral("select count(*) from EVENT_NACHRICHTEN")), 0);
+        QVERIFY(m_p->fenster.isEmpty());
+    }
+
     // "Jürgen": the triggers upper-case through the database; both roads
     // use that name, and an alert for another user does nothing.
     void benutzerMitUmlautAufBeidenWegen()
