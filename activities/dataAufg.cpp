@@ -429,31 +429,37 @@ int T_dataAufg::_GetAufgabe_UeberschneidTermin(int AltTerminNr, const QString& E
     }
 }
 
+bool T_dataAufg::_Aufgaben_SummenLesen(const QString& User, const QDateTime& BisUnerledigt, const QDateTime& BisErinnern,
+                                       int& AnzGesamt, int& AnzNeu, int& AnzUnerledigt, int& AnzErinnern)
+{
+    db::Query* q = sprcAUFGABEN_GETSUMMEN;
+    datenbankSetzen();
+    q->close();
+    q->setParam(QStringLiteral("CUSERNAME"), User);
+    q->setParam(QStringLiteral("DBISDATUMZEITUNERLEDIGT"), BisUnerledigt);
+    q->setParam(QStringLiteral("DBISDATUMZEITERINNERN"), BisErinnern);
+    q->exec();
+    if (!q->next())
+        throw std::runtime_error("AUFGABEN_GETSUMMEN gab nichts zurück.");
+    const int gesamt = q->value(QStringLiteral("IANZGESAMT")).toInt();
+    const int neu = q->value(QStringLiteral("IANZNEU")).toInt();
+    const int unerledigt = q->value(QStringLiteral("IANZUNERLEDIGT")).toInt();
+    const int erinnern = q->value(QStringLiteral("IANZERINNERN")).toInt();
+    q->close();
+    const bool geaendert = gesamt != AnzGesamt || neu != AnzNeu || unerledigt != AnzUnerledigt || erinnern != AnzErinnern;
+    AnzGesamt = gesamt;
+    AnzNeu = neu;
+    AnzUnerledigt = unerledigt;
+    AnzErinnern = erinnern;
+    return geaendert;
+}
+
 bool T_dataAufg::_Aufgaben_SummenGeaendert(const QString& User, const QDateTime& BisUnerledigt,
                                            const QDateTime& BisErinnern, int& AnzGesamt, int& AnzNeu,
                                            int& AnzUnerledigt, int& AnzErinnern)
 {
-    db::Query* q = sprcAUFGABEN_GETSUMMEN;
     try {
-        datenbankSetzen();
-        q->close();
-        q->setParam(QStringLiteral("CUSERNAME"), User);
-        q->setParam(QStringLiteral("DBISDATUMZEITUNERLEDIGT"), BisUnerledigt);
-        q->setParam(QStringLiteral("DBISDATUMZEITERINNERN"), BisErinnern);
-        q->exec();
-        if (!q->next())
-            throw std::runtime_error("AUFGABEN_GETSUMMEN gab nichts zurück.");
-        const int gesamt = q->value(QStringLiteral("IANZGESAMT")).toInt();
-        const int neu = q->value(QStringLiteral("IANZNEU")).toInt();
-        const int unerledigt = q->value(QStringLiteral("IANZUNERLEDIGT")).toInt();
-        const int erinnern = q->value(QStringLiteral("IANZERINNERN")).toInt();
-        q->close();
-        const bool geaendert = gesamt != AnzGesamt || neu != AnzNeu || unerledigt != AnzUnerledigt || erinnern != AnzErinnern;
-        AnzGesamt = gesamt;
-        AnzNeu = neu;
-        AnzUnerledigt = unerledigt;
-        AnzErinnern = erinnern;
-        return geaendert;
+        return _Aufgaben_SummenLesen(User, BisUnerledigt, BisErinnern, AnzGesamt, AnzNeu, AnzUnerledigt, AnzErinnern);
     } catch (const std::exception& e) {
         if (_dataGlobal)
             _dataGlobal->_Fehler_Anzeigen(QStringLiteral("_dataAufg._Aufgaben_SummenGeaendert"),

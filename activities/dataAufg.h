@@ -123,6 +123,10 @@ public:
     // was passed in. On failure the values stay and the result is false.
     bool _Aufgaben_SummenGeaendert(const QString& User, const QDateTime& BisUnerledigt, const QDateTime& BisErinnern,
                                    int& AnzGesamt, int& AnzNeu, int& AnzUnerledigt, int& AnzErinnern);
+    // The same without the report: a failure leaves the values and throws,
+    // for a caller that reports it its own way (the main window's timer).
+    bool _Aufgaben_SummenLesen(const QString& User, const QDateTime& BisUnerledigt, const QDateTime& BisErinnern,
+                               int& AnzGesamt, int& AnzNeu, int& AnzUnerledigt, int& AnzErinnern);
 
     // No subject texts are offered: the text comes back empty and
     // Dialog_Rueckgabe is cleared.

@@ -878,8 +878,15 @@ void TFHaupt::AufgabenTimerTimer()
 
 void TFHaupt::_Statusanzeige_Termine()
 {
-    if (HauptFenster.AufgabenZaehlen)
-        HauptFenster.AufgabenZaehlen(*this);
+    // Read on every tick of the task timer: the panel keeps what it showed.
+    if (HauptFenster.AufgabenZaehlen) {
+        try {
+            HauptFenster.AufgabenZaehlen(*this);
+            wegGeht(Weg::Aufgaben);
+        } catch (const std::exception& e) {
+            verbindungVerloren(&e, Weg::Aufgaben);
+        }
+    }
     lStatusTermineNeu->setText(QStringLiteral("Neu:") + QString::number(AnzNeu));
     hervorheben(lStatusTermineNeu, AnzNeu > 0);
     lStatusTermineUnerledigt->setText(QStringLiteral("Unerledigt:") + QString::number(AnzUnerledigt));
@@ -1006,7 +1013,7 @@ bool TFHaupt::_Register_IBEvents()
                                                    + QStringLiteral("auf > 0 gestellt werden, damit Timer aktiviert wird!"));
         return false;
     }
-    m_ausfallGemeldet = false;
+    wegGeht(Weg::Ereignisse);
     // Rows committed before the registration took its counts were never
     // alerted: one pass picks them up, once the caller is done.
     QMetaObject::invokeMethod(this, &TFHaupt::ereignisseNachholen, Qt::QueuedConnection);
@@ -1092,18 +1099,19 @@ void TFHaupt::EventTimerTimer()
             nachrichtenLoeschen(IBZelvaris, IBTransaction1, gelesen);
             IBTransaction1->commitRetaining();
         }
-        m_ausfallGemeldet = false;
+        wegGeht(Weg::Ereignisse);
     } catch (const std::exception& e) {
         // The rows wait for the next tick.
         verbindungVerloren(&e);
     }
 }
 
-void TFHaupt::verbindungVerloren(const std::exception* e)
+void TFHaupt::verbindungVerloren(const std::exception* e, Weg weg)
 {
-    if (m_ausfallGemeldet)
+    const bool gemeldet = m_gestoerteWege != 0;
+    m_gestoerteWege |= static_cast<unsigned>(weg);
+    if (gemeldet)
         return;
-    m_ausfallGemeldet = true;
     _dataGlobal->_Fehler_Anzeigen(QStringLiteral("FHaupt.Ereignisse"),
                                   QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen!") + kCrLf
                                       + QStringLiteral("Aufgaben/Termine und Ereignisse kommen erst wieder an, wenn die "
@@ -1111,9 +1119,14 @@ void TFHaupt::verbindungVerloren(const std::exception* e)
                                   QString(), e);
 }
 
+void TFHaupt::wegGeht(Weg weg)
+{
+    m_gestoerteWege &= ~static_cast<unsigned>(weg);
+}
+
 void TFHaupt::verbindungGeoeffnet()
 {
-    m_ausfallGemeldet = false;
+    m_gestoerteWege = 0;
     m_ereignisNameBekannt = false;
     if (m_ereignisseAngemeldet && _dataGlobal->TimerEvent == 0)
         _Register_IBEvents();

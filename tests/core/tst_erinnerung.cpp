@@ -343,6 +343,47 @@ private slots:
         QVERIFY(m_p->fenster.isEmpty());
     }
 
+    // Task counters that cannot be read: one report however many ticks of
+    // the task timer fail, a new one only after the counters worked again
+    // or the connection was opened again; the panel keeps its values.
+    void zaehlerFehlerEinmalJeAusfall()
+    {
+        starten({QStringLiteral("insert into AUFGABEN (ABSENDER, EMPFAENGER, TERMIN, ART, ERLEDIGT, GESEHEN, ERINNERN) "
+                                "values ('Admin', 'Admin', '2020-01-01 10:00:00', 'Telefon', 'N', 'J', 'N')")});
+        QCOMPARE(FHaupt->lStatusTermineUnerledigt->text(), QStringLiteral("Unerledigt:1"));
+        const auto ticks = [](int n) {
+            for (int i = 0; i < n; ++i)
+                FHaupt->AufgabenTimerTimer();
+        };
+        // A name longer than the counter procedure takes: the database refuses.
+        FHaupt->UserName = QString(41, QLatin1Char('x'));
+        ticks(8);
+        QCOMPARE(m_p->fenster.size(), 1);
+        QVERIFY2(m_p->fenster.first().contains(QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen!")),
+                 qPrintable(m_p->fenster.first()));
+        QCOMPARE(FHaupt->lStatusTermineUnerledigt->text(), QStringLiteral("Unerledigt:1"));
+
+        FHaupt->UserName = QStringLiteral("Admin");
+        ticks(1);
+        FHaupt->UserName = QString(41, QLatin1Char('x'));
+        ticks(3);
+        QCOMPARE(m_p->fenster.size(), 2);
+
+        FHaupt->UserName = QStringLiteral("Admin");
+        ticks(1);
+        FHaupt->IBZelvaris->close();
+        ticks(5);
+        QCOMPARE(m_p->fenster.size(), 3);
+        FHaupt->IBZelvaris->open();
+        FHaupt->IBZelvaris->close();
+        ticks(5);
+        QCOMPARE(m_p->fenster.size(), 4);
+        FHaupt->IBZelvaris->open();
+        ticks(1);
+        QCOMPARE(m_p->fenster.size(), 4);
+        QCOMPARE(FHaupt->lStatusTermineUnerledigt->text(), QStringLiteral("Unerledigt:1"));
+    }
+
     // "Jürgen": the triggers upper-case through the database; both roads
     // use that name, and an alert for another user does nothing.
     void benutzerMitUmlautAufBeidenWegen()
