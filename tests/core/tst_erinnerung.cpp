@@ -384,6 +384,27 @@ private slots:
         QCOMPARE(FHaupt->lStatusTermineUnerledigt->text(), QStringLiteral("Unerledigt:1"));
     }
 
+    // An open task stored without a date is due: counted as open and, with
+    // its reminder on, as due now, so the picture blinks; done ones and those
+    // of another user are not counted.
+    void aufgabeOhneTerminIstFaellig()
+    {
+        const QString aufgabe = QStringLiteral("insert into AUFGABEN (ABSENDER, EMPFAENGER, TERMIN, ART, ERLEDIGT, GESEHEN, ERINNERN) "
+                                               "values ('Admin', '%1', null, 'Telefon', '%2', 'J', 'J')");
+        starten({QStringLiteral("insert into USERDATEN (NUMMER, USERNAME, AUFGABENTIMER) values (1, 'Admin', 0)"),
+                 aufgabe.arg(QStringLiteral("Admin"), QStringLiteral("N")), aufgabe.arg(QStringLiteral("Admin"), QStringLiteral("J")),
+                 aufgabe.arg(QStringLiteral("Meier"), QStringLiteral("N"))});
+        QCOMPARE(FHaupt->lStatusTermineUnerledigt->text(), QStringLiteral("Unerledigt:1"));
+        QCOMPARE(FHaupt->lStatusTermineAktuell->text(), QStringLiteral("1"));
+        QVERIFY(FHaupt->AufgErinnernTimer->isActive());
+
+        test::GestartetesProgramm::ausfuehren(QStringLiteral("update AUFGABEN set ERINNERN = 'N'"));
+        FHaupt->AufgabenTimerTimer();
+        QCOMPARE(FHaupt->lStatusTermineUnerledigt->text(), QStringLiteral("Unerledigt:1"));
+        QCOMPARE(FHaupt->lStatusTermineAktuell->text(), QStringLiteral("0"));
+        QVERIFY(!FHaupt->AufgErinnernTimer->isActive());
+    }
+
     // "Jürgen": the triggers upper-case through the database; both roads
     // use that name, and an alert for another user does nothing.
     void benutzerMitUmlautAufBeidenWegen()

@@ -181,15 +181,16 @@ private slots:
     }
 
     // After the login, a due open task of the user brings up the task list;
-    // without one no list opens.
+    // without one no list opens. A task without a date is due.
     void faelligeAufgabenOeffnenDieListe_data()
     {
         QTest::addColumn<QString>("termin");
         QTest::addColumn<QString>("erledigt");
         QTest::addColumn<int>("listen");
-        QTest::newRow("fällig und offen") << "2020-01-01 10:00:00" << "N" << 1;
-        QTest::newRow("erledigt") << "2020-01-01 10:00:00" << "J" << 0;
-        QTest::newRow("erst morgen") << Jetzt().addDays(1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) << "N" << 0;
+        QTest::newRow("fällig und offen") << "'2020-01-01 10:00:00'" << "N" << 1;
+        QTest::newRow("erledigt") << "'2020-01-01 10:00:00'" << "J" << 0;
+        QTest::newRow("erst morgen") << Jetzt().addDays(1).toString(QStringLiteral("''yyyy-MM-dd hh:mm:ss''")) << "N" << 0;
+        QTest::newRow("ohne Termin") << "null" << "N" << 1;
     }
 
     void faelligeAufgabenOeffnenDieListe()
@@ -198,7 +199,7 @@ private slots:
         QFETCH(QString, erledigt);
         QFETCH(int, listen);
         einrichten({QStringLiteral("insert into AUFGABEN (ABSENDER, EMPFAENGER, TERMIN, ART, ERLEDIGT, GESEHEN, ERINNERN) "
-                                   "values ('Admin', 'Admin', '%1', 'Telefon', '%2', 'J', 'N')")
+                                   "values ('Admin', 'Admin', %1, 'Telefon', '%2', 'J', 'N')")
                         .arg(termin, erledigt)});
         Programmblock programm({});
         QVERIFY(programm.starten());
