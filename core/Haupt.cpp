@@ -546,11 +546,19 @@ void TFHaupt::benutzerEinrichten(bool nachAnmeldung)
     _dataGlobal->_DebugMeldung(QStringLiteral("FHaupt.show vor _Statusanzeige_Termine"));
     _Statusanzeige_Termine();
     _dataGlobal->_DebugMeldung(QStringLiteral("FHaupt.show vor TermineAnzahlUnerledigt"));
-    // Open tasks that are due bring up the task list (one only).
-    if (AnzUnerledigt > 0) {
+    // Open tasks that are due bring up the task list, one for the start. The
+    // list opened before the login knew neither the login names nor who would
+    // log in: it makes way for the list of the user who logged in.
+    if (nachAnmeldung && m_startListe) {
+        auto* rahmen = qobject_cast<QMdiSubWindow*>(m_startListe->parentWidget());
+        (rahmen ? static_cast<QWidget*>(rahmen) : m_startListe.data())->close();
+    }
+    if (AnzUnerledigt > 0 && _dataGlobal->AufgabenFensterAnzahl <= 0) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
             HauptFenster.menuepunktOeffnen(QStringLiteral("mnuAufgabenTermine"));
+            if (!nachAnmeldung)
+                m_startListe = letztesFenster(QStringLiteral("TfAufgaben"));
         } catch (const std::exception&) {
             _dataGlobal->AufgabenFensterAnzahl = 0;
         }

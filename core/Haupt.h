@@ -376,6 +376,8 @@ private:
     QString m_ereignisName;
     bool m_ereignisNameBekannt = false;
     std::map<QString, QPointer<QWidget>> m_letzteFenster;
+    // The task list that the start opened before the login.
+    QPointer<QWidget> m_startListe;
 };
 
 inline TFHaupt* FHaupt = nullptr;
