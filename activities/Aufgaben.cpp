@@ -147,9 +147,11 @@ TAufgabenAbfrage aufgabenAbfrage(const TAufgabenFilter& f, bool Gesehen, db::Con
             bedingung(QStringLiteral("A.ABSENDER = :ABSENDER"), QStringLiteral("ABSENDER"), f.Absender);
         if (f.Von.isValid())
             bedingung(QStringLiteral("A.TERMIN >= :VONTERMIN"), QStringLiteral("VONTERMIN"), QDateTime(f.Von, QTime(0, 0)));
-        // The whole last day counts: before the next day's 0:00.
+        // The whole last day counts: before the next day's 0:00. A task
+        // stored without a date lies before every "bis".
         if (f.Bis.isValid())
-            bedingung(QStringLiteral("A.TERMIN < :BISTERMIN"), QStringLiteral("BISTERMIN"), QDateTime(f.Bis.addDays(1), QTime(0, 0)));
+            bedingung(QStringLiteral("(A.TERMIN < :BISTERMIN or A.TERMIN is null)"), QStringLiteral("BISTERMIN"),
+                      QDateTime(f.Bis.addDays(1), QTime(0, 0)));
         if (f.BetreffKz > 0)
             bedingung(QStringLiteral("A.BETREFF_KZ = :BETREFF_KZ"), QStringLiteral("BETREFF_KZ"), f.BetreffKz);
         if (!f.BetreffText.isEmpty())
@@ -163,7 +165,8 @@ TAufgabenAbfrage aufgabenAbfrage(const TAufgabenFilter& f, bool Gesehen, db::Con
                       QDateTime(f.Tagesdatum.addDays(1), QTime(0, 0)));
         }
     }
-    a.Sql += QStringLiteral(" order by A.TERMIN");
+    // Tasks without a date first.
+    a.Sql += QStringLiteral(" order by A.TERMIN nulls first");
     return a;
 }
 

@@ -43,8 +43,15 @@ const QString kUeberschneidungSql = QStringLiteral(
     "or (:START <= A.TERMIN and :ENDE >= A.TERMIN + coalesce(A.DAUER, 0) / 24)) "
     "order by A.TERMIN, A.NUMMER");
 
+// The counters of AUFGABEN_GETSUMMEN, and the user's open tasks stored
+// without a date counted as due as well: they come before every limit. The
+// procedure of a database counts dated tasks only, so a database made before
+// this is counted the same.
 const QString kSummenSql = QStringLiteral(
-    "execute procedure AUFGABEN_GETSUMMEN(:CUSERNAME, :DBISDATUMZEITUNERLEDIGT, :DBISDATUMZEITERINNERN)");
+    "select S.IANZGESAMT, S.IANZNEU, S.IANZUNERLEDIGT + O.ANZAHL as IANZUNERLEDIGT, S.IANZERINNERN + O.ERINNERN as IANZERINNERN "
+    "from AUFGABEN_GETSUMMEN(:CUSERNAME, :DBISDATUMZEITUNERLEDIGT, :DBISDATUMZEITERINNERN) S "
+    "cross join (select count(*) as ANZAHL, count(case when A.ERINNERN = 'J' then 1 end) as ERINNERN from AUFGABEN A "
+    "where A.EMPFAENGER = cast(:CUSERNAME as varchar(40)) and A.ERLEDIGT = 'N' and A.TERMIN is null) O");
 
 // The periods in which a user deputises for someone else.
 const QString kVertretenSql = QStringLiteral(
@@ -162,7 +169,7 @@ QVariant TAufgabenModell::data(const QModelIndex& index, int role) const
             return {};
         if (ist("TERMIN")) {
             const QDateTime t = wert("TERMIN").toDateTime();
-            return t.isValid() ? t.toString(QStringLiteral("dd.MM.yy hh:mm")) : QString();
+            return t.isValid() ? t.toString(QStringLiteral("dd.MM.yy hh:mm")) : TerminFehlt;
         }
         // The task text is rich text: the cell shows its words on one line.
         if (ist("AUFGABE_TEXT")) {
@@ -183,7 +190,7 @@ QVariant TAufgabenModell::data(const QModelIndex& index, int role) const
     case Qt::FontRole: {
         QFont f;
         const QDateTime termin = wert("TERMIN").toDateTime();
-        if (wert("ERINNERN").toString() == QLatin1String("J") && termin.isValid() && termin <= Jetzt())
+        if (wert("ERINNERN").toString() == QLatin1String("J") && (!termin.isValid() || termin <= Jetzt()))
             f.setBold(true);
         else if (wert("ERLEDIGT").toString() == QLatin1String("J"))
             f.setStrikeOut(true);
@@ -197,8 +204,9 @@ QVariant TAufgabenModell::data(const QModelIndex& index, int role) const
 
 QVariant TAufgabenModell::farbe(const QDateTime& termin)
 {
+    // A task without a date is overdue, as it is counted.
     if (!termin.isValid())
-        return {};
+        return QColor(Qt::red);
     const QDate heute = Heute();
     if (termin >= QDateTime(heute.addDays(1), QTime(0, 0)))
         return QColor(Qt::blue);
@@ -270,7 +278,7 @@ int T_dataAufg::aufgabeSpeichern(const QString& Absender, const QString& Empfaen
 {
     Pruefung.clear();
     if (!Termin.isValid())
-        Pruefung += QStringLiteral(" Termin fehlt");
+        Pruefung += TerminFehlt;
     if (Empfaenger.isEmpty())
         Pruefung += QStringLiteral(" Empfänger fehlt");
     else if (!_dataGlobal || !_dataGlobal->_User_Vorhanden(Empfaenger))
@@ -429,31 +437,37 @@ int T_dataAufg::_GetAufgabe_UeberschneidTermin(int AltTerminNr, const QString& E
     }
 }
 
+bool T_dataAufg::_Aufgaben_SummenLesen(const QString& User, const QDateTime& BisUnerledigt, const QDateTime& BisErinnern,
+                                       int& AnzGesamt, int& AnzNeu, int& AnzUnerledigt, int& AnzErinnern)
+{
+    db::Query* q = sprcAUFGABEN_GETSUMMEN;
+    datenbankSetzen();
+    q->close();
+    q->setParam(QStringLiteral("CUSERNAME"), User);
+    q->setParam(QStringLiteral("DBISDATUMZEITUNERLEDIGT"), BisUnerledigt);
+    q->setParam(QStringLiteral("DBISDATUMZEITERINNERN"), BisErinnern);
+    q->exec();
+    if (!q->next())
+        throw std::runtime_error("AUFGABEN_GETSUMMEN gab nichts zurück.");
+    const int gesamt = q->value(QStringLiteral("IANZGESAMT")).toInt();
+    const int neu = q->value(QStringLiteral("IANZNEU")).toInt();
+    const int unerledigt = q->value(QStringLiteral("IANZUNERLEDIGT")).toInt();
+    const int erinnern = q->value(QStringLiteral("IANZERINNERN")).toInt();
+    q->close();
+    const bool geaendert = gesamt != AnzGesamt || neu != AnzNeu || unerledigt != AnzUnerledigt || erinnern != AnzErinnern;
+    AnzGesamt = gesamt;
+    AnzNeu = neu;
+    AnzUnerledigt = unerledigt;
+    AnzErinnern = erinnern;
+    return geaendert;
+}
+
 bool T_dataAufg::_Aufgaben_SummenGeaendert(const QString& User, const QDateTime& BisUnerledigt,
                                            const QDateTime& BisErinnern, int& AnzGesamt, int& AnzNeu,
                                            int& AnzUnerledigt, int& AnzErinnern)
 {
-    db::Query* q = sprcAUFGABEN_GETSUMMEN;
     try {
-        datenbankSetzen();
-        q->close();
-        q->setParam(QStringLiteral("CUSERNAME"), User);
-        q->setParam(QStringLiteral("DBISDATUMZEITUNERLEDIGT"), BisUnerledigt);
-        q->setParam(QStringLiteral("DBISDATUMZEITERINNERN"), BisErinnern);
-        q->exec();
-        if (!q->next())
-            throw std::runtime_error("AUFGABEN_GETSUMMEN gab nichts zurück.");
-        const int gesamt = q->value(QStringLiteral("IANZGESAMT")).toInt();
-        const int neu = q->value(QStringLiteral("IANZNEU")).toInt();
-        const int unerledigt = q->value(QStringLiteral("IANZUNERLEDIGT")).toInt();
-        const int erinnern = q->value(QStringLiteral("IANZERINNERN")).toInt();
-        q->close();
-        const bool geaendert = gesamt != AnzGesamt || neu != AnzNeu || unerledigt != AnzUnerledigt || erinnern != AnzErinnern;
-        AnzGesamt = gesamt;
-        AnzNeu = neu;
-        AnzUnerledigt = unerledigt;
-        AnzErinnern = erinnern;
-        return geaendert;
+        return _Aufgaben_SummenLesen(User, BisUnerledigt, BisErinnern, AnzGesamt, AnzNeu, AnzUnerledigt, AnzErinnern);
     } catch (const std::exception& e) {
         if (_dataGlobal)
             _dataGlobal->_Fehler_Anzeigen(QStringLiteral("_dataAufg._Aufgaben_SummenGeaendert"),

@@ -61,9 +61,13 @@ QList<int> markierteNummern(const QAbstractItemView* Grid, db::DataSet* DataSet)
 // The picture number of a task's kind in the task image list.
 int AufgabeArtBild(const QString& Art);
 
+// The hint of a task stored without a date; its date cell shows the same.
+inline const QString TerminFehlt = QStringLiteral(" Termin fehlt");
+
 // A task grid's look: white date and check box cells, info colour elsewhere;
-// blue from tomorrow 0:00 on, red before yesterday 23:59:59 (by Jetzt());
-// done tasks struck out, due reminders bold instead; the kind as a picture.
+// blue from tomorrow 0:00 on, red before yesterday 23:59:59 (by Jetzt()) and
+// without a date; done tasks struck out, due reminders (also without a date)
+// bold instead; the kind as a picture.
 class TAufgabenModell : public db::DataSetModel
 {
 public:
@@ -120,9 +124,15 @@ public:
     static QDateTime Sekunden_Null_Stellen(const QDateTime& Zeitpunkt);
 
     // Reads the four counters of the user; true when any differs from what
-    // was passed in. On failure the values stay and the result is false.
+    // was passed in. Open tasks without a date count as due (open and, with
+    // ERINNERN "J", to be reminded of). On failure the values stay, the
+    // error window reports it and the result is false.
     bool _Aufgaben_SummenGeaendert(const QString& User, const QDateTime& BisUnerledigt, const QDateTime& BisErinnern,
                                    int& AnzGesamt, int& AnzNeu, int& AnzUnerledigt, int& AnzErinnern);
+    // The same without the report: a failure leaves the values and throws,
+    // for a caller that reports it its own way (the main window's timer).
+    bool _Aufgaben_SummenLesen(const QString& User, const QDateTime& BisUnerledigt, const QDateTime& BisErinnern,
+                               int& AnzGesamt, int& AnzNeu, int& AnzUnerledigt, int& AnzErinnern);
 
     // No subject texts are offered: the text comes back empty and
     // Dialog_Rueckgabe is cleared.

@@ -1103,6 +1103,17 @@ void TFEinstell::Kundennummerndern1Click()
 
 void TFEinstell::btnNeu_BenutzerClick()
 {
+    // What was typed into the current user's row is stored first: the rows
+    // are read anew below. A row the database refuses stays as it was typed.
+    bool gespeichert = false;
+    sicher([this, &gespeichert] {
+        if (bearbeitet(ibUserDaten))
+            ibUserDaten->post();
+        _dataGlobal->_Transaktion_Steuern(ta_Lokal, 1);
+        gespeichert = true;
+    });
+    if (!gespeichert)
+        return;
     if (_dataUser)
         _dataUser->_Userdaten_User_Add(QStringLiteral("Neuer Benutzer"));
     sicher([this] {

@@ -87,6 +87,25 @@ struct VerarbeitungMarke
     VerarbeitungMarke& operator=(const VerarbeitungMarke&) = delete;
 };
 
+// Deletes the messages of EVENT_NACHRICHTEN with these numbers (ascending)
+// and no other. Their numbers come from a sequence, not in the order of the
+// commits: a message that another workplace committed while they were handled
+// may lie between or below them. A run of consecutive numbers is one range.
+void nachrichtenLoeschen(db::Connection* verbindung, db::Transaction* transaktion, const QList<int>& nummern)
+{
+    db::Query loeschen(verbindung, transaktion);
+    loeschen.setSql(QStringLiteral("delete from EVENT_NACHRICHTEN where NUMMER between :VON and :BIS"));
+    for (qsizetype i = 0; i < nummern.size();) {
+        qsizetype ende = i;
+        while (ende + 1 < nummern.size() && nummern[ende + 1] == nummern[ende] + 1)
+            ++ende;
+        loeschen.setParam(QStringLiteral("VON"), nummern[i]);
+        loeschen.setParam(QStringLiteral("BIS"), nummern[ende]);
+        loeschen.exec();
+        i = ende + 1;
+    }
+}
+
 // The picture in the centre of the empty frame area.
 QPixmap programmBild()
 {
@@ -524,11 +543,19 @@ void TFHaupt::benutzerEinrichten(bool nachAnmeldung)
     _dataGlobal->_DebugMeldung(QStringLiteral("FHaupt.show vor _Statusanzeige_Termine"));
     _Statusanzeige_Termine();
     _dataGlobal->_DebugMeldung(QStringLiteral("FHaupt.show vor TermineAnzahlUnerledigt"));
-    // Open tasks that are due bring up the task list (one only).
-    if (AnzUnerledigt > 0) {
+    // Open tasks that are due bring up the task list, one for the start. The
+    // list opened before the login knew neither the login names nor who would
+    // log in: it makes way for the list of the user who logged in.
+    if (nachAnmeldung && m_startListe) {
+        auto* rahmen = qobject_cast<QMdiSubWindow*>(m_startListe->parentWidget());
+        (rahmen ? static_cast<QWidget*>(rahmen) : m_startListe.data())->close();
+    }
+    if (AnzUnerledigt > 0 && _dataGlobal->AufgabenFensterAnzahl <= 0) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
             HauptFenster.menuepunktOeffnen(QStringLiteral("mnuAufgabenTermine"));
+            if (!nachAnmeldung)
+                m_startListe = letztesFenster(QStringLiteral("TfAufgaben"));
         } catch (const std::exception&) {
             _dataGlobal->AufgabenFensterAnzahl = 0;
         }
@@ -856,8 +883,15 @@ void TFHaupt::AufgabenTimerTimer()
 
 void TFHaupt::_Statusanzeige_Termine()
 {
-    if (HauptFenster.AufgabenZaehlen)
-        HauptFenster.AufgabenZaehlen(*this);
+    // Read on every tick of the task timer: the panel keeps what it showed.
+    if (HauptFenster.AufgabenZaehlen) {
+        try {
+            HauptFenster.AufgabenZaehlen(*this);
+            wegGeht(Weg::Aufgaben);
+        } catch (const std::exception& e) {
+            verbindungVerloren(&e, Weg::Aufgaben);
+        }
+    }
     lStatusTermineNeu->setText(QStringLiteral("Neu:") + QString::number(AnzNeu));
     hervorheben(lStatusTermineNeu, AnzNeu > 0);
     lStatusTermineUnerledigt->setText(QStringLiteral("Unerledigt:") + QString::number(AnzUnerledigt));
@@ -984,7 +1018,7 @@ bool TFHaupt::_Register_IBEvents()
                                                    + QStringLiteral("auf > 0 gestellt werden, damit Timer aktiviert wird!"));
         return false;
     }
-    m_ausfallGemeldet = false;
+    wegGeht(Weg::Ereignisse);
     // Rows committed before the registration took its counts were never
     // alerted: one pass picks them up, once the caller is done.
     QMetaObject::invokeMethod(this, &TFHaupt::ereignisseNachholen, Qt::QueuedConnection);
@@ -1051,40 +1085,38 @@ void TFHaupt::EventTimerTimer()
         // Every message of the user stands for rows the engine reads all at
         // once: one pass serves the messages seen here, however many.
         bool fuerBenutzer = false;
-        int letzte = 0;
+        QList<int> gelesen;
         for (ibEventNachrichten->first(); !ibEventNachrichten->eof(); ibEventNachrichten->next()) {
-            letzte = std::max(letzte, ibEventNachrichten->field(QStringLiteral("NUMMER")).asInteger());
+            gelesen.append(ibEventNachrichten->field(QStringLiteral("NUMMER")).asInteger());
             const QString empfaenger = ibEventNachrichten->field(QStringLiteral("USERNAME")).asString();
             const QString ereignis = empfaenger.isEmpty() ? ibEventNachrichten->field(QStringLiteral("EVENT")).asString() : empfaenger;
             fuerBenutzer = fuerBenutzer || (!benutzer.isEmpty() && ereignis == benutzer);
         }
         ibEventNachrichten->close();
-        if (letzte > 0) {
+        if (!gelesen.isEmpty()) {
             if (fuerBenutzer)
                 _IBEreignis_Verarbeiten(benutzer);
-            // Rows of other users stay for their programs. Committed at once,
-            // as the engine commits its pass: messages already served must not
-            // come back after a crash or a lost connection.
-            db::Query loeschen(IBZelvaris, IBTransaction1);
-            loeschen.setSql(QStringLiteral("delete from EVENT_NACHRICHTEN where NUMMER <= :N "
-                                           "and (USERNAME = :U or coalesce(USERNAME, '') = '')"));
-            loeschen.setParam(QStringLiteral("N"), letzte);
-            loeschen.setParam(QStringLiteral("U"), benutzer);
-            loeschen.exec();
+            // Exactly the messages read: rows of other users stay for their
+            // programs, and a message committed meanwhile waits for the next
+            // tick. Committed at once, as the engine commits its pass:
+            // messages already served must not come back after a crash or a
+            // lost connection.
+            nachrichtenLoeschen(IBZelvaris, IBTransaction1, gelesen);
             IBTransaction1->commitRetaining();
         }
-        m_ausfallGemeldet = false;
+        wegGeht(Weg::Ereignisse);
     } catch (const std::exception& e) {
         // The rows wait for the next tick.
         verbindungVerloren(&e);
     }
 }
 
-void TFHaupt::verbindungVerloren(const std::exception* e)
+void TFHaupt::verbindungVerloren(const std::exception* e, Weg weg)
 {
-    if (m_ausfallGemeldet)
+    const bool gemeldet = m_gestoerteWege != 0;
+    m_gestoerteWege |= static_cast<unsigned>(weg);
+    if (gemeldet)
         return;
-    m_ausfallGemeldet = true;
     _dataGlobal->_Fehler_Anzeigen(QStringLiteral("FHaupt.Ereignisse"),
                                   QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen!") + kCrLf
                                       + QStringLiteral("Aufgaben/Termine und Ereignisse kommen erst wieder an, wenn die "
@@ -1092,9 +1124,14 @@ void TFHaupt::verbindungVerloren(const std::exception* e)
                                   QString(), e);
 }
 
+void TFHaupt::wegGeht(Weg weg)
+{
+    m_gestoerteWege &= ~static_cast<unsigned>(weg);
+}
+
 void TFHaupt::verbindungGeoeffnet()
 {
-    m_ausfallGemeldet = false;
+    m_gestoerteWege = 0;
     m_ereignisNameBekannt = false;
     if (m_ereignisseAngemeldet && _dataGlobal->TimerEvent == 0)
         _Register_IBEvents();

@@ -90,7 +90,8 @@ struct THauptFenster
     std::function<void(int adressNr)> ReaktionNeu;
 
     // Reads the task counters of the main window's user into the window and
-    // refreshes open task lists when they changed (the task services fill it).
+    // refreshes open task lists when they changed (the task services fill it);
+    // throws when the counters cannot be read.
     std::function<void(TFHaupt& fenster)> AufgabenZaehlen;
 
     // Reads and handles the current user's event rows (the event engine).
@@ -349,8 +350,12 @@ private:
     // A pass of the event engine for what arrived while nobody listened.
     void ereignisseNachholen();
     void verbindungGeoeffnet();
-    // A lost connection is reported once per outage.
-    void verbindungVerloren(const std::exception* e);
+    // The roads that timers drive. A failure of one is reported as a lost
+    // connection once per outage: no further report while a road that failed
+    // has not worked since and the connection has not been opened again.
+    enum class Weg : unsigned { Ereignisse = 1, Aufgaben = 2 };
+    void verbindungVerloren(const std::exception* e, Weg weg = Weg::Ereignisse);
+    void wegGeht(Weg weg);
     void menueAufbauen();
     void befehlsleisteAufbauen();
     // Runs a registered opener; with the hourglass while the window is made.
@@ -370,11 +375,13 @@ private:
     bool m_ereignisDurchgang = false;
     bool m_nochEinDurchgang = false;
     bool m_ereignisseAngemeldet = false;
-    bool m_ausfallGemeldet = false;
+    unsigned m_gestoerteWege = 0;
     QString m_ereignisNameVon;
     QString m_ereignisName;
     bool m_ereignisNameBekannt = false;
     std::map<QString, QPointer<QWidget>> m_letzteFenster;
+    // The task list that the start opened before the login.
+    QPointer<QWidget> m_startListe;
 };
 
 inline TFHaupt* FHaupt = nullptr;

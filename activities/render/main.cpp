@@ -89,6 +89,9 @@ const char* const kFixture[] = {
     "ERINNERN) values (14, 'Schulz', 'Schulz', 1, '2025-03-11 10:00:00', 'Wiedervorlage', 5, 'Rechnung 2025-118', 'N', 'J', 'N')",
     "insert into AUFGABEN (NUMMER, ABSENDER, EMPFAENGER, TERMIN, ART, BETREFF_KZ, ERLEDIGT, GESEHEN, ERINNERN) values "
     "(15, 'Wolf', 'Meier', '2025-04-07 15:00:00', 'Telefon', 4, 'N', 'N', 'J')",
+    // A task stored without a date, first in the list.
+    "insert into AUFGABEN (NUMMER, ABSENDER, EMPFAENGER, ADRESSNR, ART, BETREFF_KZ, BETREFF_TEXT, ERLEDIGT, GESEHEN, ERINNERN) "
+    "values (16, 'Otto', 'Meier', 1, 'Aufgabe', 7, 'Preisliste schicken', 'N', 'J', 'J')",
 };
 
 } // namespace
@@ -143,7 +146,7 @@ int main(int argc, char** argv)
         FesteUhr uhr(QDateTime(QDate(2025, 3, 31), QTime(10, 0)));
         auto* liste = new TfAufgaben;
         liste->setAttribute(Qt::WA_DeleteOnClose, false);
-        liste->vonTermin->SetDate(QDate(2025, 3, 1));
+        liste->vonTermin->SetDate(QDate());
         liste->cbStatus->setCurrentIndex(TAufgabenFilter::Egal);
         liste->BtFilternClick();
         beideGroessen(liste, ordner, QStringLiteral("aufgabenliste"));

@@ -103,11 +103,12 @@ bool Programmblock::starten()
     HauptFenster.Menue[QStringLiteral("mnuAufgabenTermine")] = [] { FHaupt->_Kind_Zeigen(new TfAufgaben(FHaupt)); };
     _dataAufg->AufgabenListe_Aktualisieren = [] { TfAufgaben::alleAktualisieren(); };
     // Counters up to the end of today for open tasks and up to now for
-    // reminders; a change refreshes the open task lists.
+    // reminders; a change refreshes the open task lists. A failure goes to
+    // the main window, which reports it once per outage.
     HauptFenster.AufgabenZaehlen = [](TFHaupt& h) {
         const QDateTime jetzt = Jetzt();
-        if (_dataAufg->_Aufgaben_SummenGeaendert(h.UserName, QDateTime(jetzt.date(), QTime(23, 59, 59)), jetzt, h.AnzGesamt,
-                                                 h.AnzNeu, h.AnzUnerledigt, h.AnzErinnern)
+        if (_dataAufg->_Aufgaben_SummenLesen(h.UserName, QDateTime(jetzt.date(), QTime(23, 59, 59)), jetzt, h.AnzGesamt,
+                                             h.AnzNeu, h.AnzUnerledigt, h.AnzErinnern)
             && _dataGlobal->AufgabenFensterAnzahl > 0 && _dataAufg->AufgabenListe_Aktualisieren)
             _dataAufg->AufgabenListe_Aktualisieren();
     };

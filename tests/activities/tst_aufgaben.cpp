@@ -314,7 +314,7 @@ private slots:
         QTest::newRow("gestern 23:59:58") << zeit("11.03.2025 23:59:58.000") << QVariant(QColor(Qt::red));
         QTest::newRow("heute 23:59") << zeit("12.03.2025 23:59:00.000") << QVariant();
         QTest::newRow("morgen 0:00") << zeit("13.03.2025 00:00:00.000") << QVariant(QColor(Qt::blue));
-        QTest::newRow("ohne Termin") << QDateTime() << QVariant();
+        QTest::newRow("ohne Termin: überfällig") << QDateTime() << QVariant(QColor(Qt::red));
     }
 
     void farbe()
@@ -353,11 +353,15 @@ private slots:
         for (const QString& user : {QStringLiteral("Otto"), QStringLiteral("Meier")}) {
             QVERIFY(summen(user, bis, s));
             QCOMPARE(s.neu, listenZeilen(user, QStringLiteral("A.GESEHEN = 'N'")));
-            QCOMPARE(s.unerledigt, listenZeilen(user, QStringLiteral("A.ERLEDIGT = 'N' and A.TERMIN <= :BIS"), bis));
-            QCOMPARE(s.erinnern, listenZeilen(user, QStringLiteral("A.ERLEDIGT = 'N' and A.ERINNERN = 'J' and A.TERMIN <= :BIS"), bis));
+            // A task without a date is due whatever the limit.
+            QCOMPARE(s.unerledigt, listenZeilen(user, QStringLiteral("A.ERLEDIGT = 'N' and (A.TERMIN <= :BIS or A.TERMIN is null)"), bis));
+            QCOMPARE(s.erinnern, listenZeilen(user, QStringLiteral("A.ERLEDIGT = 'N' and A.ERINNERN = 'J' "
+                                                                   "and (A.TERMIN <= :BIS or A.TERMIN is null)"),
+                                              bis));
         }
         QCOMPARE(s.neu, 4);
-        QCOMPARE(s.unerledigt, 2);
+        QCOMPARE(s.unerledigt, 3);
+        QCOMPARE(s.erinnern, 3);
         QVERIFY(s.gesamt >= 0);
         QCOMPARE(listenZeilen(QStringLiteral("Meier"), QStringLiteral("1 = 1")), 6);
 

@@ -19,6 +19,8 @@
 #include "tests/support/VorPrompts.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QFont>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
@@ -196,6 +198,31 @@ private slots:
         QCOMPARE(_dataGlobal->AufgabenFensterAnzahl, 1);
         f->close();
         QCOMPARE(_dataGlobal->AufgabenFensterAnzahl, 0);
+    }
+
+    // A task stored without a date lies before every "bis": the window's
+    // first filter shows it first, marked as overdue, a due reminder bold;
+    // a "vom" or a day leaves it out.
+    void ohneTerminZuerst()
+    {
+        m_p->ausfuehren(QStringLiteral("insert into AUFGABEN (NUMMER, TERMIN, ABSENDER, EMPFAENGER, ART, ERLEDIGT, GESEHEN, ERINNERN) "
+                                       "values (8, null, 'Meier', 'Meier', 'Telefon', 'N', 'J', 'J')"));
+        auto* f = new TfAufgaben(FHaupt);
+        QVERIFY(f->bisTermin->GetDate().isValid());
+        QCOMPARE(nummern(*f->ibAufgaben), (QList<int>{1, 2, 4, 5, 8}));
+        const int spalte = f->mdAufgaben->spalteVon(QStringLiteral("TERMIN"));
+        const QModelIndex termin = f->mdAufgaben->index(0, spalte);
+        QCOMPARE(f->ibAufgaben->valueAt(0, f->ibAufgaben->fieldIndex(QStringLiteral("NUMMER"))).toInt(), 8);
+        QCOMPARE(termin.data().toString(), QStringLiteral(" Termin fehlt"));
+        QCOMPARE(termin.data(Qt::ForegroundRole), QVariant(QColor(Qt::red)));
+        QVERIFY(termin.data(Qt::FontRole).value<QFont>().bold());
+
+        f->vonTermin->SetDate(QDate(2020, 1, 1));
+        f->BtFilternClick();
+        QVERIFY(!nummern(*f->ibAufgaben).contains(8));
+        f->vonTermin->SetDate(QDate());
+        f->cbNurTagesTermine->click();
+        QVERIFY(!nummern(*f->ibAufgaben).contains(8));
     }
 
     // Only tasks without sender or of the user may be deleted; one foreign

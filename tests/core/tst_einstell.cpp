@@ -202,6 +202,41 @@ private slots:
         QCOMPARE(f->cbTapiDevice->itemText(0), QStringLiteral("- None -"));
     }
 
+    // "Neu" stores what was typed into the current user's row first; a row
+    // the database refuses (a server row in local mode) is reported and stays
+    // as it was typed, and no new row is made.
+    void neuBehaeltEingabe()
+    {
+        m_p->ausfuehren(QStringLiteral("insert into USERDATEN (NUMMER, USERNAME) values (0, 'Anna')"));
+        m_p->ausfuehren(QStringLiteral("insert into USERDATEN (NUMMER, USERNAME) values (0, 'Bert')"));
+        auto f = oeffnen();
+        f->PageControl->setCurrentWidget(f->PageBenutzer);
+        auto* telefon = f->findChild<QLineEdit*>(QStringLiteral("dbUSERTELEFON"));
+        QVERIFY(telefon);
+
+        QVERIFY(f->ibUserDaten->locate(QStringLiteral("USERNAME"), QStringLiteral("Anna")));
+        QTest::keyClicks(telefon, QStringLiteral("0711 7"));
+        f->btnNeu_Benutzer->click();
+        QCOMPARE(gelesen(QStringLiteral("select USERTELEFON from USERDATEN where USERNAME = 'Anna'")).toString(),
+                 QStringLiteral("0711 7"));
+        QCOMPARE(gelesen(QStringLiteral("select count(*) from USERDATEN where USERNAME = 'Neuer Benutzer'")).toInt(), 1);
+        QCOMPARE(f->ibUserDaten->value(QStringLiteral("USERNAME")).toString(), QStringLiteral("Neuer Benutzer"));
+        QVERIFY(m_p->prompts.messages().isEmpty());
+
+        // Bert came from the server; the local copy may not change him.
+        m_p->ausfuehren(QStringLiteral("update SYSTEM set OFFLINE = 'J'"));
+        QVERIFY(f->ibUserDaten->locate(QStringLiteral("USERNAME"), QStringLiteral("Bert")));
+        QTest::keyClicks(telefon, QStringLiteral("0711 8"));
+        f->btnNeu_Benutzer->click();
+        QCOMPARE(m_p->prompts.messages().size(), 1);
+        QVERIFY2(m_p->prompts.messages().first().startsWith(QStringLiteral("Ein Server-Datensatz kann im Offline-Betrieb nicht geändert werden!")),
+                 qPrintable(m_p->prompts.messages().first()));
+        QCOMPARE(f->ibUserDaten->state(), db::DataSet::State::Edit);
+        QCOMPARE(f->ibUserDaten->value(QStringLiteral("USERNAME")).toString(), QStringLiteral("Bert"));
+        QCOMPARE(telefon->text(), QStringLiteral("0711 8"));
+        QCOMPARE(gelesen(QStringLiteral("select count(*) from USERDATEN")).toInt(), 3);
+    }
+
     // The signature's full editor writes into the user's row; "Speichern"
     // stores it on the window's own transaction.
     void signatur()

@@ -207,6 +207,9 @@ private slots:
     {
         m_p.reset();
         HauptFenster.EreignisPruefen = nullptr;
+        // A test that stopped while its server was down leaves it running for the next.
+        if (!m_server.laeuft())
+            m_server.start();
     }
 
     void cleanupTestCase() { m_server.stop(); }
@@ -311,17 +314,20 @@ private slots:
             QTest::qWait(20);
         }
         m_server.abbrechen();
-        // Whatever the program tries meanwhile: one report.
-        FHaupt->_Statusanzeige_Termine();
+        // Whatever the program tries meanwhile, its task timer and its poll
+        // on every tick: one report.
+        FHaupt->AufgabenTimerTimer();
         QTest::qWait(500);
         _dataGlobal->TimerEvent = 1;
         FHaupt->_EventTimer_Pruefen();
-        for (int tick = 0; tick < 5; ++tick)
+        for (int tick = 0; tick < 8; ++tick) {
+            FHaupt->AufgabenTimerTimer();
             FHaupt->EventTimerTimer();
-        const QStringList meldungen = m_p->fenster.filter(QStringLiteral("FHaupt.Ereignisse"));
-        QCOMPARE(meldungen.size(), 1);
-        QVERIFY2(meldungen.first().contains(QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen!")),
-                 qPrintable(meldungen.first()));
+        }
+        QCOMPARE(m_p->fenster.size(), 1);
+        QVERIFY2(m_p->fenster.first().startsWith(QStringLiteral("FHaupt.Ereignisse")), qPrintable(m_p->fenster.first()));
+        QVERIFY2(m_p->fenster.first().contains(QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen!")),
+                 qPrintable(m_p->fenster.first()));
         FHaupt->EventTimer->stop();
         _dataGlobal->TimerEvent = 0;
 
@@ -338,6 +344,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(erledigt(), gesendet, kFristMs);
         QCOMPARE(wert(QStringLiteral("select count(*) from EREIGNISSE_IB")), 0);
         keinDoppel();
+        // Opened again, the counters are read again; the next outage is
+        // reported anew.
+        FHaupt->AufgabenTimerTimer();
+        QCOMPARE(m_p->fenster.size(), 1);
+        m_server.abbrechen();
+        for (int tick = 0; tick < 3; ++tick)
+            FHaupt->AufgabenTimerTimer();
+        QTRY_COMPARE(m_p->fenster.size(), 2);
+        QVERIFY2(m_server.start(&fehler), qPrintable(fehler));
+        umstellen();
     }
 };
 

@@ -305,6 +305,106 @@ private slots:
         QVERIFY2(m_p->fenster.first().startsWith(QStringLiteral("FHaupt.HandleException: kaputt")), qPrintable(m_p->fenster.first()));
     }
 
+    // A message that another workplace commits while the poll hands the
+    // messages it read to the engine has a lower number than they: it stays
+    // for the next tick, which hands it on and deletes it.
+    void nachrichtWaehrendDesDurchgangsBleibt()
+    {
+        starten({QStringLiteral("update SYSTEM set TIMEREVENT = 30")});
+        db::Connection andere;
+        andere.setDatabaseName(m_p->datei());
+        andere.setPassword(QStringLiteral("masterkey"));
+        andere.open();
+        db::Transaction offen(&andere);
+        db::Query frueher(&andere, &offen);
+        frueher.setSql(QStringLiteral("insert into EVENT_NACHRICHTEN (USERNAME, EVENT) values ('ADMIN', 'frueher')"));
+        frueher.exec(); // numbered now, committed during the pass
+        test::GestartetesProgramm::ausfuehren(
+            QStringLiteral("insert into EVENT_NACHRICHTEN (USERNAME, EVENT) values ('ADMIN', 'spaeter')"));
+        db::Query nummer(&andere, &offen);
+        nummer.setSql(QStringLiteral("select NUMMER from EVENT_NACHRICHTEN where EVENT = 'frueher'"));
+        nummer.exec();
+        QVERIFY(nummer.next());
+        QVERIFY(nummer.value(0).toInt() < anzahl(QStringLiteral("select NUMMER from EVENT_NACHRICHTEN where EVENT = 'spaeter'")));
+        nummer.close();
+        HauptFenster.EreignisPruefen = [&] {
+            if (++m_durchgaenge == 1)
+                offen.commit();
+        };
+
+        FHaupt->EventTimerTimer();
+        QCOMPARE(m_durchgaenge, 1);
+        QCOMPARE(test::GestartetesProgramm::gesehen(QStringLiteral("select list(EVENT) from EVENT_NACHRICHTEN")).toString(),
+                 QStringLiteral("frueher"));
+
+        FHaupt->EventTimerTimer();
+        QCOMPARE(m_durchgaenge, 2);
+        QCOMPARE(anzahl(QStringLiteral("select count(*) from EVENT_NACHRICHTEN")), 0);
+        QVERIFY(m_p->fenster.isEmpty());
+    }
+
+    // Task counters that cannot be read: one report however many ticks of
+    // the task timer fail, a new one only after the counters worked again
+    // or the connection was opened again; the panel keeps its values.
+    void zaehlerFehlerEinmalJeAusfall()
+    {
+        starten({QStringLiteral("insert into AUFGABEN (ABSENDER, EMPFAENGER, TERMIN, ART, ERLEDIGT, GESEHEN, ERINNERN) "
+                                "values ('Admin', 'Admin', '2020-01-01 10:00:00', 'Telefon', 'N', 'J', 'N')")});
+        QCOMPARE(FHaupt->lStatusTermineUnerledigt->text(), QStringLiteral("Unerledigt:1"));
+        const auto ticks = [](int n) {
+            for (int i = 0; i < n; ++i)
+                FHaupt->AufgabenTimerTimer();
+        };
+        // A name longer than the counter procedure takes: the database refuses.
+        FHaupt->UserName = QString(41, QLatin1Char('x'));
+        ticks(8);
+        QCOMPARE(m_p->fenster.size(), 1);
+        QVERIFY2(m_p->fenster.first().contains(QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen!")),
+                 qPrintable(m_p->fenster.first()));
+        QCOMPARE(FHaupt->lStatusTermineUnerledigt->text(), QStringLiteral("Unerledigt:1"));
+
+        FHaupt->UserName = QStringLiteral("Admin");
+        ticks(1);
+        FHaupt->UserName = QString(41, QLatin1Char('x'));
+        ticks(3);
+        QCOMPARE(m_p->fenster.size(), 2);
+
+        FHaupt->UserName = QStringLiteral("Admin");
+        ticks(1);
+        FHaupt->IBZelvaris->close();
+        ticks(5);
+        QCOMPARE(m_p->fenster.size(), 3);
+        FHaupt->IBZelvaris->open();
+        FHaupt->IBZelvaris->close();
+        ticks(5);
+        QCOMPARE(m_p->fenster.size(), 4);
+        FHaupt->IBZelvaris->open();
+        ticks(1);
+        QCOMPARE(m_p->fenster.size(), 4);
+        QCOMPARE(FHaupt->lStatusTermineUnerledigt->text(), QStringLiteral("Unerledigt:1"));
+    }
+
+    // An open task stored without a date is due: counted as open and, with
+    // its reminder on, as due now, so the picture blinks; done ones and those
+    // of another user are not counted.
+    void aufgabeOhneTerminIstFaellig()
+    {
+        const QString aufgabe = QStringLiteral("insert into AUFGABEN (ABSENDER, EMPFAENGER, TERMIN, ART, ERLEDIGT, GESEHEN, ERINNERN) "
+                                               "values ('Admin', '%1', null, 'Telefon', '%2', 'J', 'J')");
+        starten({QStringLiteral("insert into USERDATEN (NUMMER, USERNAME, AUFGABENTIMER) values (1, 'Admin', 0)"),
+                 aufgabe.arg(QStringLiteral("Admin"), QStringLiteral("N")), aufgabe.arg(QStringLiteral("Admin"), QStringLiteral("J")),
+                 aufgabe.arg(QStringLiteral("Meier"), QStringLiteral("N"))});
+        QCOMPARE(FHaupt->lStatusTermineUnerledigt->text(), QStringLiteral("Unerledigt:1"));
+        QCOMPARE(FHaupt->lStatusTermineAktuell->text(), QStringLiteral("1"));
+        QVERIFY(FHaupt->AufgErinnernTimer->isActive());
+
+        test::GestartetesProgramm::ausfuehren(QStringLiteral("update AUFGABEN set ERINNERN = 'N'"));
+        FHaupt->AufgabenTimerTimer();
+        QCOMPARE(FHaupt->lStatusTermineUnerledigt->text(), QStringLiteral("Unerledigt:1"));
+        QCOMPARE(FHaupt->lStatusTermineAktuell->text(), QStringLiteral("0"));
+        QVERIFY(!FHaupt->AufgErinnernTimer->isActive());
+    }
+
     // "Jürgen": the triggers upper-case through the database; both roads
     // use that name, and an alert for another user does nothing.
     void benutzerMitUmlautAufBeidenWegen()

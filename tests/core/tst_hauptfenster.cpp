@@ -181,15 +181,16 @@ private slots:
     }
 
     // After the login, a due open task of the user brings up the task list;
-    // without one no list opens.
+    // without one no list opens. A task without a date is due.
     void faelligeAufgabenOeffnenDieListe_data()
     {
         QTest::addColumn<QString>("termin");
         QTest::addColumn<QString>("erledigt");
         QTest::addColumn<int>("listen");
-        QTest::newRow("fällig und offen") << "2020-01-01 10:00:00" << "N" << 1;
-        QTest::newRow("erledigt") << "2020-01-01 10:00:00" << "J" << 0;
-        QTest::newRow("erst morgen") << Jetzt().addDays(1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) << "N" << 0;
+        QTest::newRow("fällig und offen") << "'2020-01-01 10:00:00'" << "N" << 1;
+        QTest::newRow("erledigt") << "'2020-01-01 10:00:00'" << "J" << 0;
+        QTest::newRow("erst morgen") << Jetzt().addDays(1).toString(QStringLiteral("''yyyy-MM-dd hh:mm:ss''")) << "N" << 0;
+        QTest::newRow("ohne Termin") << "null" << "N" << 1;
     }
 
     void faelligeAufgabenOeffnenDieListe()
@@ -198,7 +199,7 @@ private slots:
         QFETCH(QString, erledigt);
         QFETCH(int, listen);
         einrichten({QStringLiteral("insert into AUFGABEN (ABSENDER, EMPFAENGER, TERMIN, ART, ERLEDIGT, GESEHEN, ERINNERN) "
-                                   "values ('Admin', 'Admin', '%1', 'Telefon', '%2', 'J', 'N')")
+                                   "values ('Admin', 'Admin', %1, 'Telefon', '%2', 'J', 'N')")
                         .arg(termin, erledigt)});
         Programmblock programm({});
         QVERIFY(programm.starten());
@@ -206,6 +207,52 @@ private slots:
         QTRY_VERIFY(!FHaupt->UserName.isEmpty()); // logged in
         QCOMPARE(FHaupt->findChildren<TfAufgaben*>().size(), listen);
         QCOMPARE(_dataGlobal->AufgabenFensterAnzahl, listen);
+    }
+
+    // Started for a user (/U) with due tasks, the task list opens before the
+    // login; after the login one list is open, that of the user who logged
+    // in, whether the start named him or another user.
+    void startFuerBenutzerEineListe_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("meierTermin");
+        QTest::addColumn<int>("listen");
+        QTest::newRow("für ihn") << "/UMeier" << "2020-01-01 10:00:00" << 1;
+        QTest::newRow("für einen anderen") << "/UOtto" << "2020-01-01 10:00:00" << 1;
+        QTest::newRow("für einen anderen, selbst nichts fällig") << "/UOtto" << "2099-01-01 10:00:00" << 0;
+    }
+
+    void startFuerBenutzerEineListe()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, meierTermin);
+        QFETCH(int, listen);
+        const QString aufgabe = QStringLiteral("insert into AUFGABEN (ABSENDER, EMPFAENGER, TERMIN, ART, ERLEDIGT, GESEHEN, ERINNERN) "
+                                               "values ('%1', '%1', '%2', 'Telefon', 'N', 'J', 'N')");
+        einrichten({QStringLiteral("update APPLICATIONGUARD set APPGUARDDATA = 'U~1~Eva Meier~Sommer~1~0~0~~Meier~' || "
+                                   "ascii_char(13) || ascii_char(10) || 'U~2~Otto Krämer~Winter~1~0~0~~Otto~' || "
+                                   "ascii_char(13) || ascii_char(10) || 'G~1~ Default~1~'"),
+                    aufgabe.arg(QStringLiteral("Meier"), meierTermin),
+                    aufgabe.arg(QStringLiteral("Otto"), QStringLiteral("2020-01-01 10:00:00"))});
+        QList<int> vorDerAnmeldung;
+        m_p->prompts.onDialog = test::anmeldung(QStringLiteral("Meier"), QStringLiteral("Sommer"));
+        const auto anmelden = m_p->prompts.onDialog;
+        m_p->prompts.onDialog = [&](QDialog& d) {
+            vorDerAnmeldung << int(FHaupt->findChildren<TfAufgaben*>().size());
+            return anmelden(d);
+        };
+        Programmblock programm({start});
+        QVERIFY(programm.starten());
+        FHaupt->show();
+        QTRY_COMPARE(FHaupt->UserGruppe, QStringLiteral("Allgemein")); // logged in
+        QCOMPARE(FHaupt->UserName, QStringLiteral("Meier"));
+        QTest::qWait(50); // a list closed after the login goes away
+        QCOMPARE(vorDerAnmeldung, QList<int>{1});
+        const auto offen = FHaupt->findChildren<TfAufgaben*>();
+        QCOMPARE(offen.size(), listen);
+        QCOMPARE(_dataGlobal->AufgabenFensterAnzahl, listen);
+        if (listen > 0)
+            QCOMPARE(offen.first()->cbUser_Empfaenger->currentText(), QStringLiteral("Meier"));
     }
 
     // The address window saves an edit that is not posted when the main

@@ -43,6 +43,8 @@ const char* const kFixture[] = {
     "values (1, '2026-12-02 10:00:00', 'Meier', 'Meier', 'Telefon', 1, 'Rückruf Bäcker', 'N', 'J', 'N')",
     "insert into AUFGABEN (NUMMER, TERMIN, ABSENDER, EMPFAENGER, ART, BETREFF_KZ, BETREFF_TEXT, ERLEDIGT, GESEHEN, ERINNERN) "
     "values (2, '2026-12-03 10:00:00', 'Schulz', 'Schulz', 'Telefon', 1, 'Fremde Aufgabe', 'N', 'J', 'N')",
+    "insert into AUFGABEN (NUMMER, TERMIN, ABSENDER, EMPFAENGER, ART, BETREFF_KZ, BETREFF_TEXT, ERLEDIGT, GESEHEN, ERINNERN) "
+    "values (3, null, 'Meier', 'Meier', 'Telefon', 1, 'Ohne Datum', 'N', 'J', 'N')",
 };
 
 } // namespace
@@ -136,6 +138,18 @@ private slots:
         const QString liste = text(pdftotext, QStringLiteral("Aufgabenliste"));
         QVERIFY2(liste.contains(QStringLiteral("Rückruf Bäcker")), qPrintable(liste));
         QVERIFY(!liste.contains(QStringLiteral("Fremde Aufgabe")));
+        QVERIFY(!liste.contains(QStringLiteral("Ohne Datum")));
+
+        // Up to a date: the task without one first, as the window shows it.
+        f->vonTermin->SetDate(QDate());
+        f->tBetreff_Text->clear();
+        f->BtFilternClick();
+        QCOMPARE(f->ibAufgaben->recordCount(), 3);
+        QVERIFY(QFile::remove(m_ausgabe + QStringLiteral("/Aufgabenliste.pdf")));
+        f->btnDrucken->click();
+        const QString bis = text(pdftotext, QStringLiteral("Aufgabenliste"));
+        QVERIFY2(bis.indexOf(QStringLiteral("Ohne Datum")) >= 0, qPrintable(bis));
+        QVERIFY2(bis.indexOf(QStringLiteral("Ohne Datum")) < bis.indexOf(QStringLiteral("Rückruf Bäcker")), qPrintable(bis));
     }
 
     // The overview prints its list, and the contacts of the current entry's address.
